@@ -1,0 +1,49 @@
+#pragma once
+// The centre-temperature equation of a cylindrical UO₂ fuel rod.
+//
+// With conductivity k(T) and F(T) = 4∫k dT, a rod of radius R with uniform
+// volumetric source q and surface temperature T_s has its centre at the T
+// that solves F(T) = F(T_s) + q·R². F is the fixed temperature polynomial
+//     F(T) = 34.824·T − 0.01822·T² + 5.3e−06·T³ − 5e−10·T⁴   (T in °C).
+
+#include <optional>
+
+#include "ferrari.hpp"
+
+namespace rodtemp {
+
+// Absolute zero in °C: no temperature below it is an answer.
+inline constexpr double kAbsoluteZeroCelsius = -273.15;
+
+// F(T) and F′(T) = 4·k(T) in Horner form.
+double temperatureIntegral(double T);
+double temperatureIntegralSlope(double T);
+
+// Where F′ vanishes (≈ 5004.5 °C) and the value of F there (≈ 68620.28).
+// Below T* the conductivity is positive and F rises strictly, with range
+// (−∞, F*]; beyond it the polynomial describes no conductor.
+double conductorLimitTemperature();
+double conductorLimitIntegral();
+
+// h = F(T_s) + q·R², evaluated in the one order the solver's worked values
+// rely on (pow for every power).
+double centerRightHandSide(double q, double R, double Ts);
+
+// The four roots of F(T) = h, in Ferrari's order.
+Roots temperatureRootsFor(double h);
+
+// The four roots of F(T) − F(T_s) − q·R² = 0 in Ferrari's order. In the
+// double-root case (reachable only through overflow) entries 2 and 3 are (0, 0).
+Roots centerTemperatureRoots(double q, double R, double Ts);
+
+// The physical solution of F(T) = h: the smaller of the two real roots, refined
+// by Newton's method on the real quartic. None when h is not finite, h > F*,
+// or the root lies below absolute zero.
+std::optional<double> temperatureWhereIntegralIs(double h);
+
+// The physical centre temperature, or none when the rod leaves the range the
+// polynomial describes (non-finite input or h, T_s outside
+// [absolute zero, T*), h > F*) or the centre would lie below absolute zero.
+std::optional<double> centerTemperature(double q, double R, double Ts);
+
+}  // namespace rodtemp

@@ -1,0 +1,172 @@
+#include "culture_number.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "plain_number.hpp"
+
+namespace rodtemp::text {
+
+namespace {
+constexpr std::string_view kNoBreakSpace = "\u00A0";
+constexpr std::string_view kNarrowNoBreakSpace = "\u202F";
+
+bool isWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Length of the culture text `symbol` at the start of `text`, or 0 when it is
+// not there. A no-break space in the symbol also matches a plain space.
+std::size_t matchSymbol(std::string_view text, std::string_view symbol) {
+    if (symbol.empty()) return 0;
+    std::size_t t = 0;
+    std::size_t s = 0;
+    while (s < symbol.size()) {
+        const std::string_view rest = symbol.substr(s);
+        const bool noBreak = rest.starts_with(kNoBreakSpace) || rest.starts_with(kNarrowNoBreakSpace);
+        if (noBreak && t < text.size() && text[t] == ' ') {
+            s += rest.starts_with(kNoBreakSpace) ? kNoBreakSpace.size() : kNarrowNoBreakSpace.size();
+            t += 1;
+        } else if (t < text.size() && text[t] == symbol[s]) {
+            ++s;
+            ++t;
+        } else {
+            return 0;
+        }
+    }
+    return t;
+}
+
+bool isWhole(std::string_view text, std::string_view symbol) {
+    return !symbol.empty() && matchSymbol(text, symbol) == text.size();
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+NumberResult parseNumber(std::string_view text, const NumberCulture& culture) {
+    while (!text.empty() && isWhite(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isWhite(text.back())) text.remove_suffix(1);
+    if (text.empty()) return {0.0, NumberError::Empty};
+
+    if (isWhole(text, culture.nanText)) return {NAN, NumberError::None};
+    if (isWhole(text, culture.infinityText)) return {INFINITY, NumberError::None};
+    if (isWhole(text, culture.negativeInfinityText)) return {-INFINITY, NumberError::None};
+
+    // Rewrite the text as plain ASCII for std::from_chars, which rounds correctly.
+    std::string ascii;
+    ascii.reserve(text.size());
+    std::size_t i = 0;
+    if (const std::size_t n = matchSymbol(text, culture.minusSign); n > 0) {
+        ascii += '-';
+        i = n;
+    } else if (const std::size_t p = matchSymbol(text, culture.plusSign); p > 0) {
+        i = p;
+    }
+    auto at = [&] { return text.substr(i); };
+
+    bool anyDigit = false;
+    bool integerDigit = false;
+    while (i < text.size()) {
+        if (isDigit(text[i])) {
+            ascii += text[i++];
+            anyDigit = integerDigit = true;
+        } else if (matchSymbol(at(), culture.decimalSeparator) > 0) {
+            break;
+        } else if (std::size_t g = integerDigit ? matchSymbol(at(), culture.groupSeparator) : 0; g > 0) {
+            i += g;
+        } else {
+            break;
+        }
+    }
+    if (const std::size_t d = matchSymbol(at(), culture.decimalSeparator); d > 0) {
+        ascii += '.';
+        i += d;
+        while (i < text.size() && isDigit(text[i])) {
+            ascii += text[i++];
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit) return {0.0, NumberError::Malformed};
+
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ascii += 'e';
+        ++i;
+        if (const std::size_t n = matchSymbol(at(), culture.minusSign); n > 0) {
+            ascii += '-';
+            i += n;
+        } else if (i < text.size() && text[i] == '-') {
+            ascii += '-';
+            ++i;
+        } else if (const std::size_t p = matchSymbol(at(), culture.plusSign); p > 0) {
+            i += p;
+        } else if (i < text.size() && text[i] == '+') {
+            ++i;
+        }
+        const std::size_t exponentStart = i;
+        while (i < text.size() && isDigit(text[i])) ascii += text[i++];
+        if (i == exponentStart) return {0.0, NumberError::Malformed};
+    }
+    if (i != text.size()) return {0.0, NumberError::Malformed};
+
+    NumberResult result = parsePlainNumber(ascii);
+    if (result.error == NumberError::TooSmall) {
+        return {ascii.front() == '-' ? -0.0 : 0.0, NumberError::None};
+    }
+    return result;
+}
+
+std::string formatNumber(double value, const NumberCulture& culture) {
+    if (std::isnan(value)) return culture.nanText;
+    if (std::isinf(value)) return value > 0 ? culture.infinityText : culture.negativeInfinityText;
+    if (value == 0.0) return "0";
+
+    // d.dddddddddddddde±x: the correctly rounded 15 significant digits.
+    char buffer[40];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                   std::chars_format::scientific, 14).ptr;
+    const std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
+    const std::size_t e = scientific.find('e');
+    std::string digits;
+    for (char c : scientific.substr(0, e)) {
+        if (c != '.') digits += c;
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    int exponent = 0;
+    const std::string_view exponentText = scientific.substr(e + 1 + (scientific[e + 1] == '+'));
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+
+    std::string out = value < 0 ? culture.minusSign : std::string();
+    if (exponent >= -4 && exponent < 15) {
+        if (exponent < 0) {
+            out += '0';
+            out += culture.decimalSeparator;
+            out.append(static_cast<std::size_t>(-exponent - 1), '0');
+            out += digits;
+        } else {
+            const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
+            if (digits.size() <= integerDigits) {
+                out += digits;
+                out.append(integerDigits - digits.size(), '0');
+            } else {
+                out.append(digits, 0, integerDigits);
+                out += culture.decimalSeparator;
+                out.append(digits, integerDigits);
+            }
+        }
+    } else {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += culture.decimalSeparator;
+            out.append(digits, 1);
+        }
+        out += 'E';
+        out += exponent < 0 ? culture.minusSign : culture.plusSign;
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10) out += '0';
+        out += std::to_string(magnitude);
+    }
+    return out;
+}
+
+}  // namespace rodtemp::text

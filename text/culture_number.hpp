@@ -1,0 +1,28 @@
+#pragma once
+// Numbers as a person types and reads them, in a given culture.
+
+#include <string>
+#include <string_view>
+
+#include "culture.hpp"
+#include "number_error.hpp"
+
+namespace rodtemp::text {
+
+// Reads a double from UTF-8 text: optional white space around; an optional
+// leading plus or minus sign of the culture; digits with at most one decimal
+// separator, and group separators anywhere in the integer part after its first
+// digit, which are ignored; an optional exponent (e or E, optional sign,
+// digits). The culture's NaN and infinity texts give those values. A plain
+// space stands for a no-break space (U+00A0, U+202F) in any culture text,
+// since users cannot type those. A value too large is an error; one too small
+// in magnitude reads as a zero of its sign.
+NumberResult parseNumber(std::string_view text, const NumberCulture& culture);
+
+// The general 15-digit form: 15 significant digits with trailing zeros
+// dropped; fixed notation for decimal exponents −4 to 14, otherwise mantissa,
+// E, sign and at least two exponent digits (1E+15, 1.5E-05); the culture's
+// separator, signs and NaN and infinity texts; negative zero shows as 0.
+std::string formatNumber(double value, const NumberCulture& culture);
+
+}  // namespace rodtemp::text

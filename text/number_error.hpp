@@ -1,0 +1,27 @@
+#pragma once
+// Results of reading a number from text. Reading never throws: every failure
+// is a value that says which rule the text broke.
+
+#include <string_view>
+
+namespace rodtemp::text {
+
+enum class NumberError {
+    None,
+    Empty,      // nothing but white space
+    Malformed,  // not a number in the expected notation
+    TooLarge,   // finite in the text, beyond the largest double
+    TooSmall,   // nonzero in the text, below the smallest subnormal
+};
+
+struct NumberResult {
+    double value = 0.0;
+    NumberError error = NumberError::None;
+
+    constexpr bool ok() const { return error == NumberError::None; }
+};
+
+// One English phrase per error, for command-line messages.
+std::string_view describe(NumberError error);
+
+}  // namespace rodtemp::text

@@ -1,0 +1,21 @@
+#pragma once
+// Numbers in the C locale, for scripts: read with std::from_chars (correctly
+// rounded) and written in the shortest text that reads back to the same double.
+
+#include <string>
+#include <string_view>
+
+#include "number_error.hpp"
+
+namespace rodtemp::text {
+
+// The whole text must be one number as std::from_chars reads it (decimal or
+// exponent notation, nan, inf, infinity), optionally after one '+'. No white
+// space. Out of range in either direction is an error (TooLarge / TooSmall).
+NumberResult parsePlainNumber(std::string_view text);
+
+// Appends the shortest round-trip text of v (nan, inf, -inf, -0 included).
+void appendShortest(std::string& out, double v);
+std::string formatShortest(double v);
+
+}  // namespace rodtemp::text

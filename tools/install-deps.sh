@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the project builds, tests and runs with.
+# Packages already installed are skipped; nothing is fetched from elsewhere.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    g++ clang cmake ninja-build pkg-config dpkg-dev file
+    # libraries
+    libicu-dev libcli11-dev qt6-base-dev qt6-charts-dev libqt6svg6-dev libgl-dev
+    # tests, benchmarks and their peers
+    libgtest-dev libgmock-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
+    # a display for the window's tests, and fonts with Cyrillic letters
+    xvfb xauth fonts-dejavu-core
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

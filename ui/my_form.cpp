@@ -1,0 +1,158 @@
+#include "my_form.hpp"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <optional>
+#include <utility>
+
+#include "numeric/center_temperature.hpp"
+#include "text/culture_number.hpp"
+
+namespace {
+// The design texts. "\r\n" is a line break; a label shows it as one.
+const QString kCaption = QStringLiteral("Расчёт температуры в центре стержня  ");
+const QString kLabel1 = QStringLiteral("Расчёт температуры в центре топливного \r\nстержня из оксида урана");
+const QString kLabel2 = QStringLiteral("Мощность источника, Вт/м^3");
+const QString kLabel3 = QStringLiteral("Радиус топливного стержня, м");
+const QString kLabel4 =
+    QStringLiteral("Заданное значение температуры поверхности \r\nтопливного стержня, С^o");
+const QString kButton1 = QStringLiteral("Решить");
+const QString kLabel5 = QStringLiteral("Температураа в центре топливного стержня, С^o\r\n");
+const QString kNoSolution = QStringLiteral("Нет решения");
+
+// The geometry is designed for a font whose average character is 6 × 13 px.
+constexpr QSizeF kDesignCell{6.0, 13.0};
+constexpr QSize kDesignClientSize{495, 249};
+
+// What a label shows: Qt draws "\r" as a glyph, so line breaks become "\n",
+// and a final line break, which has no line after it, is dropped.
+QString displayed(QString designText) {
+    designText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (designText.endsWith(u'\n')) designText.chop(1);
+    return designText;
+}
+
+// The field's name in a message: its label on one line.
+QString fieldName(const QLabel* label) {
+    return label->text().replace(u'\n', QString()).trimmed();
+}
+
+QString reason(rodtemp::text::NumberError error, const rodtemp::text::NumberCulture& culture) {
+    using rodtemp::text::NumberError;
+    const QString separator = QString::fromStdString(culture.decimalSeparator);
+    switch (error) {
+        case NumberError::Empty:
+            return QStringLiteral("значение не введено.");
+        case NumberError::TooLarge:
+            return QStringLiteral("число слишком велико.");
+        default:
+            return QStringLiteral("текст не является числом. Ожидается число вида 12") + separator +
+                   QStringLiteral("5 или 1") + separator + QStringLiteral("5E+08.");
+    }
+}
+}  // namespace
+
+MyForm::MyForm(QWidget* parent) : MyForm(rodtemp::text::cultureFromEnvironment(), parent) {}
+
+MyForm::MyForm(rodtemp::text::NumberCulture culture, QWidget* parent)
+    : QWidget(parent), culture_(std::move(culture)) {
+    InitializeComponent();
+}
+
+void MyForm::InitializeComponent() {
+    label1 = new QLabel(displayed(kLabel1));
+    label2 = new QLabel(displayed(kLabel2));
+    label3 = new QLabel(displayed(kLabel3));
+    label4 = new QLabel(displayed(kLabel4));
+    textBox1 = new QLineEdit;
+    textBox2 = new QLineEdit;
+    textBox3 = new QLineEdit;
+    button1 = new QPushButton(kButton1);
+    label5 = new QLabel(displayed(kLabel5));
+    textBox4 = new QLineEdit;
+
+    setObjectName(QStringLiteral("MyForm"));
+    setWindowTitle(kCaption);
+    label1->setAlignment(Qt::AlignCenter);
+    label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    for (QLineEdit* box : {textBox1, textBox2, textBox3, textBox4}) box->setAlignment(Qt::AlignHCenter);
+    textBox4->setReadOnly(true);
+
+    const QFontMetricsF metrics(font());
+    const QStringView alphabet = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const double sx = metrics.horizontalAdvance(alphabet.toString()) / alphabet.size() / kDesignCell.width();
+    const double sy = metrics.height() / kDesignCell.height();
+    auto scaled = [&](QRect r) {
+        return QRect(qRound(r.x() * sx), qRound(r.y() * sy), qRound(r.width() * sx), qRound(r.height() * sy));
+    };
+
+    // The design table, in the order the controls are stacked: the first row
+    // lies on top where controls overlap. Labels size themselves to their text.
+    const struct {
+        QWidget* control;
+        const char* name;
+        QRect design;
+    } table[] = {
+        {textBox4, "textBox4", {276, 221, 206, 20}},
+        {label5, "label5", {11, 221, 259, 13}},
+        {button1, "button1", {208, 187, 75, 23}},
+        {textBox3, "textBox3", {275, 149, 207, 20}},
+        {textBox2, "textBox2", {275, 96, 207, 20}},
+        {textBox1, "textBox1", {276, 40, 207, 20}},
+        {label4, "label4", {12, 143, 246, 26}},
+        {label3, "label3", {47, 96, 164, 13}},
+        {label2, "label2", {53, 43, 158, 13}},
+        {label1, "label1", {152, 7, 223, 26}},
+    };
+    for (const auto& row : table) {
+        row.control->setParent(this);
+        row.control->setObjectName(QLatin1String(row.name));
+        row.control->setGeometry(scaled(row.design));
+        if (auto* label = qobject_cast<QLabel*>(row.control)) label->adjustSize();
+    }
+    for (auto it = std::rbegin(table); it != std::rend(table); ++it) it->control->raise();
+
+    setTabOrder(textBox1, textBox2);
+    setTabOrder(textBox2, textBox3);
+    setTabOrder(textBox3, button1);
+    setTabOrder(button1, textBox4);
+    resize(scaled(QRect(QPoint(), kDesignClientSize)).size());
+    textBox1->setFocus();
+
+    connect(button1, &QPushButton::clicked, this, &MyForm::button1_Click);
+}
+
+void MyForm::button1_Click() {
+    const std::pair<QLineEdit*, QLabel*> inputs[] = {{textBox1, label2}, {textBox2, label3}, {textBox3, label4}};
+    double values[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const auto [field, label] = inputs[i];
+        const auto result = rodtemp::text::parseNumber(field->text().toStdString(), culture_);
+        if (!result.ok()) {
+            if (!reportConversionError(field, label, result.error)) close();
+            return;
+        }
+        values[i] = result.value;
+    }
+    const std::optional<double> Tc = rodtemp::centerTemperature(values[0], values[1], values[2]);
+    textBox4->setText(Tc ? QString::fromStdString(rodtemp::text::formatNumber(*Tc, culture_)) : kNoSolution);
+}
+
+bool MyForm::reportConversionError(QLineEdit* field, QLabel* label, rodtemp::text::NumberError error) {
+    QMessageBox box(QMessageBox::Critical, windowTitle(),
+                    QStringLiteral("Поле «%1»: %2").arg(fieldName(label), reason(error, culture_)),
+                    QMessageBox::NoButton, this);
+    QPushButton* proceed = box.addButton(QStringLiteral("Продолжить"), QMessageBox::AcceptRole);
+    QPushButton* quit = box.addButton(QStringLiteral("Выход"), QMessageBox::RejectRole);
+    box.setDefaultButton(proceed);
+    box.setEscapeButton(proceed);
+    box.exec();
+    if (box.clickedButton() == quit) return false;
+    field->setFocus();
+    field->selectAll();
+    return true;
+}
