@@ -11,7 +11,7 @@ packages=(
     # tests, benchmarks and their peers
     libgtest-dev libgmock-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
     # a display for the window's tests, and fonts with Cyrillic letters
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth x11-utils fonts-dejavu-core
 )
 
 missing=()

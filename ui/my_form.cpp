@@ -152,6 +152,7 @@ bool MyForm::reportConversionError(QLineEdit* field, QLabel* label, rodtemp::tex
     box.setEscapeButton(proceed);
     box.exec();
     if (box.clickedButton() == quit) return false;
+    activateWindow();
     field->setFocus();
     field->selectAll();
     return true;

@@ -1,0 +1,205 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "text/culture.hpp"
+#include "ui/my_form.hpp"
+
+using rodtemp::text::cultureForLocale;
+
+namespace {
+// What a dialog showed before the test answered it.
+struct DialogSeen {
+    bool shown = false;
+    QString title;
+    QString text;
+    QStringList buttons;
+};
+}  // namespace
+
+class MyFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MyForm> form;
+    template <class T>
+    T* control(const char* name) {
+        T* found = form->findChild<T*>(QLatin1String(name));
+        if (!found) qFatal("no control %s", name);
+        return found;
+    }
+    void fill(const QString& q, const QString& R, const QString& Ts) {
+        control<QLineEdit>("textBox1")->setText(q);
+        control<QLineEdit>("textBox2")->setText(R);
+        control<QLineEdit>("textBox3")->setText(Ts);
+    }
+    // Clicks Solve. A dialog it opens is answered with `answer`; when no answer
+    // is given, a dialog is a failure and is closed rather than left hanging.
+    DialogSeen solve(const QString& answer = {}) {
+        DialogSeen seen;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            seen = {true, box->windowTitle(), box->text(), {}};
+            QAbstractButton* chosen = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                seen.buttons << b->text();
+                if (b->text() == answer) chosen = b;
+            }
+            if (chosen) chosen->click(); else box->reject();
+        });
+        control<QPushButton>("button1")->click();
+        if (answer.isEmpty() && seen.shown) qWarning() << "unexpected dialog:" << seen.text;
+        return seen;
+    }
+
+private slots:
+    void init() {
+        form = std::make_unique<MyForm>(cultureForLocale("C"));
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void layout() {
+        QCOMPARE(form->objectName(), QStringLiteral("MyForm"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Расчёт температуры в центре стержня  "));
+        QCOMPARE(control<QLabel>("label1")->text(),
+                 QStringLiteral("Расчёт температуры в центре топливного \nстержня из оксида урана"));
+        QCOMPARE(control<QLabel>("label2")->text(), QStringLiteral("Мощность источника, Вт/м^3"));
+        QCOMPARE(control<QLabel>("label3")->text(), QStringLiteral("Радиус топливного стержня, м"));
+        QCOMPARE(control<QLabel>("label4")->text(),
+                 QStringLiteral("Заданное значение температуры поверхности \nтопливного стержня, \u0421^o"));
+        QCOMPARE(control<QLabel>("label5")->text(),
+                 QStringLiteral("Температураа в центре топливного стержня, \u0421^o"));
+        QCOMPARE(control<QPushButton>("button1")->text(), QStringLiteral("Решить"));
+        QVERIFY(control<QLineEdit>("textBox4")->isReadOnly());
+        QVERIFY(!control<QLineEdit>("textBox1")->isReadOnly());
+        QCOMPARE(control<QLineEdit>("textBox2")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        // Every label shows its whole text.
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+            QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(label->objectName()));
+        }
+    }
+
+    void geometryFollowsTheDesignTable() {
+        // Proportions of the design survive the font scaling: textBox1 starts
+        // at x = 276 and textBox2 one pixel left of it at 275; rows keep order.
+        auto* box1 = control<QLineEdit>("textBox1");
+        auto* box2 = control<QLineEdit>("textBox2");
+        auto* box3 = control<QLineEdit>("textBox3");
+        auto* box4 = control<QLineEdit>("textBox4");
+        const double sx = box1->x() / 276.0;
+        const double sy = box3->y() / 149.0;
+        QVERIFY(std::abs(box2->width() - 207 * sx) <= 1);
+        QVERIFY(std::abs(box4->y() - 221 * sy) <= 1);
+        QVERIFY(std::abs(form->width() - 495 * sx) <= 1);
+        QVERIFY(std::abs(form->height() - 249 * sy) <= 1);
+        QVERIFY(box1->y() < box2->y() && box2->y() < box3->y() && box3->y() < box4->y());
+        // Resizing moves nothing.
+        const QRect before = box4->geometry();
+        form->resize(form->width() * 2, form->height() * 2);
+        QCOMPARE(box4->geometry(), before);
+    }
+
+    void focusAndStacking() {
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>("textBox1"));
+        // Tab walks the fields in design order, skipping the labels.
+        for (const char* next : {"textBox2", "textBox3", "button1", "textBox4", "textBox1"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(next));
+        }
+        for (QLabel* label : form->findChildren<QLabel*>()) QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        // Topmost is last among the children: textBox4 lies over label5.
+        const QObjectList children = form->children();
+        QCOMPARE(children.last()->objectName(), QStringLiteral("textBox4"));
+        QCOMPARE(children.first()->objectName(), QStringLiteral("label1"));
+    }
+
+    void solves_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("q");
+        QTest::addColumn<QString>("R");
+        QTest::addColumn<QString>("Ts");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("typical rod, point culture") << "C" << "1e8" << "0.005" << "300" << "404.673449543778";
+        QTest::newRow("typical rod, Russian") << "ru_RU" << "1e8" << "0,005" << "300" << "404,673449543778";
+        QTest::newRow("hot rod") << "C" << " 1E9 " << "0.005" << "+300" << "2275.95477149684";
+        QTest::newRow("grouped digits") << "ru_RU" << "500 000 000" << "0,006" << "350" << "1674,25555219047";
+        QTest::newRow("NaN power") << "ru_RU" << "не число" << "0,005" << "300" << "Нет решения";
+        QTest::newRow("rod would melt the polynomial") << "C" << "1e10" << "0.005" << "300" << "Нет решения";
+        QTest::newRow("comma is a group separator") << "C" << "1e8" << "0,005" << "300" << "Нет решения";
+    }
+    void solves() {
+        QFETCH(QString, locale);
+        QFETCH(QString, q);
+        QFETCH(QString, R);
+        QFETCH(QString, Ts);
+        QFETCH(QString, shown);
+        form = std::make_unique<MyForm>(cultureForLocale(locale.toStdString()));
+        fill(q, R, Ts);
+        QVERIFY(!solve().shown);
+        QCOMPARE(control<QLineEdit>("textBox4")->text(), shown);
+        QVERIFY(!solve().shown);  // unchanged inputs write the same text again
+        QCOMPARE(control<QLineEdit>("textBox4")->text(), shown);
+    }
+
+    void conversionErrors_data() {
+        QTest::addColumn<QString>("q");
+        QTest::addColumn<QString>("R");
+        QTest::addColumn<QString>("Ts");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("fieldLabel");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty power") << "" << "0,005" << "300" << "textBox1" << "Мощность источника, Вт/м^3"
+                                     << "не введено";
+        QTest::newRow("point in a comma culture") << "1e8" << "0.005" << "x" << "textBox2"
+                                                  << "Радиус топливного стержня, м" << "не является числом";
+        QTest::newRow("too large") << "1e8" << "0,005" << "1e999" << "textBox3"
+                                   << "Заданное значение температуры поверхности топливного стержня, \u0421^o"
+                                   << "слишком велико";
+    }
+    void conversionErrors() {
+        QFETCH(QString, q);
+        QFETCH(QString, R);
+        QFETCH(QString, Ts);
+        QFETCH(QString, field);
+        QFETCH(QString, fieldLabel);
+        QFETCH(QString, reason);
+        form = std::make_unique<MyForm>(cultureForLocale("ru_RU"));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto* result = control<QLineEdit>("textBox4");
+        result->setText(QStringLiteral("прежний результат"));
+        fill(q, R, Ts);
+
+        const DialogSeen seen = solve(QStringLiteral("Продолжить"));
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, form->windowTitle());
+        QVERIFY2(seen.text.contains(QStringLiteral("«") + fieldLabel + QStringLiteral("»")), qPrintable(seen.text));
+        QVERIFY2(seen.text.contains(reason), qPrintable(seen.text));
+        QCOMPARE(seen.buttons, (QStringList{QStringLiteral("Продолжить"), QStringLiteral("Выход")}));
+        QCOMPARE(result->text(), QStringLiteral("прежний результат"));
+        QVERIFY(form->isVisible());
+        auto* offending = control<QLineEdit>(field.toLatin1().constData());
+        QTRY_COMPARE(QApplication::focusWidget(), offending);
+        QCOMPARE(offending->selectedText(), offending->text());
+    }
+
+    void quitFromTheErrorClosesTheWindow() {
+        fill(QString(), QStringLiteral("0.005"), QStringLiteral("300"));
+        QVERIFY(solve(QStringLiteral("Выход")).shown);
+        QVERIFY(!form->isVisible());
+    }
+};
+
+QTEST_MAIN(MyFormTest)
+#include "my_form_test.moc"

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "bits.hpp"
+#include "text/culture.hpp"
+#include "text/culture_number.hpp"
+#include "text/plain_number.hpp"
+
+namespace rodtemp::text {
+namespace {
+
+using rodtemp::testing::sameBits;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(Culture, SymbolsComeFromCldr) {
+    const NumberCulture root = cultureForLocale("C");
+    EXPECT_EQ(root.decimalSeparator, ".");
+    EXPECT_EQ(root.groupSeparator, ",");
+    const NumberCulture ru = cultureForLocale("ru_RU.UTF-8");
+    EXPECT_EQ(ru.decimalSeparator, ",");
+    EXPECT_EQ(ru.groupSeparator, "\u00A0");
+    EXPECT_EQ(ru.nanText, "не\u00A0число");
+    EXPECT_EQ(ru.negativeInfinityText, "-∞");
+    EXPECT_EQ(cultureForLocale("de_DE@euro").groupSeparator, ".");
+    EXPECT_EQ(cultureForLocale("fr_FR").groupSeparator, "\u202F");
+    EXPECT_TRUE(isKnownLocale("ru_RU"));
+    EXPECT_FALSE(isKnownLocale("xx_YY"));
+}
+
+TEST(Culture, EnvironmentOrder) {
+    const char* saved[3];
+    const char* names[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
+    for (int i = 0; i < 3; ++i) saved[i] = std::getenv(names[i]);
+    ::setenv("LC_ALL", "", 1);
+    ::setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
+    ::setenv("LANG", "ru_RU.UTF-8", 1);
+    EXPECT_EQ(numericLocaleFromEnvironment(), "de_DE.UTF-8");
+    ::setenv("LC_ALL", "ru_RU", 1);
+    EXPECT_EQ(cultureFromEnvironment().decimalSeparator, ",");
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_NUMERIC");
+    ::setenv("LANG", "C.UTF-8", 1);
+    EXPECT_EQ(cultureFromEnvironment().decimalSeparator, ".");
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i]) ::setenv(names[i], saved[i], 1); else ::unsetenv(names[i]);
+    }
+}
+
+struct ParseCase {
+    const char* locale;
+    const char* text;
+    double value;
+    NumberError error;
+};
+
+TEST(ParseNumber, CultureRules) {
+    const ParseCase cases[] = {
+        {"C", "  1.5e3\t", 1500, NumberError::None},
+        {"C", "+.5", 0.5, NumberError::None},
+        {"C", "5.", 5, NumberError::None},
+        {"C", "-0", -0.0, NumberError::None},
+        // Group separators are skipped anywhere after the first integer digit.
+        {"C", "0,005", 5, NumberError::None},
+        {"C", "1,,000", 1000, NumberError::None},
+        {"C", ",5", 0, NumberError::Malformed},
+        {"C", "1.5,0", 0, NumberError::Malformed},
+        {"C", "1e", 0, NumberError::Malformed},
+        {"C", "1e+", 0, NumberError::Malformed},
+        {"C", "1 5", 0, NumberError::Malformed},
+        {"C", "--1", 0, NumberError::Malformed},
+        {"C", "0x10", 0, NumberError::Malformed},
+        {"C", "nan", 0, NumberError::Malformed},
+        {"C", "NaN", kNaN, NumberError::None},
+        {"C", " -∞ ", -kInf, NumberError::None},
+        {"C", "", 0, NumberError::Empty},
+        {"C", "   ", 0, NumberError::Empty},
+        {"C", "1e309", 0, NumberError::TooLarge},
+        {"C", "1.8e308", 0, NumberError::TooLarge},
+        // Too small reads as zero of its sign; subnormals are kept.
+        {"C", "1e-400", 0.0, NumberError::None},
+        {"C", "-1e-400", -0.0, NumberError::None},
+        {"C", "4.9e-324", 4.9e-324, NumberError::None},
+        {"C", "0e99999999999999999999", 0.0, NumberError::None},
+        // Correct rounding of a halfway case.
+        {"C", "9007199254740993", 9007199254740992.0, NumberError::None},
+        {"ru_RU", "0,005", 0.005, NumberError::None},
+        {"ru_RU", "0.005", 0, NumberError::Malformed},
+        {"ru_RU", "1\u00A0000,5", 1000.5, NumberError::None},
+        {"ru_RU", "1 000,5", 1000.5, NumberError::None},
+        {"ru_RU", "не\u00A0число", kNaN, NumberError::None},
+        {"ru_RU", "не число", kNaN, NumberError::None},
+        {"ru_RU", "-1,5E-3", -0.0015, NumberError::None},
+        {"de_DE", "1.000,25", 1000.25, NumberError::None},
+        {"fr_FR", "2 500,5", 2500.5, NumberError::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " [" + c.text + "]");
+        const NumberResult result = parseNumber(c.text, cultureForLocale(c.locale));
+        EXPECT_EQ(result.error, c.error);
+        if (c.error == NumberError::None) EXPECT_TRUE(sameBits(result.value, c.value));
+    }
+}
+
+struct FormatCase {
+    const char* locale;
+    double value;
+    const char* text;
+};
+
+TEST(FormatNumber, FifteenSignificantDigits) {
+    const FormatCase cases[] = {
+        {"C", 404.67344954377842, "404.673449543778"},
+        {"C", 1799.2512137308327, "1799.25121373083"},
+        {"C", 2275.954771496844, "2275.95477149684"},
+        {"C", 1e15, "1E+15"},
+        {"C", 1.5e-5, "1.5E-05"},
+        {"C", 0.0001, "0.0001"},
+        {"C", 123456789012345.6, "123456789012346"},
+        {"C", 999999999999999.9, "1E+15"},
+        {"C", -2.5e-300, "-2.5E-300"},
+        {"C", 1e100, "1E+100"},
+        {"C", -0.0, "0"},
+        {"C", kNaN, "NaN"},
+        {"C", -kInf, "-∞"},
+        {"ru_RU", 404.67344954377842, "404,673449543778"},
+        {"ru_RU", -1.5e-5, "-1,5E-05"},
+        {"ru_RU", kNaN, "не\u00A0число"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        EXPECT_EQ(formatNumber(c.value, cultureForLocale(c.locale)), c.text);
+    }
+}
+
+TEST(FormatNumber, ReadsBackToFifteenDigits) {
+    const NumberCulture ru = cultureForLocale("ru_RU");
+    for (double v : {1.0 / 3.0, -2.0 / 7.0 * 1e200, 6.02214076e23, 5e-324, 1.79769313486231e308}) {
+        SCOPED_TRACE(v);
+        const NumberResult back = parseNumber(formatNumber(v, ru), ru);
+        ASSERT_TRUE(back.ok());
+        EXPECT_NEAR(back.value, v, std::fabs(v) * 5e-15);
+    }
+}
+
+TEST(PlainNumber, FromCharsRules) {
+    const struct {
+        const char* text;
+        double value;
+        NumberError error;
+    } cases[] = {
+        {"1e8", 1e8, NumberError::None},
+        {"+0.005", 0.005, NumberError::None},
+        {"-inf", -kInf, NumberError::None},
+        {"nan", kNaN, NumberError::None},
+        {"", 0, NumberError::Empty},
+        {" 1", 0, NumberError::Malformed},
+        {"1,5", 0, NumberError::Malformed},
+        {"+-1", 0, NumberError::Malformed},
+        {"1e400", 0, NumberError::TooLarge},
+        {"1e-400", 0, NumberError::TooSmall},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const NumberResult result = parsePlainNumber(c.text);
+        EXPECT_EQ(result.error, c.error);
+        if (c.error == NumberError::None) EXPECT_TRUE(sameBits(result.value, c.value));
+    }
+    EXPECT_EQ(formatShortest(404.6734495437784), "404.6734495437784");
+    // The largest double shows as 1.79769313486232E+308, which lies beyond
+    // it: reading that back is correctly an overflow.
+    const NumberCulture root = cultureForLocale("C");
+    EXPECT_EQ(parseNumber(formatNumber(1.7976931348623157e308, root), root).error, NumberError::TooLarge);
+    EXPECT_EQ(formatShortest(-0.0), "-0");
+}
+
+}  // namespace
+}  // namespace rodtemp::text
