@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace rodtemp {
 
@@ -107,11 +108,31 @@ std::optional<double> temperatureWhereIntegralIs(double h) {
     return T;
 }
 
+namespace {
+bool isConductorTemperature(double T) { return T >= kAbsoluteZeroCelsius && T < conductorLimitTemperature(); }
+}  // namespace
+
 std::optional<double> centerTemperature(double q, double R, double Ts) {
-    if (!(Ts >= kAbsoluteZeroCelsius && Ts < conductorLimitTemperature())) {
-        return std::nullopt;
-    }
+    if (!isConductorTemperature(Ts)) return std::nullopt;
     return temperatureWhereIntegralIs(centerRightHandSide(q, R, Ts));
+}
+
+double volumetricPower(double linearPower, double R) {
+    return linearPower / (std::numbers::pi * (R * R));
+}
+
+std::vector<ProfilePoint> temperatureProfile(double q, double R, double Ts, int n) {
+    std::vector<ProfilePoint> profile;
+    if (n < 1 || !isConductorTemperature(Ts)) return profile;
+    const double h = centerRightHandSide(q, R, Ts);
+    profile.reserve(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+        const double r = i == n ? R : R * i / n;
+        const std::optional<double> T = temperatureWhereIntegralIs(h - q * (r * r));
+        if (!T) return {};
+        profile.push_back({r, *T});
+    }
+    return profile;
 }
 
 }  // namespace rodtemp

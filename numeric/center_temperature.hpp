@@ -7,6 +7,7 @@
 //     F(T) = 34.824·T − 0.01822·T² + 5.3e−06·T³ − 5e−10·T⁴   (T in °C).
 
 #include <optional>
+#include <vector>
 
 #include "ferrari.hpp"
 
@@ -14,6 +15,8 @@ namespace rodtemp {
 
 // Absolute zero in °C: no temperature below it is an answer.
 inline constexpr double kAbsoluteZeroCelsius = -273.15;
+// Where UO₂ melts; the temperature polynomial describes the solid only.
+inline constexpr double kMeltingPointCelsius = 2840.0;
 
 // F(T) and F′(T) = 4·k(T) in Horner form.
 double temperatureIntegral(double T);
@@ -45,5 +48,19 @@ std::optional<double> temperatureWhereIntegralIs(double h);
 // polynomial describes (non-finite input or h, T_s outside
 // [absolute zero, T*), h > F*) or the centre would lie below absolute zero.
 std::optional<double> centerTemperature(double q, double R, double Ts);
+
+// The volumetric power q = q′/(πR²) of a rod with linear heat rate q′ (W/m).
+double volumetricPower(double linearPower, double R);
+
+struct ProfilePoint {
+    double r;  // m from the axis
+    double T;  // °C
+};
+
+// The radial temperature profile at n + 1 evenly spaced radii from the axis
+// (r = 0, the centre temperature to the bit) to the surface (r = R, T_s up to
+// rounding): T(r) solves F(T) = F(T_s) + q·(R² − r²). Empty when the centre
+// has no physical solution (then neither has any radius), or when n < 1.
+std::vector<ProfilePoint> temperatureProfile(double q, double R, double Ts, int n);
 
 }  // namespace rodtemp
