@@ -52,7 +52,7 @@ public:
             if (any) text += crlf ? "\r\n" : "\n";
             text.append(line);
             any = true;
-            inQuotes ^= (std::count(line.begin(), line.end(), '"') % 2) == 1;
+            inQuotes = quotedFieldOpenAfter(line, inQuotes);
             if (!inQuotes) return true;
         }
     }
@@ -60,6 +60,26 @@ public:
     long firstLine() const { return firstLine_; }
 
 private:
+    // Whether a quoted field is still open at the end of `line`. Only a quote
+    // that starts a field opens one; a stray quote elsewhere is left for the
+    // field splitter to report.
+    static bool quotedFieldOpenAfter(std::string_view line, bool inQuotes) {
+        bool fieldStart = !inQuotes;
+        bool quoteJustClosed = false;
+        for (const char c : line) {
+            if (inQuotes) {
+                inQuotes = c != '"';
+                quoteJustClosed = !inQuotes;
+            } else {
+                // A quote right after a closing one is a doubled quote.
+                inQuotes = c == '"' && (fieldStart || quoteJustClosed);
+                quoteJustClosed = false;
+            }
+            fieldStart = c == ',' && !inQuotes;
+        }
+        return inQuotes;
+    }
+
     std::FILE* in_;
     char* line_ = nullptr;
     std::size_t capacity_ = 0;
