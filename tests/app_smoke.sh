@@ -20,7 +20,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         xwininfo -root -tree 2>/dev/null | grep -q "Расчёт температуры в центре стержня" && break
         sleep 0.1
     done
-    xwininfo -root -tree | grep "Расчёт температуры в центре стержня" || { echo "window not mapped"; exit 1; }
+    xwininfo -root -tree | grep -q "Расчёт температуры в центре стержня" || { echo "window not mapped"; exit 1; }
     kill -0 $pid || { echo "program ended early"; exit 1; }
     kill $pid; wait $pid 2>/dev/null
     exit 0' _ "$app"
