@@ -107,7 +107,10 @@ TEST_F(Cli, SingleCases) {
         {"roots in the solver's order", {"--roots", "1e9", "0.005", "300"}, 0,
          "1012.8545184410222 -1926.2343387600038\n1012.8545184410219 1926.2343387600038\n"
          "6298.33619162111 0\n2275.954771496844 0\n", ""},
-        {"roots of a NaN input", {"--roots", "nan", "0.005", "300"}, 0, "", ""},
+        // The roots no longer depend on h, and one of them is real and finite.
+        {"roots of a NaN input", {"--roots", "nan", "0.005", "300"}, 0,
+         "1675.7481502883018 -2148.8816331449843\n1675.7481502883013 2148.8816331449843\n"
+         "6525.003293723148 0\n723.500405700247 0\n", ""},
         {"melting is a warning", {"2e9", "0.005", "400"}, 0, "4157.851310715464\n", "melt"},
         {"NaN has no solution", {"nan", "0.005", "300"}, 1, "", "no physical solution"},
         {"infinity has no solution", {"inf", "0.005", "300"}, 1, "", "no physical solution"},
@@ -125,7 +128,7 @@ TEST_F(Cli, SingleCases) {
         SCOPED_TRACE(c.name);
         const Outcome r = run(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode);
-        if (c.name != std::string("roots of a NaN input")) EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.out, c.out);
         if (c.err.empty()) {
             EXPECT_EQ(r.err, "");
         } else {

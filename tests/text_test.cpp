@@ -102,7 +102,9 @@ TEST(ParseNumber, CultureRules) {
         SCOPED_TRACE(std::string(c.locale) + " [" + c.text + "]");
         const NumberResult result = parseNumber(c.text, cultureForLocale(c.locale));
         EXPECT_EQ(result.error, c.error);
-        if (c.error == NumberError::None) EXPECT_TRUE(sameBits(result.value, c.value));
+        if (c.error == NumberError::None) {
+            EXPECT_TRUE(sameBits(result.value, c.value));
+        }
     }
 }
 
@@ -168,7 +170,9 @@ TEST(PlainNumber, FromCharsRules) {
         SCOPED_TRACE(c.text);
         const NumberResult result = parsePlainNumber(c.text);
         EXPECT_EQ(result.error, c.error);
-        if (c.error == NumberError::None) EXPECT_TRUE(sameBits(result.value, c.value));
+        if (c.error == NumberError::None) {
+            EXPECT_TRUE(sameBits(result.value, c.value));
+        }
     }
     EXPECT_EQ(formatShortest(404.6734495437784), "404.6734495437784");
     // The largest double shows as 1.79769313486232E+308, which lies beyond
