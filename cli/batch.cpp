@@ -20,7 +20,6 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kBlockRows = 16384;
 constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
-constexpr std::size_t kOutputChunk = std::size_t{1} << 20;
 constexpr std::array<std::string_view, 3> kColumns{"q", "R", "Ts"};
 
 // Reads whole CSV records: one line, or several while a quoted field is open.
@@ -137,28 +136,44 @@ std::string_view fieldValue(std::string_view raw, std::string& scratch) {
 
 struct Row {
     std::size_t begin, end;  // the record's text in the block
+    long line;               // where it starts in the input
     bool crlf;
-    double q, R, Ts;
+};
+
+// The rows of one block that one thread turns into output, and the first row
+// among them that failed, if any.
+struct Share {
+    std::string output;
+    std::string error;
 };
 
 class Batch {
 public:
     Batch(std::FILE* in, std::FILE* out, const BatchOptions& options)
-        : reader_(in), out_(out), options_(options) {}
+        : reader_(in), out_(out), options_(options), shares_(std::max(1u, options.threads)) {}
 
     int run(std::string& error) {
-        if (!readHeader(error)) return kExitBadInput;
+        std::string header;
+        if (!readHeader(header, error) || !write(header, error)) return kExitBadInput;
         bool more = true;
         while (more) {
-            more = readBlock(error);
-            solveBlock();
-            if (!writeBlock(error) || !flush(error)) return kExitBadInput;
+            std::string readError;
+            more = readBlock(readError);
+            if (!processBlock(error)) return kExitBadInput;
+            if (!readError.empty()) {
+                error = readError;
+                return kExitBadInput;
+            }
         }
-        return error.empty() ? kExitOk : kExitBadInput;
+        if (std::fflush(out_) != 0) {
+            error = writeFailure();
+            return kExitBadInput;
+        }
+        return kExitOk;
     }
 
 private:
-    bool readHeader(std::string& error) {
+    bool readHeader(std::string& output, std::string& error) {
         std::string header;
         bool crlf = false;
         if (!reader_.next(header, crlf, error)) {
@@ -188,91 +203,98 @@ private:
                 return false;
             }
         }
-        output_ += header;
-        output_ += crlf ? ",Tc\r\n" : ",Tc\n";
+        output = header + (crlf ? ",Tc\r\n" : ",Tc\n");
         return true;
     }
 
-    // Reads and parses up to one block of rows. False when input ended or a
-    // row is bad (then `error` is set and the rows before it are kept).
+    // Reads up to one block of records. False when input ended, with `error`
+    // set when it ended inside a quoted field.
     bool readBlock(std::string& error) {
         block_.clear();
         rows_.clear();
-        std::string scratch;
         while (rows_.size() < kBlockRows && block_.size() < kBlockBytes) {
             const std::size_t begin = block_.size();
             bool crlf = false;
             if (!reader_.next(block_, crlf, error)) return false;
-            const std::string_view record = std::string_view(block_).substr(begin);
-            auto where = [this] { return "line " + std::to_string(reader_.firstLine()); };
-            if (!splitFields(record, fields_)) {
-                error = where() + ": malformed quoting";
-                return false;
-            }
-            if (fields_.size() != columnCount_) {
-                error = where() + ": expected " + std::to_string(columnCount_) + " fields, found " +
-                        std::to_string(fields_.size());
-                return false;
-            }
-            std::array<double, 3> values{};
-            for (std::size_t c = 0; c < kColumns.size(); ++c) {
-                const std::string_view text = fieldValue(fields_[columns_[c]], scratch);
-                const text::NumberResult number = text::parsePlainNumber(text);
-                if (!number.ok()) {
-                    error = where() + ", column " + std::string(kColumns[c]) + ": '" +
-                            std::string(text.substr(0, 40)) + (text.size() > 40 ? "…" : "") + "' " +
-                            std::string(text::describe(number.error));
-                    return false;
-                }
-                values[c] = number.value;
-            }
-            auto [q, R, Ts] = values;
-            if (options_.linearPower) q = volumetricPower(q, R);
-            rows_.push_back({begin, block_.size(), crlf, q, R, Ts});
+            rows_.push_back({begin, block_.size(), reader_.firstLine(), crlf});
         }
         return true;
     }
 
-    void solveBlock() {
-        results_.resize(rows_.size());
-        auto solveRange = [this](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i) results_[i] = centerTemperature(rows_[i].q, rows_[i].R, rows_[i].Ts);
-        };
-        const std::size_t threads = std::max<std::size_t>(1, std::min<std::size_t>(options_.threads, rows_.size() / 1024));
-        if (threads == 1) {
-            solveRange(0, rows_.size());
-            return;
-        }
-        std::vector<std::thread> workers;
-        const std::size_t share = (rows_.size() + threads - 1) / threads;
-        for (std::size_t t = 1; t < threads; ++t) {
-            workers.emplace_back(solveRange, std::min(rows_.size(), t * share), std::min(rows_.size(), (t + 1) * share));
-        }
-        solveRange(0, share);
-        for (std::thread& worker : workers) worker.join();
-    }
-
-    bool writeBlock(std::string& error) {
-        const std::string_view text = block_;
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            output_.append(text.substr(rows_[i].begin, rows_[i].end - rows_[i].begin));
-            output_ += ',';
-            if (results_[i]) text::appendShortest(output_, *results_[i]);
-            output_ += rows_[i].crlf ? "\r\n" : "\n";
-            if (output_.size() >= kOutputChunk && !flush(error)) return false;
-        }
-        return true;
-    }
-
-    bool flush(std::string& error) {
-        const bool written = output_.empty() || std::fwrite(output_.data(), 1, output_.size(), out_) == output_.size();
-        output_.clear();
-        if (!written || std::fflush(out_) != 0) {
-            error = std::string("cannot write the output: ") + std::strerror(errno);
+    // One row to output text; false with `error` set when the row is bad.
+    bool processRow(const Row& row, std::string& output, std::string& error,
+                    std::vector<std::string_view>& fields, std::string& scratch) const {
+        const std::string_view record = std::string_view(block_).substr(row.begin, row.end - row.begin);
+        auto where = [&] { return "line " + std::to_string(row.line); };
+        if (!splitFields(record, fields)) {
+            error = where() + ": malformed quoting";
             return false;
         }
+        if (fields.size() != columnCount_) {
+            error = where() + ": expected " + std::to_string(columnCount_) + " fields, found " +
+                    std::to_string(fields.size());
+            return false;
+        }
+        std::array<double, 3> values{};
+        for (std::size_t c = 0; c < kColumns.size(); ++c) {
+            const std::string_view text = fieldValue(fields[columns_[c]], scratch);
+            const text::NumberResult number = text::parsePlainNumber(text);
+            if (!number.ok()) {
+                error = where() + ", column " + std::string(kColumns[c]) + ": '" + std::string(text.substr(0, 40)) +
+                        (text.size() > 40 ? "…" : "") + "' " + std::string(text::describe(number.error));
+                return false;
+            }
+            values[c] = number.value;
+        }
+        auto [q, R, Ts] = values;
+        if (options_.linearPower) q = volumetricPower(q, R);
+        output.append(record);
+        output += ',';
+        if (const std::optional<double> Tc = centerTemperature(q, R, Ts)) text::appendShortest(output, *Tc);
+        output += row.crlf ? "\r\n" : "\n";
         return true;
     }
+
+    // Splits the block's rows into consecutive shares, one a thread, then
+    // writes the shares in order up to the first bad row.
+    bool processBlock(std::string& error) {
+        const std::size_t threads =
+            std::max<std::size_t>(1, std::min<std::size_t>(shares_.size(), rows_.size() / 1024));
+        const std::size_t perShare = (rows_.size() + threads - 1) / threads;
+        auto work = [&](std::size_t s) {
+            Share& share = shares_[s];
+            share.output.clear();
+            share.error.clear();
+            std::vector<std::string_view> fields;
+            std::string scratch;
+            const std::size_t last = std::min(rows_.size(), (s + 1) * perShare);
+            for (std::size_t i = s * perShare; i < last; ++i) {
+                if (!processRow(rows_[i], share.output, share.error, fields, scratch)) return;
+            }
+        };
+        std::vector<std::thread> workers;
+        for (std::size_t s = 1; s < threads; ++s) workers.emplace_back(work, s);
+        work(0);
+        for (std::thread& worker : workers) worker.join();
+
+        for (std::size_t s = 0; s < threads; ++s) {
+            if (!write(shares_[s].output, error)) return false;
+            if (!shares_[s].error.empty()) {
+                error = shares_[s].error;
+                std::fflush(out_);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool write(const std::string& text, std::string& error) {
+        if (std::fwrite(text.data(), 1, text.size(), out_) == text.size()) return true;
+        error = writeFailure();
+        return false;
+    }
+
+    static std::string writeFailure() { return std::string("cannot write the output: ") + std::strerror(errno); }
 
     RecordReader reader_;
     std::FILE* out_;
@@ -281,9 +303,7 @@ private:
     std::array<std::size_t, 3> columns_{};
     std::string block_;
     std::vector<Row> rows_;
-    std::vector<std::optional<double>> results_;
-    std::vector<std::string_view> fields_;
-    std::string output_;
+    std::vector<Share> shares_;
 };
 }  // namespace
 

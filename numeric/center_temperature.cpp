@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 
 namespace rodtemp {
 
@@ -69,18 +70,7 @@ Roots centerTemperatureRoots(double q, double R, double Ts) {
     return temperatureRootsFor(centerRightHandSide(q, R, Ts));
 }
 
-std::optional<double> temperatureWhereIntegralIs(double h) {
-    // F rises strictly on (−∞, T*], so a root below absolute zero is exactly
-    // an h below F(absolute zero); testing h first also keeps the solver away
-    // from right-hand sides so large that its intermediates overflow.
-    if (!std::isfinite(h) || h > conductorLimitIntegral() ||
-        h < temperatureIntegral(kAbsoluteZeroCelsius)) {
-        return std::nullopt;
-    }
-    const Roots roots = temperatureRootsFor(h);
-
-    // The two real roots are the two with the smallest |imaginary part|; the
-    // physical one is the smaller of them (the other lies beyond T*).
+double smallerOfTheRealPair(const Roots& roots) {
     int first = 0;
     int second = 1;
     auto imag = [&](int i) { return std::fabs(roots[i].im); };
@@ -93,7 +83,18 @@ std::optional<double> temperatureWhereIntegralIs(double h) {
             second = i;
         }
     }
-    const double ferrariRoot = std::fmin(roots[first].re, roots[second].re);
+    return std::fmin(roots[first].re, roots[second].re);
+}
+
+std::optional<double> temperatureWhereIntegralIs(double h) {
+    // F rises strictly on (−∞, T*], so a root below absolute zero is exactly
+    // an h below F(absolute zero); testing h first also keeps the solver away
+    // from right-hand sides so large that its intermediates overflow.
+    if (!std::isfinite(h) || h > conductorLimitIntegral() ||
+        h < temperatureIntegral(kAbsoluteZeroCelsius)) {
+        return std::nullopt;
+    }
+    const double ferrariRoot = smallerOfTheRealPair(temperatureRootsFor(h));
 
     // Ferrari's root is often off by a few units in the last place; Newton on
     // the real quartic F(T) − h recovers the correctly rounded neighbourhood.

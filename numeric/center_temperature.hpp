@@ -39,6 +39,11 @@ Roots temperatureRootsFor(double h);
 // double-root case (reachable only through overflow) entries 2 and 3 are (0, 0).
 Roots centerTemperatureRoots(double q, double R, double Ts);
 
+// Of four roots of F(T) = h with h ≤ F*, the real part of the physical one: the
+// smaller of the two real roots, which are the two with the smallest |imaginary
+// part| (no tolerance is needed to tell them from the complex pair).
+double smallerOfTheRealPair(const Roots& roots);
+
 // The physical solution of F(T) = h: the smaller of the two real roots, refined
 // by Newton's method on the real quartic. None when h is not finite, h > F*,
 // or the root lies below absolute zero.

@@ -1,0 +1,136 @@
+// The centre-temperature solver against its own floor (the sqrtn calls it
+// cannot avoid) and against two companion-matrix peers.
+
+#include <benchmark/benchmark.h>
+#include <gsl/gsl_errno.h>
+#include <gsl/gsl_poly.h>
+
+#include <unsupported/Eigen/Polynomials>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/cases.hpp"
+#include "bench/sqrtn_probe.hpp"
+#include "numeric/center_temperature.hpp"
+
+namespace rodtemp {
+
+Complex probeSqrtn(Complex x, double n) {
+    if (probeRecord) probeRecord->push_back({x, n});
+    return sqrtn(x, n);
+}
+
+namespace {
+
+using bench::Rod;
+
+const std::vector<Rod>& rods() {
+    static const std::vector<Rod> set = bench::realisticRods();
+    return set;
+}
+
+// The quartic a·T⁴ + b·T³ + c·T² + d·T − h, lowest degree first.
+std::array<double, 5> coefficients(double h) { return {-h, 34.824, -0.01822, 5.3e-06, -5e-10}; }
+
+Roots gslRoots(gsl_poly_complex_workspace* workspace, double h) {
+    const auto a = coefficients(h);
+    double z[8];
+    gsl_poly_complex_solve(a.data(), 5, workspace, z);
+    Roots roots;
+    for (int i = 0; i < 4; ++i) roots[i] = {z[2 * i], z[2 * i + 1]};
+    return roots;
+}
+
+Roots eigenRoots(Eigen::PolynomialSolver<double, 4>& solver, double h) {
+    const auto a = coefficients(h);
+    solver.compute(Eigen::Matrix<double, 5, 1>(a.data()));
+    Roots roots;
+    for (int i = 0; i < 4; ++i) roots[i] = {solver.roots()[i].real(), solver.roots()[i].imag()};
+    return roots;
+}
+
+// Every peer must give the same physical centre temperature to 1e-9.
+template <class Solve>
+void checkAgainstOurs(const char* peer, Solve solve) {
+    for (const Rod& rod : rods()) {
+        const auto ours = centerTemperature(rod.q, rod.R, rod.Ts);
+        if (!ours) continue;
+        const double theirs = smallerOfTheRealPair(solve(centerRightHandSide(rod.q, rod.R, rod.Ts)));
+        if (!(std::fabs(theirs - *ours) <= 1e-9 * std::fabs(*ours))) {
+            std::fprintf(stderr, "%s disagrees: q=%g R=%g Ts=%g: %.17g vs %.17g\n", peer, rod.q, rod.R, rod.Ts,
+                         theirs, *ours);
+            std::abort();
+        }
+    }
+}
+
+void BM_centerTemperatureRoots(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const Rod& rod : rods()) benchmark::DoNotOptimize(centerTemperatureRoots(rod.q, rod.R, rod.Ts));
+    }
+    state.SetItemsProcessed(state.iterations() * rods().size());
+}
+BENCHMARK(BM_centerTemperatureRoots);
+
+void BM_centerTemperature(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const Rod& rod : rods()) benchmark::DoNotOptimize(centerTemperature(rod.q, rod.R, rod.Ts));
+    }
+    state.SetItemsProcessed(state.iterations() * rods().size());
+}
+BENCHMARK(BM_centerTemperature);
+
+// The five sqrtn calls of each general-case solve, on the very radicands.
+void BM_sqrtnFloor(benchmark::State& state) {
+    std::vector<Radicand> radicands;
+    probeRecord = &radicands;
+    for (const Rod& rod : rods()) {
+        Roots roots{};
+        const double h = centerRightHandSide(rod.q, rod.R, rod.Ts);
+        probeFerrari(roots, {-5e-10}, {5.3e-06}, {-0.01822}, {34.824}, {-h});
+    }
+    probeRecord = nullptr;
+    if (radicands.size() != 5 * rods().size()) {
+        state.SkipWithError("not every solve took the general case");
+        return;
+    }
+    for (auto _ : state) {
+        for (const Radicand& r : radicands) benchmark::DoNotOptimize(sqrtn(r.x, r.n));
+    }
+    state.SetItemsProcessed(state.iterations() * rods().size());
+}
+BENCHMARK(BM_sqrtnFloor);
+
+void BM_gslCompanionMatrix(benchmark::State& state) {
+    gsl_set_error_handler_off();
+    gsl_poly_complex_workspace* workspace = gsl_poly_complex_workspace_alloc(5);
+    checkAgainstOurs("GSL", [&](double h) { return gslRoots(workspace, h); });
+    std::vector<double> hs;
+    for (const Rod& rod : rods()) hs.push_back(centerRightHandSide(rod.q, rod.R, rod.Ts));
+    for (auto _ : state) {
+        for (double h : hs) benchmark::DoNotOptimize(gslRoots(workspace, h));
+    }
+    gsl_poly_complex_workspace_free(workspace);
+    state.SetItemsProcessed(state.iterations() * rods().size());
+}
+BENCHMARK(BM_gslCompanionMatrix);
+
+void BM_eigenPolynomialSolver(benchmark::State& state) {
+    Eigen::PolynomialSolver<double, 4> solver;
+    checkAgainstOurs("Eigen", [&](double h) { return eigenRoots(solver, h); });
+    std::vector<double> hs;
+    for (const Rod& rod : rods()) hs.push_back(centerRightHandSide(rod.q, rod.R, rod.Ts));
+    for (auto _ : state) {
+        for (double h : hs) benchmark::DoNotOptimize(eigenRoots(solver, h));
+    }
+    state.SetItemsProcessed(state.iterations() * rods().size());
+}
+BENCHMARK(BM_eigenPolynomialSolver);
+
+}  // namespace
+}  // namespace rodtemp
+
+BENCHMARK_MAIN();
