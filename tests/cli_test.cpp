@@ -213,11 +213,11 @@ TEST_F(Cli, BatchMatchesSingleCasesInConstantMemory) {
     constexpr int kRows = 1'000'000;
     // The same random rows twice: once to write the input, once to check the
     // output, so the test process itself stays small while the tool runs.
-    auto rows = [](auto&& each) {
+    auto rows = [](int count, auto&& each) {
         std::mt19937_64 random(20261214);
         std::uniform_real_distribution<double> power(1e7, 3e9), radius(0.002, 0.008), surface(250, 700);
         std::string line;
-        for (int i = 0; i < kRows; ++i) {
+        for (int i = 0; i < count; ++i) {
             const double q = power(random), R = radius(random), Ts = surface(random);
             line.clear();
             rodtemp::text::appendShortest(line, q);
@@ -228,25 +228,28 @@ TEST_F(Cli, BatchMatchesSingleCasesInConstantMemory) {
             each(line, q, R, Ts);
         }
     };
-    {
-        std::ofstream csv(dir / "cases.csv", std::ios::binary);
+    for (const auto& [name, count] : {std::pair{"cases.csv", kRows}, std::pair{"tenth.csv", kRows / 10}}) {
+        std::ofstream csv(dir / name, std::ios::binary);
         csv << "q,R,Ts\n";
-        rows([&](const std::string& line, double, double, double) { csv << line << '\n'; });
+        rows(count, [&](const std::string& line, double, double, double) { csv << line << '\n'; });
     }
     const auto inputBytes = fs::file_size(dir / "cases.csv");
     ASSERT_GT(inputBytes, 40'000'000u);
 
     const Outcome r = run({"--batch", (dir / "cases.csv").string(), "--threads", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    // Streaming keeps the process far smaller than its input.
-    EXPECT_LT(r.maxRssKb * 1024, static_cast<long>(inputBytes / 2)) << r.maxRssKb << " kB resident";
+    // Streaming: ten times the input costs no more memory (within the block
+    // buffers' few MB), where holding the input would cost over 50 MB more.
+    const Outcome tenth = run({"--batch", (dir / "tenth.csv").string(), "--threads", "2"});
+    ASSERT_EQ(tenth.exitCode, 0) << tenth.err;
+    EXPECT_LT(r.maxRssKb, tenth.maxRssKb + 8 * 1024) << r.maxRssKb << " kB against " << tenth.maxRssKb << " kB";
 
     std::istringstream lines(r.out);
     std::string line;
     std::getline(lines, line);
     EXPECT_EQ(line, "q,R,Ts,Tc");
     int mismatches = 0;
-    rows([&](const std::string& input, double q, double R, double Ts) {
+    rows(kRows, [&](const std::string& input, double q, double R, double Ts) {
         const std::optional<double> Tc = rodtemp::centerTemperature(q, R, Ts);
         std::getline(lines, line);
         if (line != input + "," + (Tc ? rodtemp::text::formatShortest(*Tc) : std::string()) && ++mismatches < 5) {

@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test; as root it also builds
-# the .deb, installs it and checks the installed programs.
+# Installs what is missing, then builds and runs every test: the ordinary
+# suite, the package check (as root), the suite again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and each fuzzer for a bounded time.
+#   FUZZ_SECONDS=N   time for each fuzzer (default 60; 0 skips fuzzing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
+
+echo "== release build and tests"
 cmake --preset release >/dev/null
 cmake --build --preset release
 ctest --preset release
+
+echo "== package"
 if [ "$(id -u)" -eq 0 ]; then
     bash tools/check-package.sh build/release
 else
-    echo "package check skipped: installing the .deb needs root"
+    echo "skipped: installing the .deb needs root"
+fi
+
+echo "== sanitizers (ASan + UBSan)"
+cmake --preset sanitizers >/dev/null
+cmake --build --preset sanitizers
+ctest --preset sanitizers
+
+echo "== fuzzing"
+seconds=${FUZZ_SECONDS:-60}
+if [ "$seconds" -gt 0 ]; then
+    bash tools/fuzz.sh "$seconds"
+else
+    echo "skipped: FUZZ_SECONDS=0"
 fi
