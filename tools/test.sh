@@ -6,11 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 
 echo "== release build and tests"
 cmake --preset release >/dev/null
 cmake --build --preset release
-ctest --preset release
+ctest --preset release | tee -a "$log"
 
 echo "== package"
 if [ "$(id -u)" -eq 0 ]; then
@@ -22,7 +24,7 @@ fi
 echo "== sanitizers (ASan + UBSan)"
 cmake --preset sanitizers >/dev/null
 cmake --build --preset sanitizers
-ctest --preset sanitizers
+ctest --preset sanitizers | tee -a "$log"
 
 echo "== fuzzing"
 seconds=${FUZZ_SECONDS:-60}
@@ -31,3 +33,7 @@ if [ "$seconds" -gt 0 ]; then
 else
     echo "skipped: FUZZ_SECONDS=0"
 fi
+
+# One closing line for both suites: ctest stops the script on any failure.
+passed=$(grep -Eo 'tests passed, 0 tests failed out of [0-9]+' "$log" | awk '{s += $NF} END {print s + 0}')
+echo "$passed passed, 0 failed"
