@@ -83,8 +83,8 @@ void BM_centerTemperature(benchmark::State& state) {
 }
 BENCHMARK(BM_centerTemperature);
 
-// The five sqrtn calls of each general-case solve, on the very radicands.
-void BM_sqrtnFloor(benchmark::State& state) {
+// The radicands of every sqrtn call of every rod's solve.
+std::vector<Radicand> recordedRadicands() {
     std::vector<Radicand> radicands;
     probeRecord = &radicands;
     for (const Rod& rod : rods()) {
@@ -93,6 +93,12 @@ void BM_sqrtnFloor(benchmark::State& state) {
         probeFerrari(roots, {-5e-10}, {5.3e-06}, {-0.01822}, {34.824}, {-h});
     }
     probeRecord = nullptr;
+    return radicands;
+}
+
+// The five sqrtn calls of each general-case solve, on the very radicands.
+void BM_sqrtnFloor(benchmark::State& state) {
+    const std::vector<Radicand> radicands = recordedRadicands();
     if (radicands.size() != 5 * rods().size()) {
         state.SkipWithError("not every solve took the general case");
         return;
@@ -103,6 +109,24 @@ void BM_sqrtnFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rods().size());
 }
 BENCHMARK(BM_sqrtnFloor);
+
+// The floor with the four pow calls that form h added: all the libm work a
+// solve must do.
+void BM_sqrtnAndPowFloor(benchmark::State& state) {
+    const std::vector<Radicand> radicands = recordedRadicands();
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < rods().size(); ++i) {
+            const Rod& rod = rods()[i];
+            benchmark::DoNotOptimize(std::pow(rod.R, 2));
+            benchmark::DoNotOptimize(std::pow(rod.Ts, 4));
+            benchmark::DoNotOptimize(std::pow(rod.Ts, 3));
+            benchmark::DoNotOptimize(std::pow(rod.Ts, 2));
+            for (std::size_t k = 5 * i; k < 5 * i + 5; ++k) benchmark::DoNotOptimize(sqrtn(radicands[k].x, radicands[k].n));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * rods().size());
+}
+BENCHMARK(BM_sqrtnAndPowFloor);
 
 void BM_gslCompanionMatrix(benchmark::State& state) {
     gsl_set_error_handler_off();
