@@ -39,7 +39,11 @@ public:
         for (;;) {
             const ssize_t length = ::getline(&line_, &capacity_, in_);
             if (length < 0) {
-                if (inQuotes) error = "line " + std::to_string(firstLine_) + ": a quoted field is never closed";
+                if (std::ferror(in_)) {
+                    error = std::string("cannot read the input: ") + std::strerror(errno);
+                } else if (inQuotes) {
+                    error = "line " + std::to_string(firstLine_) + ": a quoted field is never closed";
+                }
                 return false;
             }
             ++lineNumber_;

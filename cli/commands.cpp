@@ -169,7 +169,7 @@ int run(int argc, char** argv) {
     app.add_option("--locale", options.locale,
                    "Read and write numbers as the window does in this locale, e.g. ru_RU");
     app.add_flag("--linear-power", options.linearPower,
-                 "Q is the linear heat rate q' in W/m; q = q'/(pi R^2), e.g. 25000");
+                 "Q (or column q of --batch) is the linear heat rate q' in W/m; q = q'/(pi R^2)");
     auto* batch = app.add_option("--batch", options.batch,
                                  "CSV with columns q,R,Ts from FILE (standard input when - or absent); "
                                  "writes it back with a column Tc, e.g. --batch cases.csv")

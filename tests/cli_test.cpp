@@ -89,6 +89,19 @@ bool oneLine(const std::string& text) {
     return !text.empty() && text.back() == '\n' && text.find('\n') == text.size() - 1;
 }
 
+// The exact exit code and standard output, and either no standard error at
+// all or one line containing `err`.
+void expectOutcome(const Outcome& r, int exitCode, const std::string& out, const std::string& err) {
+    EXPECT_EQ(r.exitCode, exitCode);
+    EXPECT_EQ(r.out, out);
+    if (err.empty()) {
+        EXPECT_EQ(r.err, "");
+    } else {
+        EXPECT_TRUE(oneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find(err), std::string::npos) << r.err;
+    }
+}
+
 struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -126,15 +139,7 @@ TEST_F(Cli, SingleCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome r = run(c.args);
-        EXPECT_EQ(r.exitCode, c.exitCode);
-        EXPECT_EQ(r.out, c.out);
-        if (c.err.empty()) {
-            EXPECT_EQ(r.err, "");
-        } else {
-            EXPECT_TRUE(oneLine(r.err)) << r.err;
-            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-        }
+        expectOutcome(run(c.args), c.exitCode, c.out, c.err);
     }
 }
 
@@ -183,22 +188,18 @@ TEST_F(Cli, BatchInputAsUsersWriteIt) {
     };
     for (const BatchCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome r = run({"--batch"}, c.input);
-        EXPECT_EQ(r.exitCode, c.exitCode);
-        EXPECT_EQ(r.out, c.out);
-        if (c.err.empty()) {
-            EXPECT_EQ(r.err, "");
-        } else {
-            EXPECT_TRUE(oneLine(r.err)) << r.err;
-            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-        }
+        expectOutcome(run({"--batch"}, c.input), c.exitCode, c.out, c.err);
     }
 }
 
 TEST_F(Cli, BatchFiles) {
-    const Outcome missing = run({"--batch", (dir / "nonexistent.csv").string()});
-    EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
+    for (const fs::path& unreadable : {dir / "nonexistent.csv", dir}) {
+        SCOPED_TRACE(unreadable);
+        const Outcome r = run({"--batch", unreadable.string()});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(oneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+    }
 
     // A 10-MB field is read whole and reported briefly.
     const Outcome huge = run({"--batch"}, "q,R,Ts\n" + std::string(10'000'000, '7') + "x,0.005,300\n");
