@@ -12,7 +12,9 @@ if [ $rc -ne 1 ] || [ "$(printf '%s\n' "$out" | wc -l)" -ne 1 ] || [[ "$out" != 
     echo "without a display: exit $rc, output:"; printf '%s\n' "$out"; exit 1
 fi
 
-# Under Xvfb: the window maps and the process stays alive.
+# Under Xvfb: the window maps with its caption and the process stays alive.
+# xwininfo prints the UTF-8 caption only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     "$1" &
     pid=$!
