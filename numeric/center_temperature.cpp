@@ -1,7 +1,6 @@
 #include "center_temperature.hpp"
 
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 #include <utility>
 
@@ -97,7 +96,8 @@ std::optional<double> temperatureWhereIntegralIs(double h) {
     const double ferrariRoot = smallerOfTheRealPair(temperatureRootsFor(h));
 
     // Ferrari's root is often off by a few units in the last place; Newton on
-    // the real quartic F(T) − h recovers the correctly rounded neighbourhood.
+    // the real quartic F(T) − h brings it down to the rounding noise of
+    // evaluating F(T) − h in double.
     // The physical root never lies beyond T*; near h = F* the two real roots
     // merge and a step could otherwise jump to the other one.
     const double T = newtonUntilStepsStopShrinking(
