@@ -108,7 +108,13 @@ int printRoots(double q, double R, double Ts, const text::NumberCulture* culture
 int printCenterTemperature(double q, double R, double Ts, const text::NumberCulture* culture) {
     const std::optional<double> Tc = centerTemperature(q, R, Ts);
     if (!Tc) return noSolution();
-    std::printf("%s\n", formatted(*Tc, culture).c_str());
+    if (culture) {
+        // The exact root's own 15 digits, as the window shows them.
+        const Decimal shown = exactTemperatureDigits({q, R, Ts}, *Tc, 15);
+        std::printf("%s\n", text::formatNumber(shown.negative, shown.digits, shown.exponent, *culture).c_str());
+    } else {
+        std::printf("%s\n", text::formatShortest(*Tc).c_str());
+    }
     warnIfMelting(*Tc, Ts);
     return kExitOk;
 }
@@ -122,7 +128,12 @@ int printProfile(double q, double R, double Ts, const Options& options, const te
     for (const ProfilePoint& p : profile) {
         out += formatted(p.r, culture);
         out += separator;
-        out += formatted(p.T, culture);
+        if (culture) {
+            const Decimal shown = exactTemperatureDigits({q, R, Ts, p.r}, p.T, 15);
+            out += text::formatNumber(shown.negative, shown.digits, shown.exponent, *culture);
+        } else {
+            text::appendShortest(out, p.T);
+        }
         out += '\n';
     }
     if (!options.plot.empty()) {

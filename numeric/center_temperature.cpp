@@ -4,48 +4,16 @@
 #include <numbers>
 #include <utility>
 
+#include "temperature_polynomial.hpp"
+
 namespace rodtemp {
 
-namespace {
-// Coefficients of F(T) = d·T + c·T² + b·T³ + a·T⁴.
-constexpr double kA = -5e-10;
-constexpr double kB = 5.3e-06;
-constexpr double kC = -0.01822;
-constexpr double kD = 34.824;
+namespace poly = polynomial;
 
-double secondDerivative(double T) { return (12 * kA * T + 6 * kB) * T + 2 * kC; }
+double temperatureIntegral(double T) { return (((poly::a * T + poly::b) * T + poly::c) * T + poly::d) * T; }
 
-// Newton's method from T, stopping when a step no longer shrinks (the iterate
-// then sits in the rounding noise around the root) or would pass `ceiling`.
-template <class Step>
-double newtonUntilStepsStopShrinking(double T, Step newtonStep, double ceiling = INFINITY) {
-    double lastStep = INFINITY;
-    for (int i = 0; i < 100; ++i) {
-        const double step = newtonStep(T);
-        if (!(std::fabs(step) < lastStep) || T - step > ceiling) break;
-        T -= step;
-        lastStep = std::fabs(step);
-    }
-    return T;
-}
-
-// The zero of F′ that ends the conductor range, by Newton's method. Beyond
-// the upper inflection point of F′ (≈ 3624 °C) F′ is decreasing and concave,
-// so from a start to the right of its zero the iteration converges
-// monotonically; it stops the moment a step no longer shrinks.
-double findConductorLimit() {
-    return newtonUntilStepsStopShrinking(
-        6000.0, [](double T) { return temperatureIntegralSlope(T) / secondDerivative(T); });
-}
-}  // namespace
-
-double temperatureIntegral(double T) { return (((kA * T + kB) * T + kC) * T + kD) * T; }
-
-double temperatureIntegralSlope(double T) { return ((4 * kA * T + 3 * kB) * T + 2 * kC) * T + kD; }
-
-double conductorLimitTemperature() {
-    static const double limit = findConductorLimit();
-    return limit;
+double temperatureIntegralSlope(double T) {
+    return ((4 * poly::a * T + 3 * poly::b) * T + 2 * poly::c) * T + poly::d;
 }
 
 double conductorLimitIntegral() {
@@ -61,7 +29,8 @@ double centerRightHandSide(double q, double R, double Ts) {
 
 Roots temperatureRootsFor(double h) {
     Roots roots{};
-    Ferrari(roots, Complex(kA, 0), Complex(kB, 0), Complex(kC, 0), Complex(kD, 0), Complex(-h, 0));
+    Ferrari(roots, Complex(poly::a, 0), Complex(poly::b, 0), Complex(poly::c, 0), Complex(poly::d, 0),
+            Complex(-h, 0));
     return roots;
 }
 
@@ -85,37 +54,10 @@ double smallerOfTheRealPair(const Roots& roots) {
     return std::fmin(roots[first].re, roots[second].re);
 }
 
-std::optional<double> temperatureWhereIntegralIs(double h) {
-    // F rises strictly on (−∞, T*], so a root below absolute zero is exactly
-    // an h below F(absolute zero); testing h first also keeps the solver away
-    // from right-hand sides so large that its intermediates overflow.
-    if (!std::isfinite(h) || h > conductorLimitIntegral() ||
-        h < temperatureIntegral(kAbsoluteZeroCelsius)) {
-        return std::nullopt;
-    }
-    const double ferrariRoot = smallerOfTheRealPair(temperatureRootsFor(h));
+std::optional<double> centerTemperature(double q, double R, double Ts) { return exactTemperature({q, R, Ts}); }
 
-    // Ferrari's root is often off by a few units in the last place; Newton on
-    // the real quartic F(T) − h brings it down to the rounding noise of
-    // evaluating F(T) − h in double.
-    // The physical root never lies beyond T*; near h = F* the two real roots
-    // merge and a step could otherwise jump to the other one.
-    const double T = newtonUntilStepsStopShrinking(
-        ferrariRoot, [h](double t) { return (temperatureIntegral(t) - h) / temperatureIntegralSlope(t); },
-        conductorLimitTemperature());
-    if (!std::isfinite(T) || T < kAbsoluteZeroCelsius) {
-        return std::nullopt;
-    }
-    return T;
-}
-
-namespace {
-bool isConductorTemperature(double T) { return T >= kAbsoluteZeroCelsius && T < conductorLimitTemperature(); }
-}  // namespace
-
-std::optional<double> centerTemperature(double q, double R, double Ts) {
-    if (!isConductorTemperature(Ts)) return std::nullopt;
-    return temperatureWhereIntegralIs(centerRightHandSide(q, R, Ts));
+std::optional<double> centerTemperatureFromRoots(double q, double R, double Ts) {
+    return exactTemperature({q, R, Ts}, smallerOfTheRealPair(centerTemperatureRoots(q, R, Ts)));
 }
 
 double volumetricPower(double linearPower, double R) {
@@ -124,12 +66,16 @@ double volumetricPower(double linearPower, double R) {
 
 std::vector<ProfilePoint> temperatureProfile(double q, double R, double Ts, int n) {
     std::vector<ProfilePoint> profile;
-    if (n < 1 || !isConductorTemperature(Ts)) return profile;
-    const double h = centerRightHandSide(q, R, Ts);
+    if (n < 1) return profile;
+    std::optional<double> T = centerTemperature(q, R, Ts);
+    if (!T) return profile;
     profile.reserve(static_cast<std::size_t>(n) + 1);
-    for (int i = 0; i <= n; ++i) {
+    profile.push_back({0.0, *T});
+    for (int i = 1; i <= n; ++i) {
         const double r = i == n ? R : R * i / n;
-        const std::optional<double> T = temperatureWhereIntegralIs(h - q * (r * r));
+        // Between the centre and the surface the right-hand side lies between
+        // theirs, so every radius has its root; the last one starts the next.
+        T = exactTemperature({q, R, Ts, r}, T);
         if (!T) return {};
         profile.push_back({r, *T});
     }

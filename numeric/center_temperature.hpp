@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "exact_temperature.hpp"
 #include "ferrari.hpp"
 
 namespace rodtemp {
@@ -18,17 +19,17 @@ inline constexpr double kAbsoluteZeroCelsius = -273.15;
 // Where UO₂ melts; the temperature polynomial describes the solid only.
 inline constexpr double kMeltingPointCelsius = 2840.0;
 
-// F(T) and F′(T) = 4·k(T) in Horner form.
+// F(T) and F′(T) = 4·k(T) in Horner form, in double.
 double temperatureIntegral(double T);
 double temperatureIntegralSlope(double T);
 
-// Where F′ vanishes (≈ 5004.5 °C) and the value of F there (≈ 68620.28).
-// Below T* the conductivity is positive and F rises strictly, with range
-// (−∞, F*]; beyond it the polynomial describes no conductor.
+// T*, where F′ vanishes (≈ 5004.5 °C; the double nearest it), and F there
+// (≈ 68620.28). Below T* the conductivity is positive and F rises strictly,
+// with range (−∞, F*]; beyond it the polynomial describes no conductor.
 double conductorLimitTemperature();
 double conductorLimitIntegral();
 
-// h = F(T_s) + q·R², evaluated in the one order the solver's worked values
+// h = F(T_s) + q·R², evaluated in the one order the solver's pinned results
 // rely on (pow for every power).
 double centerRightHandSide(double q, double R, double Ts);
 
@@ -44,15 +45,14 @@ Roots centerTemperatureRoots(double q, double R, double Ts);
 // part| (no tolerance is needed to tell them from the complex pair).
 double smallerOfTheRealPair(const Roots& roots);
 
-// The physical solution of F(T) = h: the smaller of the two real roots, refined
-// by Newton's method on the real quartic. None when h is not finite, h > F*,
-// or the root lies below absolute zero.
-std::optional<double> temperatureWhereIntegralIs(double h);
-
-// The physical centre temperature, or none when the rod leaves the range the
-// polynomial describes (non-finite input or h, T_s outside
-// [absolute zero, T*), h > F*) or the centre would lie below absolute zero.
+// The physical centre temperature: the double nearest the exact root of
+// F(T) = F(T_s) + q·R² (see exact_temperature.hpp), or none when the rod
+// leaves the range the polynomial describes (non-finite input, R < 0, T_s
+// outside [−273.15, T*), a right-hand side above F* or below F(−273.15)).
 std::optional<double> centerTemperature(double q, double R, double Ts);
+
+// The same answer by the window's road: Ferrari's physical root, made exact.
+std::optional<double> centerTemperatureFromRoots(double q, double R, double Ts);
 
 // The volumetric power q = q′/(πR²) of a rod with linear heat rate q′ (W/m).
 double volumetricPower(double linearPower, double R);
@@ -63,9 +63,10 @@ struct ProfilePoint {
 };
 
 // The radial temperature profile at n + 1 evenly spaced radii from the axis
-// (r = 0, the centre temperature to the bit) to the surface (r = R, T_s up to
-// rounding): T(r) solves F(T) = F(T_s) + q·(R² − r²). Empty when the centre
-// has no physical solution (then neither has any radius), or when n < 1.
+// (r = 0, the centre temperature to the bit) to the surface (r = R, T_s to
+// the bit): T(r) is the double nearest the exact root of
+// F(T) = F(T_s) + q·(R² − r²) for r as computed. Empty when the centre has no
+// physical solution (then neither has any radius), or when n < 1.
 std::vector<ProfilePoint> temperatureProfile(double q, double R, double Ts, int n);
 
 }  // namespace rodtemp

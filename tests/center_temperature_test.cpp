@@ -77,58 +77,6 @@ TEST(ConductorLimit, WhereTheSlopeVanishes) {
     EXPECT_LT(std::fabs(temperatureIntegralSlope(Tstar)), 1e-12);
 }
 
-// The root of F(T) = h for the quartic the program holds (its coefficients
-// are the doubles nearest the decimal ones), by Newton's method in extended
-// precision from a start next to it.
-long double referenceRoot(long double T, long double h) {
-    const long double a = -5e-10, b = 5.3e-06, c = -0.01822, d = 34.824;
-    for (int i = 0; i < 20; ++i) {
-        const long double f = (((a * T + b) * T + c) * T + d) * T - h;
-        const long double slope = ((4 * a * T + 3 * b) * T + 2 * c) * T + d;
-        T -= f / slope;
-    }
-    return T;
-}
-
-struct PhysicalCase {
-    const char* name;
-    double q, R, Ts;
-    double approx;
-};
-
-TEST(CenterTemperature, AgreesWithAnExtendedPrecisionRoot) {
-    const PhysicalCase cases[] = {
-        {"typical rod", 1e8, 0.005, 300, 404.673450},
-        {"hot rod, root at index 3", 1e9, 0.005, 300, 2275.954771},
-        {"root at index 0", 5e8, 0.006, 350, 1674.255552},
-        {"no source", 0, 0.005, 300, 300},
-        {"heat sink", -1e8, 0.005, 300, 206.016397},
-        {"cold surface", 1e8, 0.005, -200, -139.741353},
-        {"near the conductor limit", 3.06e9, 0.0041, 700, 4953.801559},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<double> T = centerTemperature(c.q, c.R, c.Ts);
-        ASSERT_TRUE(T.has_value());
-        EXPECT_NEAR(*T, c.approx, std::fabs(c.approx) * 0.1 + 1e-6);
-        // Newton in double cannot see past the rounding noise of F(T) − h in
-        // Horner form, a few units in the last place of h (its partial sums
-        // are of the size of h and larger); divided by the slope that is the
-        // attainable accuracy in T. Allow four of those and one ulp of T.
-        const double h = centerRightHandSide(c.q, c.R, c.Ts);
-        const long double reference = referenceRoot(*T, h);
-        const double noise = (std::nextafter(std::fabs(h), kInf) - std::fabs(h)) /
-                             std::fabs(temperatureIntegralSlope(*T));
-        const double ulpT = std::nextafter(std::fabs(*T), kInf) - std::fabs(*T);
-        EXPECT_LE(std::fabs(*T - reference), 4 * noise + ulpT);
-    }
-}
-
-TEST(CenterTemperature, RefinesFerrarisLastBits) {
-    // The root of the quartic is 404.67344954377841759…; Ferrari gives …795.
-    EXPECT_TRUE(sameBits(*centerTemperature(1e8, 0.005, 300), 404.67344954377842));
-}
-
 TEST(CenterTemperature, NoPhysicalSolution) {
     const struct {
         const char* name;
@@ -144,23 +92,14 @@ TEST(CenterTemperature, NoPhysicalSolution) {
         {"centre beyond the conductor limit", 1e10, 0.005, 300},
         {"centre below absolute zero", -1e10, 0.01, 300},
         {"huge sink", -1e100, 1, 0},
+        {"negative radius", 1e8, -0.005, 300},
+        {"negative radius, no source", 0, -0.005, 300},
+        {"radius whose square overflows", 1e8, 1e200, 300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(centerTemperature(c.q, c.R, c.Ts).has_value());
     }
-}
-
-TEST(CenterTemperature, StaysBelowTheLimitWhereTheRealRootsMerge) {
-    const double Fstar = conductorLimitIntegral();
-    for (double h : {Fstar, std::nextafter(Fstar, 0.0), Fstar - 1e-6, Fstar - 1}) {
-        SCOPED_TRACE(h);
-        const std::optional<double> T = temperatureWhereIntegralIs(h);
-        ASSERT_TRUE(T.has_value());
-        EXPECT_LE(*T, conductorLimitTemperature());
-        EXPECT_GT(*T, 4900);
-    }
-    EXPECT_FALSE(temperatureWhereIntegralIs(std::nextafter(Fstar, kInf)).has_value());
 }
 
 }  // namespace

@@ -113,8 +113,8 @@ struct Case {
 TEST_F(Cli, SingleCases) {
     const Case cases[] = {
         {"centre temperature", {"1e8", "0.005", "300"}, 0, "404.6734495437784\n", ""},
-        {"physical root at index 0", {"5e8", "0.006", "350"}, 0, "1674.2555521904749\n", ""},
-        {"negative source is a positional", {"-1e8", "0.005", "300"}, 0, "206.01639723737182\n", ""},
+        {"physical root at index 0", {"5e8", "0.006", "350"}, 0, "1674.2555521904744\n", ""},
+        {"negative source is a positional", {"-1e8", "0.005", "300"}, 0, "206.01639723737185\n", ""},
         {"Russian culture", {"--locale", "ru_RU", "1e8", "0,005", "300"}, 0, "404,673449543778\n", ""},
         {"linear heat rate", {"--linear-power", "7853.981633974483", "0.005", "300"}, 0, "404.6734495437784\n", ""},
         {"roots in the solver's order", {"--roots", "1e9", "0.005", "300"}, 0,
@@ -124,7 +124,7 @@ TEST_F(Cli, SingleCases) {
         {"roots of a NaN input", {"--roots", "nan", "0.005", "300"}, 0,
          "1675.7481502883018 -2148.8816331449843\n1675.7481502883013 2148.8816331449843\n"
          "6525.003293723148 0\n723.500405700247 0\n", ""},
-        {"melting is a warning", {"2e9", "0.005", "400"}, 0, "4157.851310715464\n", "melt"},
+        {"melting is a warning", {"2e9", "0.005", "400"}, 0, "4157.851310715465\n", "melt"},
         {"NaN has no solution", {"nan", "0.005", "300"}, 1, "", "no physical solution"},
         {"infinity has no solution", {"inf", "0.005", "300"}, 1, "", "no physical solution"},
         {"overflow has no solution", {"1e300", "1", "0"}, 1, "", "no physical solution"},

@@ -120,45 +120,51 @@ std::string formatNumber(double value, const NumberCulture& culture) {
     if (std::isnan(value)) return culture.nanText;
     if (std::isinf(value)) return value > 0 ? culture.infinityText : culture.negativeInfinityText;
     if (value == 0.0) return "0";
-
     // d.dddddddddddddde±x: the correctly rounded 15 significant digits.
     char buffer[40];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
                                    std::chars_format::scientific, 14).ptr;
-    const std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
-    const std::size_t e = scientific.find('e');
-    std::string digits;
-    for (char c : scientific.substr(0, e)) {
-        if (c != '.') digits += c;
+    std::uint64_t digits = 0;
+    const char* c = buffer;
+    for (; c != end && *c != 'e'; ++c) {
+        if (*c != '.') digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
     }
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    ++c;
+    if (*c == '+') ++c;
     int exponent = 0;
-    const std::string_view exponentText = scientific.substr(e + 1 + (scientific[e + 1] == '+'));
-    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    std::from_chars(c, end, exponent);
+    return formatNumber(value < 0, digits, exponent - 14, culture);
+}
 
-    std::string out = value < 0 ? culture.minusSign : std::string();
+std::string formatNumber(bool negative, std::uint64_t digits, int exponent, const NumberCulture& culture) {
+    if (digits == 0) return "0";
+    std::string text = std::to_string(digits);
+    exponent += static_cast<int>(text.size()) - 1;  // now the exponent of the leading digit
+    while (text.size() > 1 && text.back() == '0') text.pop_back();
+
+    std::string out = negative ? culture.minusSign : std::string();
     if (exponent >= -4 && exponent < 15) {
         if (exponent < 0) {
             out += '0';
             out += culture.decimalSeparator;
             out.append(static_cast<std::size_t>(-exponent - 1), '0');
-            out += digits;
+            out += text;
         } else {
             const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
-            if (digits.size() <= integerDigits) {
-                out += digits;
-                out.append(integerDigits - digits.size(), '0');
+            if (text.size() <= integerDigits) {
+                out += text;
+                out.append(integerDigits - text.size(), '0');
             } else {
-                out.append(digits, 0, integerDigits);
+                out.append(text, 0, integerDigits);
                 out += culture.decimalSeparator;
-                out.append(digits, integerDigits);
+                out.append(text, integerDigits);
             }
         }
     } else {
-        out += digits[0];
-        if (digits.size() > 1) {
+        out += text[0];
+        if (text.size() > 1) {
             out += culture.decimalSeparator;
-            out.append(digits, 1);
+            out.append(text, 1);
         }
         out += 'E';
         out += exponent < 0 ? culture.minusSign : culture.plusSign;

@@ -1,6 +1,7 @@
 #pragma once
 // Numbers as a person types and reads them, in a given culture.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,11 @@ NumberResult parseNumber(std::string_view text, const NumberCulture& culture);
 // E, sign and at least two exponent digits (1E+15, 1.5E-05); the culture's
 // separator, signs and NaN and infinity texts; negative zero shows as 0.
 std::string formatNumber(double value, const NumberCulture& culture);
+
+// The same form for a number given by its significant digits,
+// ±digits·10^exponent with digits below 10^15: the correctly rounded digits of
+// a value no double holds, such as the exact centre temperature. Zero digits
+// show as 0, whatever the sign.
+std::string formatNumber(bool negative, std::uint64_t digits, int exponent, const NumberCulture& culture);
 
 }  // namespace rodtemp::text

@@ -7,9 +7,9 @@ packages=(
     # toolchain
     g++ clang libclang-rt-14-dev cmake ninja-build pkg-config dpkg-dev file
     # libraries
-    libicu-dev libcli11-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev
+    libicu-dev libcli11-dev libgmp-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev
     # tests, benchmarks and their peers
-    libgtest-dev libgmock-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
+    libgtest-dev libgmock-dev libmpfr-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
     # a display for the window's tests, and fonts with Cyrillic letters
     xvfb xauth x11-utils fonts-dejavu-core
 )

@@ -138,8 +138,17 @@ void MyForm::button1_Click() {
         }
         values[i] = result.value;
     }
-    const std::optional<double> Tc = rodtemp::centerTemperature(values[0], values[1], values[2]);
-    textBox4->setText(Tc ? QString::fromStdString(rodtemp::text::formatNumber(*Tc, culture_)) : kNoSolution);
+    // The physical root of the quartic, made exact; shown as the exact root
+    // rounded to 15 significant digits (not the nearest double rounded again).
+    const auto [q, R, Ts] = values;
+    const std::optional<double> Tc = rodtemp::centerTemperatureFromRoots(q, R, Ts);
+    if (!Tc) {
+        textBox4->setText(kNoSolution);
+        return;
+    }
+    const rodtemp::Decimal shown = rodtemp::exactTemperatureDigits({q, R, Ts}, *Tc, 15);
+    textBox4->setText(
+        QString::fromStdString(rodtemp::text::formatNumber(shown.negative, shown.digits, shown.exponent, culture_)));
 }
 
 bool MyForm::reportConversionError(QLineEdit* field, QLabel* label, rodtemp::text::NumberError error) {

@@ -1,0 +1,539 @@
+#include "exact_temperature.hpp"
+
+#include <gmpxx.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "center_temperature.hpp"
+#include "double_double.hpp"
+#include "temperature_polynomial.hpp"
+
+// Everything below works with the scaled equation
+//     G(T) = 10¹⁰·F(T) − H,   H = 10¹⁰·(F(T_s) + q·(R² − r²)),
+// whose polynomial has integer coefficients. On (−∞, T*] G rises strictly, so
+// for any x ≤ T* the sign of G(x) is the sign of x − T̂; beyond T*, x > T̂.
+// Rounding T̂ is then a matter of signs at rounding boundaries: the nearest
+// double is t when G < 0 at the midpoint below t and G > 0 at the one above.
+//
+// The fast path evaluates G in double-double and proves each sign it uses
+// with a rigorous error bound; the slow path evaluates G exactly in rational
+// arithmetic. GMP's rationals are the slow path because every quantity here
+// is rational (dyadic inputs, decimal coefficients, decimal boundaries), so
+// exact signs, exact ties included, need no precision argument at all.
+
+namespace rodtemp {
+
+namespace {
+using detail::add;
+using detail::DoubleDouble;
+using detail::mul;
+using detail::negate;
+using detail::twoProd;
+namespace poly = polynomial;
+
+std::atomic<std::uint64_t> exactPaths{0};
+
+// ---- Error bounds --------------------------------------------------------------
+// Horner's rule in double-double on 10¹⁰·F errs by less than 2^-101 times the
+// sum of the absolute values of its terms (four steps, each below 2^-103 of
+// the magnitudes it combines); the same holds for H and for G = 10¹⁰·F − H.
+// 2^-96 leaves a factor of 32 for the rounding of the bounds themselves.
+const double kRelativeBound = std::ldexp(1.0, -96);
+// Underflow in a product's low part loses at most 2^-1074 absolutely; such
+// losses are carried forward by factors below 1 in F and by at most 10¹⁰·|q|
+// in the source term (see equationOf).
+const double kUnderflowSlack = std::ldexp(1.0, -1000);
+// max |10¹⁰·F″|/2 on [−300, 5100] (it is largest at −300: 4.652e8).
+constexpr double kHalfCurvatureBound = 2.5e8;
+// The fast path keeps away from the subnormal range, where half the gap
+// between neighbouring doubles is no double.
+const double kTiny = std::ldexp(1.0, -900);
+
+// ---- Doubles as an ordered grid ------------------------------------------------
+std::int64_t keyOf(double x) {
+    const auto bits = std::bit_cast<std::int64_t>(x);
+    return bits < 0 ? -(bits & std::numeric_limits<std::int64_t>::max()) : bits;
+}
+double doubleOf(std::int64_t key) {
+    return key < 0 ? -std::bit_cast<double>(-key) : std::bit_cast<double>(key);
+}
+bool isEven(double x) { return (std::bit_cast<std::uint64_t>(x) & 1) == 0; }
+
+// ---- The polynomial in double and double-double -----------------------------
+DoubleDouble scaledIntegral(double x) {
+    DoubleDouble p{poly::a10, 0.0};
+    p = add(mul(p, x), poly::b10);
+    p = add(mul(p, x), poly::c10);
+    p = add(mul(p, x), poly::d10);
+    return mul(p, x);
+}
+// Σ|terms| of 10¹⁰·F(x): what its rounding error is proportional to.
+double scaledIntegralMagnitude(double x) {
+    const double ax = std::fabs(x);
+    return (((-poly::a10 * ax + poly::b10) * ax - poly::c10) * ax + poly::d10) * ax;
+}
+double scaledSlope(double x) {
+    return ((4 * poly::a10 * x + 3 * poly::b10) * x + 2 * poly::c10) * x + poly::d10;
+}
+// Horner's rule of degree three in double errs by less than 6·2^-53 of the
+// sum of the absolute values of its terms.
+double scaledSlopeError(double x) {
+    const double ax = std::fabs(x);
+    return std::ldexp(((-4 * poly::a10 * ax + 3 * poly::b10) * ax - 2 * poly::c10) * ax + poly::d10, -50);
+}
+double integral(double T) { return (((poly::a * T + poly::b) * T + poly::c) * T + poly::d) * T; }
+double slope(double T) { return ((4 * poly::a * T + 3 * poly::b) * T + 2 * poly::c) * T + poly::d; }
+double curvature(double T) { return (12 * poly::a * T + 6 * poly::b) * T + 2 * poly::c; }
+
+// ---- The polynomial in exact rationals -----------------------------------------
+mpq_class exactly(double v) { return mpq_class(v); }  // mpq_set_d is exact
+mpq_class scaledIntegral(const mpq_class& x) {
+    return (((poly::a10 * x + poly::b10) * x + poly::c10) * x + poly::d10) * x;
+}
+mpq_class scaledSlope(const mpq_class& x) {
+    return ((4 * poly::a10 * x + 3 * poly::b10) * x + 2 * poly::c10) * x + poly::d10;
+}
+mpq_class scaledRightHandSide(const RodPoint& p) {
+    const mpq_class R = exactly(p.R);
+    const mpq_class r = exactly(p.r);
+    return scaledIntegral(exactly(p.Ts)) + poly::scale * exactly(p.q) * (R * R - r * r);
+}
+// The nearest double-double to x, within 2^-104·|x|.
+DoubleDouble toDoubleDouble(const mpq_class& x) {
+    const double hi = x.get_d();
+    const mpq_class rest = x - exactly(hi);
+    return {hi, rest.get_d()};
+}
+// The discriminant of the quartic 10¹⁰·F(T) − H. F has one critical point, its
+// maximum at T*, so F(T) = H has two real roots and a complex pair (Δ < 0)
+// exactly when H < F*, and none (Δ > 0) when H > F*. Δ never vanishes for a
+// rational H: T* is irrational and F* is not rational either.
+mpq_class discriminant(const mpq_class& H) {
+    const mpq_class a(poly::a10), b(poly::b10), c(poly::c10), d(poly::d10);
+    const mpq_class e = -H;
+    return 256 * a * a * a * e * e * e - 192 * a * a * b * d * e * e - 128 * a * a * c * c * e * e +
+           144 * a * a * c * d * d * e - 27 * a * a * d * d * d * d + 144 * a * b * b * c * e * e -
+           6 * a * b * b * d * d * e - 80 * a * b * c * c * d * e + 18 * a * b * c * d * d * d +
+           16 * a * c * c * c * c * e - 4 * a * c * c * c * d * d - 27 * b * b * b * b * e * e +
+           18 * b * b * b * c * d * e - 4 * b * b * b * d * d * d - 4 * b * b * c * c * c * e +
+           b * b * c * c * d * d;
+}
+
+// ---- Constants of the model, computed once -----------------------------------------
+// T as a function of s = √(F* − F(T)) is smooth over the whole range, s = 0
+// included, where T(F) has a square-root singularity: a cubic Hermite table
+// in s gives starting points to about 1e-7 everywhere.
+constexpr int kSeedIntervals = 128;
+
+struct Model {
+    double belowLimit = 0;  // the largest double below T*
+    double aboveLimit = 0;  // the smallest double above T*
+    bool limitMidpointBelowLimit = false;  // whether their midpoint lies below T*
+    DoubleDouble limitIntegral;  // 10¹⁰·F*, within limitIntegralError
+    double limitIntegralError = 0;
+    mpq_class absoluteZero;     // −273.15
+    mpq_class zeroIntegral;     // 10¹⁰·F(−273.15)
+    DoubleDouble zeroIntegralDD;  // the same within zeroIntegralError
+    double zeroIntegralError = 0;
+    double lowestKeyBelow = 0;  // a double whose upper midpoint lies below −273.15
+    double seedLimitIntegral = 0;  // F* in °C units, for the seed
+    double seedStep = 0;
+    std::array<double, kSeedIntervals + 1> seedT{};
+    std::array<double, kSeedIntervals + 1> seedDerivative{};  // dT/ds
+};
+
+double newtonRoot(double T, double target) {
+    for (int i = 0; i < 60; ++i) {
+        const double step = (integral(T) - target) / slope(T);
+        T -= step;
+        if (std::fabs(step) <= 1e-13 * std::fabs(T)) break;
+    }
+    return T;
+}
+
+Model buildModel() {
+    Model m;
+    // T* to the double: the sign of F′ at doubles is exact in rationals.
+    double x = 5004.5;
+    for (int i = 0; i < 100; ++i) x -= slope(x) / curvature(x);
+    while (sgn(scaledSlope(exactly(x))) <= 0) x = std::nextafter(x, 0.0);
+    while (sgn(scaledSlope(exactly(std::nextafter(x, 1e4)))) > 0) x = std::nextafter(x, 1e4);
+    m.belowLimit = x;
+    m.aboveLimit = std::nextafter(x, 1e4);
+    m.limitMidpointBelowLimit = sgn(scaledSlope((exactly(m.belowLimit) + exactly(m.aboveLimit)) / 2)) > 0;
+    // F* − F(belowLimit) ≤ max|F″|/2·ulp² < 1e-15 in scaled units.
+    m.limitIntegral = scaledIntegral(m.belowLimit);
+    m.limitIntegralError = kRelativeBound * scaledIntegralMagnitude(m.belowLimit) + 1e-15;
+
+    m.absoluteZero = mpq_class(-27315, 100);
+    m.absoluteZero.canonicalize();
+    m.zeroIntegral = scaledIntegral(m.absoluteZero);
+    m.zeroIntegralDD = toDoubleDouble(m.zeroIntegral);
+    m.zeroIntegralError = std::ldexp(std::fabs(m.zeroIntegralDD.hi), -100);
+    m.lowestKeyBelow = std::nextafter(kAbsoluteZeroCelsius, -1e4);
+
+    const double Tstar = m.belowLimit;
+    const double Fstar = integral(Tstar);
+    m.seedLimitIntegral = Fstar;
+    const double sMax = std::sqrt(Fstar - integral(-274.0));
+    m.seedStep = sMax / kSeedIntervals;
+    m.seedT[0] = Tstar;
+    m.seedDerivative[0] = -std::sqrt(2 / std::fabs(curvature(Tstar)));
+    for (int i = 1; i <= kSeedIntervals; ++i) {
+        const double s = i * m.seedStep;
+        const double guess = m.seedT[i - 1] + m.seedDerivative[i - 1] * m.seedStep;
+        m.seedT[i] = newtonRoot(guess, Fstar - s * s);
+        m.seedDerivative[i] = -2 * s / slope(m.seedT[i]);
+    }
+    return m;
+}
+
+const Model& model() {
+    static const Model m = buildModel();
+    return m;
+}
+
+// A starting point for the root of F(T) = H (H in °C units).
+double seedFor(double H) {
+    const Model& m = model();
+    const double s = std::sqrt(std::max(0.0, m.seedLimitIntegral - H));
+    const double u = s / m.seedStep;
+    const int i = std::clamp(static_cast<int>(u), 0, kSeedIntervals - 1);
+    const double t = std::min(u - i, 1.0);
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    const double h = m.seedStep;
+    return (2 * t3 - 3 * t2 + 1) * m.seedT[i] + (t3 - 2 * t2 + t) * h * m.seedDerivative[i] +
+           (-2 * t3 + 3 * t2) * m.seedT[i + 1] + (t3 - t2) * h * m.seedDerivative[i + 1];
+}
+
+// ---- One equation --------------------------------------------------------------------
+struct Equation {
+    RodPoint point;
+    DoubleDouble rhs;  // H
+    double rhsError = 0;
+};
+
+Equation equationOf(const RodPoint& p) {
+    const DoubleDouble radii = add(twoProd(p.R, p.R), negate(twoProd(p.r, p.r)));
+    const DoubleDouble source = mul(mul(radii, p.q), poly::scale);
+    const double sourceMagnitude = std::fabs(p.q) * (p.R * p.R + p.r * p.r) * poly::scale;
+    // Underflow in R² and r² is multiplied by 10¹⁰·|q|.
+    const double sourceSlack = std::ldexp(std::fabs(p.q), -1068) * poly::scale;
+    return {p, add(scaledIntegral(p.Ts), source),
+            kRelativeBound * (scaledIntegralMagnitude(p.Ts) + sourceMagnitude) + sourceSlack + kUnderflowSlack};
+}
+
+// Sign of x − T̂ for a rational x, exactly.
+int exactCompare(const mpq_class& x, const mpq_class& H) {
+    const Model& m = model();
+    if (x > m.belowLimit && (x >= m.aboveLimit || sgn(scaledSlope(x)) <= 0)) return 1;
+    return sgn(scaledIntegral(x) - H);
+}
+
+enum class Verdict { inside, outside, unknown };
+
+// Whether F(−273.15) ≤ H ≤ F*, when double-double can tell.
+Verdict fastVerdict(const Equation& eq) {
+    const Model& m = model();
+    if (!std::isfinite(eq.rhs.hi) || !std::isfinite(eq.rhsError)) return Verdict::unknown;
+    const DoubleDouble aboveZero = add(eq.rhs, negate(m.zeroIntegralDD));
+    const DoubleDouble belowLimit = add(m.limitIntegral, negate(eq.rhs));
+    const double magnitude = std::fabs(eq.rhs.hi) + std::fabs(m.limitIntegral.hi);
+    const double zeroError = eq.rhsError + m.zeroIntegralError + std::ldexp(magnitude, -100);
+    const double limitError = eq.rhsError + m.limitIntegralError + std::ldexp(magnitude, -100);
+    if (aboveZero.hi < -zeroError || belowLimit.hi < -limitError) return Verdict::outside;
+    if (aboveZero.hi <= zeroError || belowLimit.hi <= limitError) return Verdict::unknown;
+    return Verdict::inside;
+}
+
+bool exactlyInside(const mpq_class& H) {
+    return H >= model().zeroIntegral && sgn(discriminant(H)) < 0;
+}
+
+// G at t in double-double, within `error`, with the slope there.
+struct Residual {
+    DoubleDouble value;
+    double error;
+    double slope;
+    double slopeError;
+};
+
+Residual residualAt(const Equation& eq, double t) {
+    return {add(scaledIntegral(t), negate(eq.rhs)), eq.rhsError + kRelativeBound * scaledIntegralMagnitude(t),
+            scaledSlope(t), scaledSlopeError(t)};
+}
+
+// The sign of G(t + δ), or 0 when the bound cannot prove it. δ = δhi + δlo is
+// known within δError. G(t + δ) = G(t) + δ·P(t + δ, t) exactly, P the divided
+// difference of 10¹⁰·F, and |P(t + δ, t) − F′(t)| ≤ |δ|·max|F″|/2.
+int provenSign(const Residual& g, double deltaHi, double deltaLo, double deltaError) {
+    const double delta = std::fabs(deltaHi) + std::fabs(deltaLo) + deltaError;
+    const double linear = deltaHi * g.slope;
+    const double v = (g.value.hi + linear) + (g.value.lo + deltaLo * g.slope);
+    const double error = g.error + delta * (g.slopeError + delta * kHalfCurvatureBound) +
+                         deltaError * std::fabs(g.slope) +
+                         std::ldexp(std::fabs(g.value.hi) + std::fabs(linear) + std::fabs(g.value.lo), -50);
+    if (v > error) return 1;
+    if (v < -error) return -1;
+    return 0;
+}
+
+// The nearest double to T̂ by exact signs at midpoints: a search for the
+// smallest double t whose upper midpoint lies above T̂ (or on it, t even).
+double exactRoot(const mpq_class& H, double guess) {
+    exactPaths.fetch_add(1, std::memory_order_relaxed);
+    const Model& m = model();
+    const std::int64_t lowest = keyOf(m.lowestKeyBelow);
+    const std::int64_t highest = keyOf(m.aboveLimit);
+    auto roundsToAtMost = [&](std::int64_t k) {
+        if (k >= highest) return true;
+        const double x = doubleOf(k);
+        const mpq_class mid = (exactly(x) + exactly(doubleOf(k + 1))) / 2;
+        const int c = exactCompare(mid, H);
+        return c > 0 || (c == 0 && isEven(x));
+    };
+    const std::int64_t start = std::isnan(guess) ? keyOf(m.belowLimit) : std::clamp(keyOf(guess), lowest, highest);
+    std::int64_t below = lowest;  // roundsToAtMost is false here
+    std::int64_t above = highest;  // and true here
+    std::int64_t step = 1;
+    if (roundsToAtMost(start)) {
+        above = start;
+        while (above - step > lowest && roundsToAtMost(above - step)) {
+            above -= step;
+            step *= 2;
+        }
+        below = std::max(lowest, above - step);
+    } else {
+        below = start;
+        while (below + step < highest && !roundsToAtMost(below + step)) {
+            below += step;
+            step *= 2;
+        }
+        above = std::min(highest, below + step);
+    }
+    while (above - below > 1) {
+        const std::int64_t middle = below + (above - below) / 2;
+        (roundsToAtMost(middle) ? above : below) = middle;
+    }
+    return doubleOf(above);
+}
+
+bool isFinitePoint(const RodPoint& p) {
+    return std::isfinite(p.q) && std::isfinite(p.R) && std::isfinite(p.Ts) && std::isfinite(p.r);
+}
+}  // namespace
+
+std::optional<double> exactTemperature(const RodPoint& p, std::optional<double> start) {
+    const Model& m = model();
+    // The double −273.15 lies above −273.15 (by 2.3e-14), so comparing with it
+    // is comparing with −273.15 itself; and no double equals T*.
+    if (!isFinitePoint(p) || p.R < 0 || p.Ts < kAbsoluteZeroCelsius || p.Ts > m.belowLimit) {
+        return std::nullopt;
+    }
+    // No source term: the root is T_s itself, to the bit.
+    if (p.q == 0 || p.R == std::fabs(p.r)) return p.Ts;
+
+    const Equation eq = equationOf(p);
+    Verdict verdict = fastVerdict(eq);
+    std::optional<mpq_class> exactRhs;
+    if (verdict == Verdict::unknown) {
+        exactRhs = scaledRightHandSide(p);
+        verdict = exactlyInside(*exactRhs) ? Verdict::inside : Verdict::outside;
+    }
+    if (verdict == Verdict::outside) return std::nullopt;
+
+    const double H = exactRhs ? exactRhs->get_d() : eq.rhs.hi;
+    double t = start && std::isfinite(*start) ? *start : seedFor(H / poly::scale);
+    t = std::clamp(t, m.lowestKeyBelow, m.aboveLimit);
+    if (!exactRhs) {
+        for (int iteration = 0; iteration < 8 && std::fabs(t) >= kTiny; ++iteration) {
+            const Residual g = residualAt(eq, t);
+            // Midpoints to the neighbours; a midpoint beyond T* lies above T̂.
+            const double below = std::nextafter(t, -1e4);
+            const double above = std::nextafter(t, 1e4);
+            const bool upperBeyondLimit = t >= m.aboveLimit || (t == m.belowLimit && !m.limitMidpointBelowLimit);
+            const bool lowerBeyondLimit = t >= m.aboveLimit && !m.limitMidpointBelowLimit;
+            const int lower = lowerBeyondLimit ? 1 : provenSign(g, (below - t) / 2, 0, 0);
+            const int upper = upperBeyondLimit ? 1 : provenSign(g, (above - t) / 2, 0, 0);
+            if (lower < 0 && upper > 0) return t;
+            const double newton = t - (g.value.hi + g.value.lo) / g.slope;
+            if (lower > 0) {
+                t = std::max(std::fmin(newton, below), m.lowestKeyBelow);
+            } else if (upper < 0) {
+                t = std::min(std::fmax(newton, above), m.aboveLimit);
+            } else {
+                break;
+            }
+        }
+        exactRhs = scaledRightHandSide(p);
+    }
+    return exactRoot(*exactRhs, t);
+}
+
+namespace {
+std::uint64_t powerOfTen(int n) {
+    std::uint64_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+mpq_class exactPowerOfTen(int e) {
+    mpz_class p;
+    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(e)));
+    return e >= 0 ? mpq_class(p) : mpq_class(1) / mpq_class(p);
+}
+
+// 10^e as a double-double within 2^-105·10^e, for |e| ≤ 22 (10^22 is the
+// largest power of ten that is a double).
+DoubleDouble powerOfTenDD(int e) {
+    const double p = static_cast<double>(powerOfTen(std::abs(e)));
+    if (e >= 0) return {p, 0.0};
+    const double hi = 1 / p;
+    return {hi, std::fma(-hi, p, 1.0) / p};
+}
+
+// A decimal n-digit grid: value = digits·10^exponent with digits in
+// [10^(n−1), 10^n). Boundaries are midpoints between neighbours, written as
+// odd·10^exponent/2.
+struct GridPoint {
+    std::uint64_t digits;
+    int exponent;
+};
+
+GridPoint nextUp(GridPoint g, int n) {
+    if (++g.digits == powerOfTen(n)) return {powerOfTen(n - 1), g.exponent + 1};
+    return g;
+}
+GridPoint nextDown(GridPoint g, int n) {
+    if (g.digits == powerOfTen(n - 1)) return {powerOfTen(n) - 1, g.exponent - 1};
+    return {g.digits - 1, g.exponent};
+}
+// The boundary above g: (2·digits + 1)·10^exponent / 2.
+struct Boundary {
+    std::uint64_t twiceDigits;  // odd
+    int exponent;
+};
+Boundary boundaryAbove(GridPoint g) { return {2 * g.digits + 1, g.exponent}; }
+
+// The first n significant digits of |x| as printed by to_chars (correctly
+// rounded from the double).
+GridPoint digitsOf(double x, int n) {
+    char buffer[48];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, n - 1).ptr;
+    std::uint64_t digits = 0;
+    const char* c = buffer;
+    for (; c != end && *c != 'e'; ++c) {
+        if (*c != '.') digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
+    }
+    int exponent = 0;
+    ++c;
+    if (*c == '+') ++c;
+    std::from_chars(c, end, exponent);
+    return {digits, exponent - (n - 1)};
+}
+
+// An approximation of T̂ to far more digits than a double holds, for roots in
+// or near the subnormal range: Newton's method in rationals converges in a
+// step or two there, where F is almost linear.
+GridPoint digitsOfTinyRoot(const mpq_class& H, double t, int n) {
+    mpq_class x = exactly(t);
+    for (int i = 0; i < 3; ++i) {
+        x -= (scaledIntegral(x) - H) / scaledSlope(x);
+        x.canonicalize();
+    }
+    mp_exp_t exponent = 0;
+    const std::string text = mpf_class(x, 512).get_str(exponent, 10, static_cast<std::size_t>(n));
+    std::uint64_t digits = 0;
+    for (const char c : text) {
+        if (c != '-') digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    std::size_t count = text.size() - (text.front() == '-');
+    for (; count < static_cast<std::size_t>(n); ++count) digits *= 10;
+    return {digits, static_cast<int>(exponent) - n};
+}
+}  // namespace
+
+Decimal exactTemperatureDigits(const RodPoint& p, double t, int significant) {
+    const int n = std::clamp(significant, 1, 17);
+    const Equation eq = equationOf(p);
+    std::optional<mpq_class> exactRhs;
+    auto rhs = [&]() -> const mpq_class& {
+        if (!exactRhs) exactRhs = scaledRightHandSide(p);
+        return *exactRhs;
+    };
+    const bool exactSource = p.q == 0 || p.R == std::fabs(p.r);
+    bool negative = std::signbit(t);
+    GridPoint g{};
+    if (std::fabs(t) >= std::numeric_limits<double>::min() || exactSource) {
+        if (t == 0) return {};
+        g = digitsOf(t, n);
+    } else {
+        const int side = t == 0 ? exactCompare(0, rhs()) : 0;
+        if (t == 0 && side == 0) return {};
+        if (t == 0) negative = side > 0;
+        exactPaths.fetch_add(1, std::memory_order_relaxed);
+        g = digitsOfTinyRoot(rhs(), t, n);
+    }
+
+    const Residual residual = residualAt(eq, t);
+    const bool fast = std::fabs(t) >= kTiny && std::isfinite(eq.rhs.hi) && !exactSource;
+    // sign(|T̂| − |b|) for a boundary b.
+    auto rootVersus = [&](Boundary b) {
+        const int towardsRoot = negative ? 1 : -1;  // sign(|T̂| − |b|) = this · sign(G(±|b|))
+        if (exactSource) {
+            // T̂ = T_s: compare decimals with the double exactly.
+            const mpq_class value = mpq_class(mpz_class(static_cast<unsigned long>(b.twiceDigits))) * exactPowerOfTen(b.exponent) / 2;
+            return sgn(abs(exactly(t)) - value);
+        }
+        if (fast && std::abs(b.exponent) <= 22 && b.twiceDigits < (std::uint64_t{1} << 53)) {
+            DoubleDouble value = mul(powerOfTenDD(b.exponent), static_cast<double>(b.twiceDigits));
+            value = {value.hi / 2, value.lo / 2};
+            if (negative) value = negate(value);
+            if (value.hi < model().belowLimit) {
+                const DoubleDouble delta = add(value, -t);
+                const int sign = provenSign(residual, delta.hi, delta.lo, std::ldexp(std::fabs(value.hi), -100));
+                if (sign != 0) return towardsRoot * sign;
+            }
+        }
+        exactPaths.fetch_add(1, std::memory_order_relaxed);
+        mpq_class value = mpq_class(mpz_class(static_cast<unsigned long>(b.twiceDigits))) * exactPowerOfTen(b.exponent) / 2;
+        if (negative) value = -value;
+        return towardsRoot * exactCompare(value, rhs());
+    };
+    // Move to the grid point whose rounding interval holds T̂; ties go to the
+    // even neighbour. From the digits of the nearest double this is at most
+    // one step.
+    for (int steps = 0; steps < 64; ++steps) {
+        const GridPoint down = nextDown(g, n);
+        const int lower = rootVersus(boundaryAbove(down));
+        if (lower < 0 || (lower == 0 && g.digits % 2 == 1)) {
+            g = down;
+            continue;
+        }
+        const int upper = rootVersus(boundaryAbove(g));
+        if (upper > 0 || (upper == 0 && g.digits % 2 == 1)) {
+            g = nextUp(g, n);
+            continue;
+        }
+        break;
+    }
+    return {negative, g.digits, g.exponent};
+}
+
+double conductorLimitTemperature() {
+    const Model& m = model();
+    return m.limitMidpointBelowLimit ? m.aboveLimit : m.belowLimit;
+}
+
+std::uint64_t exactPathCount() { return exactPaths.load(std::memory_order_relaxed); }
+
+}  // namespace rodtemp

@@ -1,0 +1,200 @@
+// The exact centre temperature against an independent MPFR reference, bit for
+// bit: the double nearest the root, and its 15-digit decimal rounding.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "bits.hpp"
+#include "mpfr_reference.hpp"
+#include "numeric/center_temperature.hpp"
+#include "numeric/exact_temperature.hpp"
+
+namespace rodtemp {
+namespace {
+
+using testing::MpfrReference;
+using testing::sameBits;
+
+MpfrReference& reference() {
+    static MpfrReference instance;
+    return instance;
+}
+
+// "d.dddddddddddddde±x" of a decimal, as MPFR prints its bracket.
+std::string scientific15(const Decimal& d) {
+    if (d.digits == 0) return "0.00000000000000e+00";
+    std::string digits = std::to_string(d.digits);
+    const int exponent = d.exponent + static_cast<int>(digits.size()) - 1;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s%c.%se%c%02d", d.negative ? "-" : "", digits[0], digits.c_str() + 1,
+                  exponent < 0 ? '-' : '+', std::abs(exponent));
+    return buffer;
+}
+
+// Checks one rod against the reference: the same verdict, the same double,
+// the same 15 digits. False when the reference itself cannot decide.
+void expectReference(double q, double R, double Ts, double r = 0) {
+    const MpfrReference::Root expected = reference().solve(q, R, Ts, r);
+    const std::optional<double> T = exactTemperature({q, R, Ts, r});
+    ASSERT_EQ(T.has_value(), expected.physical) << "q=" << q << " R=" << R << " Ts=" << Ts;
+    if (!T) return;
+    if (expected.exactlySurface) {
+        EXPECT_TRUE(sameBits(*T, Ts));
+        return;
+    }
+    ASSERT_TRUE(expected.nearestDecided) << "the reference's bracket straddles a midpoint";
+    EXPECT_TRUE(sameBits(*T, expected.nearest)) << "q=" << q << " R=" << R << " Ts=" << Ts;
+    if (expected.lowText == expected.highText) {
+        EXPECT_EQ(scientific15(exactTemperatureDigits({q, R, Ts, r}, *T, 15)), expected.lowText);
+    }
+}
+
+TEST(ExactTemperature, AgreesWithTheReferenceOnChosenRods) {
+    const double Fstar = conductorLimitIntegral();
+    const struct {
+        const char* name;
+        double q, R, Ts;
+    } cases[] = {
+        {"typical rod", 1e8, 0.005, 300},
+        {"hot rod", 1e9, 0.005, 300},
+        {"root at Ferrari's index 0", 5e8, 0.006, 350},
+        {"heat sink", -1e8, 0.005, 300},
+        {"cold surface", 1e8, 0.005, -200},
+        {"near the conductor limit", 3.06e9, 0.0041, 700},
+        // F(T_s) + q·R² within 1e-9 of F* (q·R² ≈ F* − F(700) ≈ 51,375.9).
+        {"1e-9 below F*", (Fstar - temperatureIntegral(700) - 1e-9) / (0.005 * 0.005), 0.005, 700},
+        {"2e-11 below F*", (Fstar - temperatureIntegral(700) - 2e-11) / (0.005 * 0.005), 0.005, 700},
+        {"just above absolute zero", -(temperatureIntegral(-100) - temperatureIntegral(-273.15) - 1e-9) / 1e-4, 0.01,
+         -100},
+        {"sink to nearly absolute zero", -3.9e7, 0.01, -250},
+        {"negative radius", 1e8, -0.005, 300},
+        {"negative source", -5e8, 0.004, 1000},
+        {"beyond the limit", 1e10, 0.005, 300},
+        {"below absolute zero", -1e10, 0.01, 300},
+        {"tiny source", 1e-300, 1e-3, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectReference(c.q, c.R, c.Ts);
+    }
+}
+
+TEST(ExactTemperature, TinyRootsAboveZero) {
+    // With T_s = 0 and q·R² tiny the root is q·R²/34.824 to far better than
+    // a double's precision (the next term of F is 5e-4·T relative), a
+    // quotient MPFR rounds correctly; the bisection reference cannot reach it.
+    for (const auto& [q, R] : {std::pair{1e-3, 1e-150}, std::pair{3.0, 1e-160}, std::pair{7e-5, 3e-10}}) {
+        SCOPED_TRACE(::testing::Message() << "q=" << q << " R=" << R);
+        mpfr_t x, d;
+        mpfr_inits2(400, x, d, static_cast<mpfr_ptr>(nullptr));
+        mpfr_set_d(x, R, MPFR_RNDN);
+        mpfr_sqr(x, x, MPFR_RNDN);
+        mpfr_mul_d(x, x, q, MPFR_RNDN);
+        mpfr_set_str(d, "34.824", 10, MPFR_RNDN);
+        mpfr_div(x, x, d, MPFR_RNDN);
+        const double expected = mpfr_get_d(x, MPFR_RNDN);
+        mpfr_clears(x, d, static_cast<mpfr_ptr>(nullptr));
+        const std::optional<double> T = centerTemperature(q, R, 0.0);
+        ASSERT_TRUE(T.has_value());
+        EXPECT_TRUE(sameBits(*T, expected));
+    }
+}
+
+TEST(ExactTemperature, NoSourceGivesTheSurfaceToTheBit) {
+    for (double Ts : {-273.15, 300.0, 1.000030517578125, -0.0, 0.0, 5004.0}) {
+        SCOPED_TRACE(Ts);
+        for (const auto& [q, R] : {std::pair{0.0, 0.005}, std::pair{1e8, 0.0}}) {
+            const std::optional<double> T = centerTemperature(q, R, Ts);
+            ASSERT_TRUE(T.has_value());
+            EXPECT_TRUE(sameBits(*T, Ts));
+        }
+    }
+    // 1.000030517578125 is a tie at 15 digits: it rounds to the even ...812.
+    EXPECT_EQ(scientific15(exactTemperatureDigits({0, 0.005, 1.000030517578125}, 1.000030517578125, 15)),
+              "1.00003051757812e+00");
+}
+
+TEST(ExactTemperature, PinnedCentreTemperature) {
+    // The root is 404.67344954377841759…, whose nearest double is …842.
+    EXPECT_TRUE(sameBits(*centerTemperature(1e8, 0.005, 300), 404.67344954377842));
+}
+
+TEST(ExactTemperature, FifteenDigitsNearTheirBoundaries) {
+    // Rods whose root lies within half a unit in the last place of a double
+    // from a 15-digit boundary: the digits of the nearest double are not
+    // always those of the root. Found by a search over q, kept here as rows.
+    std::mt19937_64 random(42);
+    std::uniform_real_distribution<double> source(1e7, 2e9);
+    int found = 0;
+    int doubleRoundingWrong = 0;
+    for (int i = 0; i < 200000 && found < 40; ++i) {
+        const double q = source(random);
+        const std::optional<double> T = centerTemperature(q, 0.005, 300);
+        if (!T) continue;
+        const double ulp = std::nextafter(*T, INFINITY) - *T;
+        char buffer[64];
+        const double grid = std::pow(10.0, std::floor(std::log10(*T)) - 14);
+        const double boundary = (std::floor(*T / grid - 0.5) + 0.5) * grid;
+        if (std::fabs(*T - boundary) > ulp) continue;
+        ++found;
+        SCOPED_TRACE(q);
+        expectReference(q, 0.005, 300);
+        std::snprintf(buffer, sizeof buffer, "%.14e", *T);
+        if (buffer != reference().solve(q, 0.005, 300).lowText) ++doubleRoundingWrong;
+    }
+    EXPECT_GE(found, 20);
+    EXPECT_GE(doubleRoundingWrong, 1) << "no row shows the digits of the double going wrong";
+}
+
+TEST(ExactTemperature, RandomRodsAgreeWithTheReference) {
+    std::mt19937_64 random(20261214);
+    std::uniform_real_distribution<double> logSource(5, std::log10(6e9));
+    std::uniform_real_distribution<double> radius(0.001, 0.012);
+    std::uniform_real_distribution<double> surface(-200, 3000);
+    for (int i = 0; i < 10000; ++i) {
+        const double q = std::pow(10.0, logSource(random));
+        const double R = radius(random);
+        const double Ts = surface(random);
+        SCOPED_TRACE(::testing::Message() << "q=" << q << " R=" << R << " Ts=" << Ts);
+        expectReference(q, R, Ts);
+    }
+}
+
+TEST(ExactTemperature, BothRoadsGiveTheSameBits) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> logSource(5, std::log10(6e9));
+    std::uniform_real_distribution<double> radius(0.001, 0.012);
+    std::uniform_real_distribution<double> surface(-273.15, 5004.5);
+    for (int i = 0; i < 1'000'000; ++i) {
+        const double q = (i % 4 == 0 ? -1 : 1) * std::pow(10.0, logSource(random));
+        const double R = radius(random);
+        const double Ts = surface(random);
+        const std::optional<double> direct = centerTemperature(q, R, Ts);
+        const std::optional<double> window = centerTemperatureFromRoots(q, R, Ts);
+        if (direct.has_value() != window.has_value() ||
+            (direct && std::bit_cast<std::uint64_t>(*direct) != std::bit_cast<std::uint64_t>(*window))) {
+            ADD_FAILURE() << "q=" << q << " R=" << R << " Ts=" << Ts;
+        }
+    }
+}
+
+TEST(ExactTemperature, ProfileEndsAtTheCentreAndTheSurface) {
+    const std::vector<ProfilePoint> profile = temperatureProfile(4e8, 0.0041, 400, 7);
+    ASSERT_EQ(profile.size(), 8u);
+    EXPECT_TRUE(sameBits(profile.front().T, *centerTemperature(4e8, 0.0041, 400)));
+    EXPECT_TRUE(sameBits(profile.back().T, 400));
+    for (const ProfilePoint& p : profile) {
+        SCOPED_TRACE(p.r);
+        const MpfrReference::Root expected = reference().solve(4e8, 0.0041, 400, p.r);
+        EXPECT_TRUE(sameBits(p.T, expected.exactlySurface ? 400 : expected.nearest));
+    }
+}
+
+}  // namespace
+}  // namespace rodtemp
