@@ -83,6 +83,28 @@ void BM_centerTemperature(benchmark::State& state) {
 }
 BENCHMARK(BM_centerTemperature);
 
+// The window's road: Ferrari's four roots, the physical one made exact.
+void BM_centerTemperatureFromRoots(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const Rod& rod : rods()) benchmark::DoNotOptimize(centerTemperatureFromRoots(rod.q, rod.R, rod.Ts));
+    }
+    state.SetItemsProcessed(state.iterations() * rods().size());
+}
+BENCHMARK(BM_centerTemperatureFromRoots);
+
+// The exact root rounded to the 15 digits the window shows.
+void BM_centerTemperatureDigits(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const Rod& rod : rods()) {
+            const auto Tc = centerTemperature(rod.q, rod.R, rod.Ts);
+            if (Tc) benchmark::DoNotOptimize(exactTemperatureDigits({rod.q, rod.R, rod.Ts}, *Tc, 15));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * rods().size());
+    state.counters["exact paths"] = static_cast<double>(exactPathCount());
+}
+BENCHMARK(BM_centerTemperatureDigits);
+
 // The radicands of every sqrtn call of every rod's solve.
 std::vector<Radicand> recordedRadicands() {
     std::vector<Radicand> radicands;

@@ -42,20 +42,20 @@ namespace poly = polynomial;
 std::atomic<std::uint64_t> exactPaths{0};
 
 // ---- Error bounds --------------------------------------------------------------
-// Horner's rule in double-double on 10¹⁰·F errs by less than 2^-101 times the
-// sum of the absolute values of its terms (four steps, each below 2^-103 of
-// the magnitudes it combines); the same holds for H and for G = 10¹⁰·F − H.
-// 2^-96 leaves a factor of 32 for the rounding of the bounds themselves.
-const double kRelativeBound = std::ldexp(1.0, -96);
+// 10¹⁰·F in double-double errs by less than 2^-100 times the sum of the
+// absolute values of its terms (see scaledIntegral); H and G = 10¹⁰·F − H add
+// a few double-double operations, each below 2^-103 of what it combines.
+// 2^-96 leaves a factor of 8 for those and for the rounding of the bounds.
+constexpr double kRelativeBound = 0x1p-96;
 // Underflow in a product's low part loses at most 2^-1074 absolutely; such
 // losses are carried forward by factors below 1 in F and by at most 10¹⁰·|q|
 // in the source term (see equationOf).
-const double kUnderflowSlack = std::ldexp(1.0, -1000);
+constexpr double kUnderflowSlack = 0x1p-1000;
 // max |10¹⁰·F″|/2 on [−300, 5100] (it is largest at −300: 4.652e8).
 constexpr double kHalfCurvatureBound = 2.5e8;
 // The fast path keeps away from the subnormal range, where half the gap
 // between neighbouring doubles is no double.
-const double kTiny = std::ldexp(1.0, -900);
+constexpr double kTiny = 0x1p-900;
 
 // ---- Doubles as an ordered grid ------------------------------------------------
 std::int64_t keyOf(double x) {
@@ -66,14 +66,26 @@ double doubleOf(std::int64_t key) {
     return key < 0 ? -std::bit_cast<double>(-key) : std::bit_cast<double>(key);
 }
 bool isEven(double x) { return (std::bit_cast<std::uint64_t>(x) & 1) == 0; }
+double nextUp(double x) { return doubleOf(keyOf(x) + 1); }
+double nextDown(double x) { return doubleOf(keyOf(x) - 1); }
 
 // ---- The polynomial in double and double-double -----------------------------
+// Compensated Horner's rule: each step's rounding error is caught exactly
+// (twoProd, twoSum) and carried in lo by a second Horner pass in double. The
+// pair hi + lo is within γ₈² < 2^-100 times Σ|terms| of 10¹⁰·F(x).
 DoubleDouble scaledIntegral(double x) {
-    DoubleDouble p{poly::a10, 0.0};
-    p = add(mul(p, x), poly::b10);
-    p = add(mul(p, x), poly::c10);
-    p = add(mul(p, x), poly::d10);
-    return mul(p, x);
+    using detail::twoSum;
+    DoubleDouble p = twoProd(poly::a10, x);
+    DoubleDouble s = twoSum(p.hi, poly::b10);
+    double lo = p.lo + s.lo;
+    p = twoProd(s.hi, x);
+    s = twoSum(p.hi, poly::c10);
+    lo = lo * x + (p.lo + s.lo);
+    p = twoProd(s.hi, x);
+    s = twoSum(p.hi, poly::d10);
+    lo = lo * x + (p.lo + s.lo);
+    p = twoProd(s.hi, x);
+    return {p.hi, lo * x + p.lo};
 }
 // Σ|terms| of 10¹⁰·F(x): what its rounding error is proportional to.
 double scaledIntegralMagnitude(double x) {
@@ -87,8 +99,14 @@ double scaledSlope(double x) {
 // sum of the absolute values of its terms.
 double scaledSlopeError(double x) {
     const double ax = std::fabs(x);
-    return std::ldexp(((-4 * poly::a10 * ax + 3 * poly::b10) * ax - 2 * poly::c10) * ax + poly::d10, -50);
+    return (((-4 * poly::a10 * ax + 3 * poly::b10) * ax - 2 * poly::c10) * ax + poly::d10) * 0x1p-50;
 }
+// Every x the fast path evaluates at lies in [−274, 5005]: T_s in
+// [−273.15, T*), roots clamped to the doubles around [−273.15, T*]. The
+// bounds for |x| = 5100 hold for all of them, and cost nothing per answer.
+const double kMaxIntegralMagnitude = scaledIntegralMagnitude(5100);
+const double kMaxSlopeError = scaledSlopeError(5100);
+
 double integral(double T) { return (((poly::a * T + poly::b) * T + poly::c) * T + poly::d) * T; }
 double slope(double T) { return ((4 * poly::a * T + 3 * poly::b) * T + 2 * poly::c) * T + poly::d; }
 double curvature(double T) { return (12 * poly::a * T + 6 * poly::b) * T + 2 * poly::c; }
@@ -130,8 +148,8 @@ mpq_class discriminant(const mpq_class& H) {
 // ---- Constants of the model, computed once -----------------------------------------
 // T as a function of s = √(F* − F(T)) is smooth over the whole range, s = 0
 // included, where T(F) has a square-root singularity: a cubic Hermite table
-// in s gives starting points to about 1e-7 everywhere.
-constexpr int kSeedIntervals = 128;
+// in s of 256 intervals gives starting points within 4e-6 (1e-3 at 128).
+constexpr int kSeedIntervals = 512;
 
 struct Model {
     double belowLimit = 0;  // the largest double below T*
@@ -159,15 +177,15 @@ double newtonRoot(double T, double target) {
     return T;
 }
 
-Model buildModel() {
+[[gnu::noinline]] Model buildModel() {
     Model m;
     // T* to the double: the sign of F′ at doubles is exact in rationals.
     double x = 5004.5;
     for (int i = 0; i < 100; ++i) x -= slope(x) / curvature(x);
-    while (sgn(scaledSlope(exactly(x))) <= 0) x = std::nextafter(x, 0.0);
-    while (sgn(scaledSlope(exactly(std::nextafter(x, 1e4)))) > 0) x = std::nextafter(x, 1e4);
+    while (sgn(scaledSlope(exactly(x))) <= 0) x = nextDown(x);
+    while (sgn(scaledSlope(exactly(nextUp(x)))) > 0) x = nextUp(x);
     m.belowLimit = x;
-    m.aboveLimit = std::nextafter(x, 1e4);
+    m.aboveLimit = nextUp(x);
     m.limitMidpointBelowLimit = sgn(scaledSlope((exactly(m.belowLimit) + exactly(m.aboveLimit)) / 2)) > 0;
     // F* − F(belowLimit) ≤ max|F″|/2·ulp² < 1e-15 in scaled units.
     m.limitIntegral = scaledIntegral(m.belowLimit);
@@ -177,8 +195,8 @@ Model buildModel() {
     m.absoluteZero.canonicalize();
     m.zeroIntegral = scaledIntegral(m.absoluteZero);
     m.zeroIntegralDD = toDoubleDouble(m.zeroIntegral);
-    m.zeroIntegralError = std::ldexp(std::fabs(m.zeroIntegralDD.hi), -100);
-    m.lowestKeyBelow = std::nextafter(kAbsoluteZeroCelsius, -1e4);
+    m.zeroIntegralError = std::fabs(m.zeroIntegralDD.hi) * 0x1p-100;
+    m.lowestKeyBelow = nextDown(kAbsoluteZeroCelsius);
 
     const double Tstar = m.belowLimit;
     const double Fstar = integral(Tstar);
@@ -223,13 +241,25 @@ struct Equation {
 };
 
 Equation equationOf(const RodPoint& p) {
-    const DoubleDouble radii = add(twoProd(p.R, p.R), negate(twoProd(p.r, p.r)));
-    const DoubleDouble source = mul(mul(radii, p.q), poly::scale);
+    // 10¹⁰·q·(R² − r²); at the centre (r = 0) each product's error is caught
+    // by twoProd and carried in lo, as in compensated Horner.
+    DoubleDouble source;
+    if (p.r == 0) {
+        const DoubleDouble R2 = twoProd(p.R, p.R);
+        const DoubleDouble qR2 = twoProd(R2.hi, p.q);
+        const DoubleDouble scaled = twoProd(qR2.hi, poly::scale);
+        source = {scaled.hi, scaled.lo + (qR2.lo + R2.lo * p.q) * poly::scale};
+    } else {
+        const DoubleDouble radii = add(twoProd(p.R, p.R), negate(twoProd(p.r, p.r)));
+        source = mul(mul(radii, p.q), poly::scale);
+    }
     const double sourceMagnitude = std::fabs(p.q) * (p.R * p.R + p.r * p.r) * poly::scale;
     // Underflow in R² and r² is multiplied by 10¹⁰·|q|.
-    const double sourceSlack = std::ldexp(std::fabs(p.q), -1068) * poly::scale;
-    return {p, add(scaledIntegral(p.Ts), source),
-            kRelativeBound * (scaledIntegralMagnitude(p.Ts) + sourceMagnitude) + sourceSlack + kUnderflowSlack};
+    const double sourceSlack = std::fabs(p.q) * 0x1p-1068 * poly::scale;
+    const DoubleDouble F = scaledIntegral(p.Ts);
+    const DoubleDouble sum = detail::twoSum(F.hi, source.hi);
+    return {p, {sum.hi, sum.lo + (F.lo + source.lo)},
+            kRelativeBound * (kMaxIntegralMagnitude + sourceMagnitude) + sourceSlack + kUnderflowSlack};
 }
 
 // Sign of x − T̂ for a rational x, exactly.
@@ -245,11 +275,17 @@ enum class Verdict { inside, outside, unknown };
 Verdict fastVerdict(const Equation& eq) {
     const Model& m = model();
     if (!std::isfinite(eq.rhs.hi) || !std::isfinite(eq.rhsError)) return Verdict::unknown;
+    // Far from both ends plain doubles decide (their error is below 1).
+    constexpr double kMargin = 1e6;
+    if (eq.rhs.hi - m.zeroIntegralDD.hi > kMargin && m.limitIntegral.hi - eq.rhs.hi > kMargin &&
+        eq.rhsError < kMargin) {
+        return Verdict::inside;
+    }
     const DoubleDouble aboveZero = add(eq.rhs, negate(m.zeroIntegralDD));
     const DoubleDouble belowLimit = add(m.limitIntegral, negate(eq.rhs));
     const double magnitude = std::fabs(eq.rhs.hi) + std::fabs(m.limitIntegral.hi);
-    const double zeroError = eq.rhsError + m.zeroIntegralError + std::ldexp(magnitude, -100);
-    const double limitError = eq.rhsError + m.limitIntegralError + std::ldexp(magnitude, -100);
+    const double zeroError = eq.rhsError + m.zeroIntegralError + magnitude * 0x1p-100;
+    const double limitError = eq.rhsError + m.limitIntegralError + magnitude * 0x1p-100;
     if (aboveZero.hi < -zeroError || belowLimit.hi < -limitError) return Verdict::outside;
     if (aboveZero.hi <= zeroError || belowLimit.hi <= limitError) return Verdict::unknown;
     return Verdict::inside;
@@ -268,23 +304,35 @@ struct Residual {
 };
 
 Residual residualAt(const Equation& eq, double t) {
-    return {add(scaledIntegral(t), negate(eq.rhs)), eq.rhsError + kRelativeBound * scaledIntegralMagnitude(t),
-            scaledSlope(t), scaledSlopeError(t)};
+    // hi + lo need not be normalised here: the signs read them as a sum.
+    const DoubleDouble F = scaledIntegral(t);
+    const DoubleDouble s = detail::twoSum(F.hi, -eq.rhs.hi);
+    return {{s.hi, s.lo + (F.lo - eq.rhs.lo)}, eq.rhsError + kRelativeBound * kMaxIntegralMagnitude,
+            scaledSlope(t), kMaxSlopeError};
 }
 
-// The sign of G(t + δ), or 0 when the bound cannot prove it. δ = δhi + δlo is
-// known within δError. G(t + δ) = G(t) + δ·P(t + δ, t) exactly, P the divided
-// difference of 10¹⁰·F, and |P(t + δ, t) − F′(t)| ≤ |δ|·max|F″|/2.
+// The signs of G(t + δ) for two nearby δ (as δhi + δlo within δError), each
+// 0 when the bound cannot prove it. G(t + δ) = G(t) + δ·P(t + δ, t) exactly,
+// P the divided difference of 10¹⁰·F, and |P(t + δ, t) − F′(t)| ≤ |δ|·max|F″|/2;
+// one bound, for the larger |δ|, serves both.
+struct DeltaPair {
+    double hi[2];
+    double lo[2];
+    double error;
+};
+std::array<int, 2> provenSigns(const Residual& g, const DeltaPair& d) {
+    const double delta = std::max(std::fabs(d.hi[0]), std::fabs(d.hi[1])) * (1 + 0x1p-50) + d.error;
+    const double bound = g.error + delta * (g.slopeError + delta * kHalfCurvatureBound) + d.error * std::fabs(g.slope) +
+                         (std::fabs(g.value.hi) + delta * std::fabs(g.slope) + std::fabs(g.value.lo)) * 0x1p-50;
+    std::array<int, 2> signs{};
+    for (int i = 0; i < 2; ++i) {
+        const double v = (g.value.hi + d.hi[i] * g.slope) + (g.value.lo + d.lo[i] * g.slope);
+        signs[i] = v > bound ? 1 : v < -bound ? -1 : 0;
+    }
+    return signs;
+}
 int provenSign(const Residual& g, double deltaHi, double deltaLo, double deltaError) {
-    const double delta = std::fabs(deltaHi) + std::fabs(deltaLo) + deltaError;
-    const double linear = deltaHi * g.slope;
-    const double v = (g.value.hi + linear) + (g.value.lo + deltaLo * g.slope);
-    const double error = g.error + delta * (g.slopeError + delta * kHalfCurvatureBound) +
-                         deltaError * std::fabs(g.slope) +
-                         std::ldexp(std::fabs(g.value.hi) + std::fabs(linear) + std::fabs(g.value.lo), -50);
-    if (v > error) return 1;
-    if (v < -error) return -1;
-    return 0;
+    return provenSigns(g, {{deltaHi, deltaHi}, {deltaLo, deltaLo}, deltaError})[0];
 }
 
 // The nearest double to T̂ by exact signs at midpoints: a search for the
@@ -332,6 +380,69 @@ bool isFinitePoint(const RodPoint& p) {
 }
 }  // namespace
 
+namespace {
+// The fast path runs on every answer; fma is a single instruction where the
+// processor has it and a library call where it has not.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#define RODTEMP_FAST_PATH __attribute__((flatten, target_clones("fma", "default")))
+#else
+#define RODTEMP_FAST_PATH __attribute__((flatten))
+#endif
+
+// What the double-double path could prove about one point.
+struct FastAnswer {
+    Verdict verdict;  // unknown: the domain is to be decided exactly
+    bool proven;      // inside, and t is the double nearest T̂
+    double t;         // the answer, or the start for the exact path
+};
+
+RODTEMP_FAST_PATH FastAnswer fastTemperature(const RodPoint& p, std::optional<double> start) {
+    const Model& m = model();
+    const Equation eq = equationOf(p);
+    const Verdict verdict = fastVerdict(eq);
+    if (verdict == Verdict::outside) return {verdict, false, 0};
+
+    // The seed needs H only roughly; a plain double keeps it off the
+    // double-double chain.
+    const double H = integral(p.Ts) + p.q * (p.R * p.R - p.r * p.r);
+    double t = start && std::isfinite(*start) ? *start : seedFor(H);
+    t = std::isfinite(t) ? std::clamp(t, m.lowestKeyBelow, m.aboveLimit) : m.belowLimit;
+    if (verdict == Verdict::unknown) return {verdict, false, t};
+
+    for (int iteration = 0; iteration < 8 && std::fabs(t) >= kTiny; ++iteration) {
+        // One Newton step from t in double-double, and the rounding of its
+        // result proven from the same residual at t.
+        const Residual g = residualAt(eq, t);
+        double next = t - (g.value.hi + g.value.lo) / g.slope;
+        next = std::isfinite(next) ? std::clamp(next, m.lowestKeyBelow, m.aboveLimit) : t;
+        if (std::fabs(next) < kTiny) break;
+        // The midpoints to next's neighbours; a midpoint beyond T* lies above T̂.
+        const bool upperBeyondLimit = next >= m.aboveLimit || (next == m.belowLimit && !m.limitMidpointBelowLimit);
+        const bool lowerBeyondLimit = next >= m.aboveLimit && !m.limitMidpointBelowLimit;
+        const DoubleDouble step = detail::twoSum(next, -t);  // exact
+        const DoubleDouble toLower = detail::twoSum(step.hi, (nextDown(next) - next) / 2);  // exact
+        const DoubleDouble toUpper = detail::twoSum(step.hi, (nextUp(next) - next) / 2);    // exact
+        const auto [lowerSign, upperSign] =
+            provenSigns(g, {{toLower.hi, toUpper.hi},
+                            {toLower.lo + step.lo, toUpper.lo + step.lo},
+                            std::max(std::fabs(toLower.hi), std::fabs(toUpper.hi)) * 0x1p-100});
+        const int lower = lowerBeyondLimit ? 1 : lowerSign;
+        const int upper = upperBeyondLimit ? 1 : upperSign;
+        if (lower < 0 && upper > 0) return {verdict, true, next};
+        if (next != t) {
+            t = next;
+        } else if (lower > 0) {
+            t = std::max(nextDown(t), m.lowestKeyBelow);
+        } else if (upper < 0) {
+            t = std::min(nextUp(t), m.aboveLimit);
+        } else {
+            break;
+        }
+    }
+    return {verdict, false, t};
+}
+}  // namespace
+
 std::optional<double> exactTemperature(const RodPoint& p, std::optional<double> start) {
     const Model& m = model();
     // The double −273.15 lies above −273.15 (by 2.3e-14), so comparing with it
@@ -342,41 +453,12 @@ std::optional<double> exactTemperature(const RodPoint& p, std::optional<double> 
     // No source term: the root is T_s itself, to the bit.
     if (p.q == 0 || p.R == std::fabs(p.r)) return p.Ts;
 
-    const Equation eq = equationOf(p);
-    Verdict verdict = fastVerdict(eq);
-    std::optional<mpq_class> exactRhs;
-    if (verdict == Verdict::unknown) {
-        exactRhs = scaledRightHandSide(p);
-        verdict = exactlyInside(*exactRhs) ? Verdict::inside : Verdict::outside;
-    }
-    if (verdict == Verdict::outside) return std::nullopt;
-
-    const double H = exactRhs ? exactRhs->get_d() : eq.rhs.hi;
-    double t = start && std::isfinite(*start) ? *start : seedFor(H / poly::scale);
-    t = std::clamp(t, m.lowestKeyBelow, m.aboveLimit);
-    if (!exactRhs) {
-        for (int iteration = 0; iteration < 8 && std::fabs(t) >= kTiny; ++iteration) {
-            const Residual g = residualAt(eq, t);
-            // Midpoints to the neighbours; a midpoint beyond T* lies above T̂.
-            const double below = std::nextafter(t, -1e4);
-            const double above = std::nextafter(t, 1e4);
-            const bool upperBeyondLimit = t >= m.aboveLimit || (t == m.belowLimit && !m.limitMidpointBelowLimit);
-            const bool lowerBeyondLimit = t >= m.aboveLimit && !m.limitMidpointBelowLimit;
-            const int lower = lowerBeyondLimit ? 1 : provenSign(g, (below - t) / 2, 0, 0);
-            const int upper = upperBeyondLimit ? 1 : provenSign(g, (above - t) / 2, 0, 0);
-            if (lower < 0 && upper > 0) return t;
-            const double newton = t - (g.value.hi + g.value.lo) / g.slope;
-            if (lower > 0) {
-                t = std::max(std::fmin(newton, below), m.lowestKeyBelow);
-            } else if (upper < 0) {
-                t = std::min(std::fmax(newton, above), m.aboveLimit);
-            } else {
-                break;
-            }
-        }
-        exactRhs = scaledRightHandSide(p);
-    }
-    return exactRoot(*exactRhs, t);
+    const FastAnswer fast = fastTemperature(p, start);
+    if (fast.verdict == Verdict::outside) return std::nullopt;
+    if (fast.proven) return fast.t;
+    const mpq_class H = scaledRightHandSide(p);
+    if (fast.verdict == Verdict::unknown && !exactlyInside(H)) return std::nullopt;
+    return exactRoot(H, fast.t);
 }
 
 namespace {
@@ -500,7 +582,7 @@ Decimal exactTemperatureDigits(const RodPoint& p, double t, int significant) {
             if (negative) value = negate(value);
             if (value.hi < model().belowLimit) {
                 const DoubleDouble delta = add(value, -t);
-                const int sign = provenSign(residual, delta.hi, delta.lo, std::ldexp(std::fabs(value.hi), -100));
+                const int sign = provenSign(residual, delta.hi, delta.lo, std::fabs(value.hi) * 0x1p-100);
                 if (sign != 0) return towardsRoot * sign;
             }
         }
