@@ -174,7 +174,11 @@ int run(int argc, char** argv) {
                  kProgram};
     app.set_version_flag("--version", RODTEMP_VERSION);
     app.footer(kExamples);
-    app.get_formatter()->column_width(34);
+    // help2man, which writes the manual page from this help, splits an option
+    // from its text at two spaces. CLI11 pads a name to the column and moves a
+    // longer one's text to the next line, so a name one short of the column
+    // gets a single space: at 34 that was --locale's.
+    app.get_formatter()->column_width(35);
     Options options;
     app.add_flag("--roots", options.roots, "Print the four roots of the quartic, one per line: re im");
     app.add_option("--locale", options.locale,

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +123,27 @@ private slots:
         const QObjectList children = form->children();
         QCOMPARE(children.last()->objectName(), QStringLiteral("textBox4"));
         QCOMPARE(children.first()->objectName(), QStringLiteral("label1"));
+    }
+
+    // What a screen reader announces for each control: its label on one line.
+    void accessibleNames_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("power") << "textBox1" << "Мощность источника, Вт/м^3";
+        QTest::newRow("radius") << "textBox2" << "Радиус топливного стержня, м";
+        QTest::newRow("label on two lines") << "textBox3"
+                                            << "Заданное значение температуры поверхности топливного стержня, \u0421^o";
+        QTest::newRow("read-only result, label ending in a line break")
+            << "textBox4" << "Температураа в центре топливного стержня, \u0421^o";
+        QTest::newRow("button keeps its text") << "button1" << "Решить";
+    }
+    void accessibleNames() {
+        QFETCH(QString, object);
+        QFETCH(QString, name);
+        QAccessibleInterface* accessible =
+            QAccessible::queryAccessibleInterface(control<QWidget>(object.toLatin1().constData()));
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
     }
 
     void solves_data() {

@@ -12,6 +12,8 @@ packages=(
     libgtest-dev libgmock-dev libmpfr-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
     # a display for the window's tests, and fonts with Cyrillic letters
     xvfb xauth x11-utils fonts-dejavu-core
+    # manual pages, and the checks Debian runs on packages
+    help2man man-db lintian desktop-file-utils appstream
 )
 
 missing=()

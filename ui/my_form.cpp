@@ -36,10 +36,9 @@ QString displayed(QString designText) {
     return designText;
 }
 
-// The field's name in a message: its label on one line.
-QString fieldName(const QLabel* label) {
-    return label->text().replace(u'\n', QString()).trimmed();
-}
+// A field's name, for screen readers and in messages: the text of its label
+// on one line, as a reader takes it from the label beside the field.
+QString fieldName(const QLabel* label) { return label->text().simplified(); }
 
 QString reason(rodtemp::text::NumberError error, const rodtemp::text::NumberCulture& culture) {
     using rodtemp::text::NumberError;
@@ -81,6 +80,9 @@ void MyForm::InitializeComponent() {
     label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     for (QLineEdit* box : {textBox1, textBox2, textBox3, textBox4}) box->setAlignment(Qt::AlignHCenter);
     textBox4->setReadOnly(true);
+    const std::pair<QLineEdit*, QLabel*> labelled[] = {
+        {textBox1, label2}, {textBox2, label3}, {textBox3, label4}, {textBox4, label5}};
+    for (const auto& [field, label] : labelled) field->setAccessibleName(fieldName(label));
 
     const QFontMetricsF metrics(font());
     const QStringView alphabet = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -127,13 +129,13 @@ void MyForm::InitializeComponent() {
 }
 
 void MyForm::button1_Click() {
-    const std::pair<QLineEdit*, QLabel*> inputs[] = {{textBox1, label2}, {textBox2, label3}, {textBox3, label4}};
+    QLineEdit* const inputs[] = {textBox1, textBox2, textBox3};
     double values[3] = {};
     for (int i = 0; i < 3; ++i) {
-        const auto [field, label] = inputs[i];
+        QLineEdit* field = inputs[i];
         const auto result = rodtemp::text::parseNumber(field->text().toStdString(), culture_);
         if (!result.ok()) {
-            if (!reportConversionError(field, label, result.error)) close();
+            if (!reportConversionError(field, result.error)) close();
             return;
         }
         values[i] = result.value;
@@ -151,9 +153,9 @@ void MyForm::button1_Click() {
         QString::fromStdString(rodtemp::text::formatNumber(shown.negative, shown.digits, shown.exponent, culture_)));
 }
 
-bool MyForm::reportConversionError(QLineEdit* field, QLabel* label, rodtemp::text::NumberError error) {
+bool MyForm::reportConversionError(QLineEdit* field, rodtemp::text::NumberError error) {
     QMessageBox box(QMessageBox::Critical, windowTitle(),
-                    QStringLiteral("Поле «%1»: %2").arg(fieldName(label), reason(error, culture_)),
+                    QStringLiteral("Поле «%1»: %2").arg(field->accessibleName(), reason(error, culture_)),
                     QMessageBox::NoButton, this);
     QPushButton* proceed = box.addButton(QStringLiteral("Продолжить"), QMessageBox::AcceptRole);
     QPushButton* quit = box.addButton(QStringLiteral("Выход"), QMessageBox::RejectRole);

@@ -26,9 +26,9 @@ private slots:
 
 private:
     void InitializeComponent();
-    // Reports a field that does not read as a number and lets the user go
-    // back to it or quit. Returns false when the user quits.
-    bool reportConversionError(QLineEdit* field, QLabel* label, rodtemp::text::NumberError error);
+    // Reports a field that does not read as a number, by its accessible name,
+    // and lets the user go back to it or quit. Returns false when the user quits.
+    bool reportConversionError(QLineEdit* field, rodtemp::text::NumberError error);
 
     rodtemp::text::NumberCulture culture_;
 
