@@ -15,6 +15,7 @@
 #include "bench/cases.hpp"
 #include "bench/sqrtn_probe.hpp"
 #include "numeric/center_temperature.hpp"
+#include "numeric/temperature_polynomial.hpp"
 
 namespace rodtemp {
 
@@ -33,7 +34,7 @@ const std::vector<Rod>& rods() {
 }
 
 // The quartic a·T⁴ + b·T³ + c·T² + d·T − h, lowest degree first.
-std::array<double, 5> coefficients(double h) { return {-h, 34.824, -0.01822, 5.3e-06, -5e-10}; }
+std::array<double, 5> coefficients(double h) { return {-h, polynomial::d, polynomial::c, polynomial::b, polynomial::a}; }
 
 Roots gslRoots(gsl_poly_complex_workspace* workspace, double h) {
     const auto a = coefficients(h);
@@ -112,7 +113,7 @@ std::vector<Radicand> recordedRadicands() {
     for (const Rod& rod : rods()) {
         Roots roots{};
         const double h = centerRightHandSide(rod.q, rod.R, rod.Ts);
-        probeFerrari(roots, {-5e-10}, {5.3e-06}, {-0.01822}, {34.824}, {-h});
+        probeFerrari(roots, {polynomial::a}, {polynomial::b}, {polynomial::c}, {polynomial::d}, {-h});
     }
     probeRecord = nullptr;
     return radicands;

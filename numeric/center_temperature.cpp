@@ -22,9 +22,11 @@ double conductorLimitIntegral() {
 }
 
 double centerRightHandSide(double q, double R, double Ts) {
-    return (((std::pow(R, 2) * q - std::pow(Ts, 4) * 5e-10) + std::pow(Ts, 3) * 5.3e-06) -
-            std::pow(Ts, 2) * 0.01822) +
-           Ts * 34.824;
+    // Each term is subtracted or added as its sign says, in this order: the
+    // pinned roots depend on it.
+    return (((std::pow(R, 2) * q - std::pow(Ts, 4) * -poly::a) + std::pow(Ts, 3) * poly::b) -
+            std::pow(Ts, 2) * -poly::c) +
+           Ts * poly::d;
 }
 
 Roots temperatureRootsFor(double h) {

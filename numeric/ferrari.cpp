@@ -1,13 +1,17 @@
 #include "ferrari.hpp"
 
+#include <limits>
+#include <numbers>
+
 namespace rodtemp {
 
 namespace {
 // Cube roots of unity, both literal: ω̄ computed as ω·ω would round differently.
-constexpr Complex kOmega{-0.5, 0.8660254037844386};
-constexpr Complex kOmegaBar{-0.5, -0.8660254037844386};
+constexpr Complex kOmega{-0.5, std::numbers::sqrt3 / 2};
+constexpr Complex kOmegaBar{-0.5, -(std::numbers::sqrt3 / 2)};
+static_assert(std::numbers::sqrt3 / 2 == 0.8660254037844386, "ω's imaginary part is the literal the solver is pinned to");
 // Below this squared modulus s counts as zero: the smallest positive normal.
-constexpr double kDoubleRootThreshold = 2.2250738585072014e-308;
+constexpr double kDoubleRootThreshold = std::numeric_limits<double>::min();
 
 // A root y of the resolvent cubic y³ − c·y² + (bd − 4e)·y + (4ce − b²e − d²),
 // found through y = z + c/3 and Cardano's formula for z³ − 3P·z − 2Q = 0.

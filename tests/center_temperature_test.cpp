@@ -17,7 +17,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 struct RootsCase {
     const char* name;
     double q, R, Ts;
-    Roots expected;  // order exact, values to 1e−6 (the parts ≈ 0 are residues ~1e−12)
+    Roots expected;  // order exact; values within 1e−3 (the parts ≈ 0 are residues ~1e−12)
 };
 
 TEST(CenterTemperatureRoots, OrderOfTheRoots) {
@@ -49,7 +49,7 @@ TEST(CenterTemperatureRoots, OrderOfTheRoots) {
     }
 }
 
-TEST(CenterTemperatureRoots, FixedBitsOfTheWorkedExample) {
+TEST(CenterTemperatureRoots, FixedBitsOfTheTypicalRod) {
     const Roots x = centerTemperatureRoots(1e8, 0.005, 300);
     EXPECT_TRUE(sameBits(x[1].re, 404.6734495437795));
     // The sign of each zero imaginary part decides the order of the pairs.

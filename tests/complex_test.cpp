@@ -26,14 +26,14 @@ TEST(Complex, ExactResultsAndSpecialValues) {
         {"root of NaN modulus is zero", sqrtn({kNaN, 0}, 2), {0, 0}},
         // The angle is 0 and sin 0 · ∞ is NaN: no special path for reals.
         {"square root of +inf", sqrtn({kInf, 0}, 2), {kInf, kNaN}},
-        {"divide by zero, rule 3", Complex(1, 0) / Complex(0, 0), {kInf, kNaN}},
+        {"divide by zero, a divisor with both parts zero", Complex(1, 0) / Complex(0, 0), {kInf, kNaN}},
         {"divisor with NaN part", Complex(3, 4) / Complex(kNaN, 0), {kNaN, kNaN}},
         {"divisor with NaN imaginary part", Complex(3, 4) / Complex(1, kNaN), {kNaN, kNaN}},
-        // Smith's rule 2; the quotient's imaginary part is −(1·w)/den = −0.0.
+        // A divisor with the smaller imaginary part; the quotient's imaginary part is −(1·w)/den = −0.0.
         {"tiny negative divisor", Complex(1, 0) / Complex(-5e-10, 0), {-1999999999.9999998, -0.0}},
         {"infinite divisor gives zero", Complex(1, 1) / Complex(kInf, 1), {0, 0}},
         {"both infinite: Smith's w is NaN", Complex(1, 1) / Complex(kInf, kInf), {kNaN, kNaN}},
-        {"pure imaginary divisor, rule 4", Complex(2, 4) / Complex(0, 2), {2, -1}},
+        {"pure imaginary divisor, the smaller real part", Complex(2, 4) / Complex(0, 2), {2, -1}},
         {"plain product, no infinity recovery", Complex(kInf, 0) * Complex(kInf, 0), {kInf, kNaN}},
         {"negation keeps signed zeros apart", -Complex(0.0, -0.0), {-0.0, 0.0}},
     };

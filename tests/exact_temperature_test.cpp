@@ -101,8 +101,7 @@ TEST(ExactTemperature, TinyRootsAboveZero) {
         const double expected = mpfr_get_d(x, MPFR_RNDN);
         mpfr_clears(x, d, static_cast<mpfr_ptr>(nullptr));
         const std::optional<double> T = centerTemperature(q, R, 0.0);
-        ASSERT_TRUE(T.has_value());
-        EXPECT_TRUE(sameBits(*T, expected));
+        EXPECT_TRUE(T.has_value() && sameBits(*T, expected));
     }
 }
 
@@ -111,8 +110,7 @@ TEST(ExactTemperature, NoSourceGivesTheSurfaceToTheBit) {
         SCOPED_TRACE(Ts);
         for (const auto& [q, R] : {std::pair{0.0, 0.005}, std::pair{1e8, 0.0}}) {
             const std::optional<double> T = centerTemperature(q, R, Ts);
-            ASSERT_TRUE(T.has_value());
-            EXPECT_TRUE(sameBits(*T, Ts));
+            EXPECT_TRUE(T.has_value() && sameBits(*T, Ts));
         }
     }
     // 1.000030517578125 is a tie at 15 digits: it rounds to the even ...812.
@@ -137,7 +135,7 @@ TEST(ExactTemperature, FifteenDigitsNearTheirBoundaries) {
         const double q = source(random);
         const std::optional<double> T = centerTemperature(q, 0.005, 300);
         if (!T) continue;
-        const double ulp = std::nextafter(*T, INFINITY) - *T;
+        const double ulp = std::nextafter(*T, std::numeric_limits<double>::infinity()) - *T;
         char buffer[64];
         const double grid = std::pow(10.0, std::floor(std::log10(*T)) - 14);
         const double boundary = (std::floor(*T / grid - 0.5) + 0.5) * grid;

@@ -144,8 +144,8 @@ TEST(FormatNumber, ReadsBackToFifteenDigits) {
     for (double v : {1.0 / 3.0, -2.0 / 7.0 * 1e200, 6.02214076e23, 5e-324, 1.79769313486231e308}) {
         SCOPED_TRACE(v);
         const NumberResult back = parseNumber(formatNumber(v, ru), ru);
-        ASSERT_TRUE(back.ok());
-        EXPECT_NEAR(back.value, v, std::fabs(v) * 5e-15);
+        EXPECT_TRUE(back.ok());
+        if (back.ok()) EXPECT_NEAR(back.value, v, std::fabs(v) * 5e-15);
     }
 }
 

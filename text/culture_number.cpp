@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "plain_number.hpp"
@@ -49,9 +50,10 @@ NumberResult parseNumber(std::string_view text, const NumberCulture& culture) {
     while (!text.empty() && isWhite(text.back())) text.remove_suffix(1);
     if (text.empty()) return {0.0, NumberError::Empty};
 
-    if (isWhole(text, culture.nanText)) return {NAN, NumberError::None};
-    if (isWhole(text, culture.infinityText)) return {INFINITY, NumberError::None};
-    if (isWhole(text, culture.negativeInfinityText)) return {-INFINITY, NumberError::None};
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    if (isWhole(text, culture.nanText)) return {std::numeric_limits<double>::quiet_NaN(), NumberError::None};
+    if (isWhole(text, culture.infinityText)) return {kInfinity, NumberError::None};
+    if (isWhole(text, culture.negativeInfinityText)) return {-kInfinity, NumberError::None};
 
     // Rewrite the text as plain ASCII for std::from_chars, which rounds correctly.
     std::string ascii;
