@@ -145,7 +145,9 @@ TEST(FormatNumber, ReadsBackToFifteenDigits) {
         SCOPED_TRACE(v);
         const NumberResult back = parseNumber(formatNumber(v, ru), ru);
         EXPECT_TRUE(back.ok());
-        if (back.ok()) EXPECT_NEAR(back.value, v, std::fabs(v) * 5e-15);
+        if (back.ok()) {
+            EXPECT_NEAR(back.value, v, std::fabs(v) * 5e-15);
+        }
     }
 }
 
