@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/display_guard.hpp"
+#include "display_guard.hpp"
 #include "ui/my_form.hpp"
 
 int main(int argc, char** argv) {
