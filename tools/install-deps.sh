@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    g++ clang libclang-rt-14-dev cmake ninja-build pkg-config dpkg-dev file
+    g++ clang clang-format libclang-rt-14-dev cmake ninja-build pkg-config dpkg-dev file
     # libraries
     libicu-dev libcli11-dev libgmp-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev
     # tests, benchmarks and their peers

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the ordinary
-# suite, the package check (as root), the suite again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and each fuzzer for a bounded time.
+# Installs what is missing, then checks the format and builds and runs every
+# test: the suite with warnings as errors, the package check (as root), the
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and each
+# fuzzer for a bounded time.
 #   FUZZ_SECONDS=N   time for each fuzzer (default 60; 0 skips fuzzing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,22 +10,18 @@ bash tools/install-deps.sh
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
-echo "== release build and tests"
-cmake --preset release >/dev/null
-cmake --build --preset release
-ctest --preset release | tee -a "$log"
+echo "== build with warnings as errors, and tests"
+cmake --workflow --preset ci | tee -a "$log"
 
 echo "== package"
 if [ "$(id -u)" -eq 0 ]; then
-    bash tools/check-package.sh build/release
+    bash tools/check-package.sh build/ci
 else
     echo "skipped: installing the .deb needs root"
 fi
 
 echo "== sanitizers (ASan + UBSan)"
-cmake --preset sanitizers >/dev/null
-cmake --build --preset sanitizers
-ctest --preset sanitizers | tee -a "$log"
+cmake --workflow --preset sanitizers | tee -a "$log"
 
 echo "== fuzzing"
 seconds=${FUZZ_SECONDS:-60}
