@@ -223,7 +223,8 @@ const Model& model() {
 double seedFor(double H) {
     const Model& m = model();
     const double s = std::sqrt(std::max(0.0, m.seedLimitIntegral - H));
-    const double u = s / m.seedStep;
+    // fmin also turns a NaN (from a non-finite H) into the table's end.
+    const double u = std::fmin(s / m.seedStep, kSeedIntervals);
     const int i = std::clamp(static_cast<int>(u), 0, kSeedIntervals - 1);
     const double t = std::min(u - i, 1.0);
     const double t2 = t * t;
@@ -274,6 +275,8 @@ enum class Verdict { inside, outside, unknown };
 // Whether F(−273.15) ≤ H ≤ F*, when double-double can tell.
 Verdict fastVerdict(const Equation& eq) {
     const Model& m = model();
+    // An infinite H means |q·(R² − r²)| beyond 1e298: far outside either end.
+    if (std::isinf(eq.rhs.hi)) return Verdict::outside;
     if (!std::isfinite(eq.rhs.hi) || !std::isfinite(eq.rhsError)) return Verdict::unknown;
     // Far from both ends plain doubles decide (their error is below 1).
     constexpr double kMargin = 1e6;
@@ -349,6 +352,15 @@ double exactRoot(const mpq_class& H, double guess) {
         const int c = exactCompare(mid, H);
         return c > 0 || (c == 0 && isEven(x));
     };
+    // A Newton step or two in exact arithmetic, rounded back to a double,
+    // brings any start next to the root, so that the search below needs only
+    // a few signs, however far the start was (in doubles, not in degrees).
+    for (int i = 0; i < 2 && std::isfinite(guess); ++i) {
+        const mpq_class x = exactly(guess);
+        const mpq_class slope = scaledSlope(x);
+        if (sgn(slope) <= 0) break;
+        guess = mpq_class(x - (scaledIntegral(x) - H) / slope).get_d();
+    }
     const std::int64_t start = std::isnan(guess) ? keyOf(m.belowLimit) : std::clamp(keyOf(guess), lowest, highest);
     std::int64_t below = lowest;  // roundsToAtMost is false here
     std::int64_t above = highest;  // and true here
@@ -383,7 +395,7 @@ bool isFinitePoint(const RodPoint& p) {
 namespace {
 // The fast path runs on every answer; fma is a single instruction where the
 // processor has it and a library call where it has not.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 #define RODTEMP_FAST_PATH __attribute__((flatten, target_clones("fma", "default")))
 #else
 #define RODTEMP_FAST_PATH __attribute__((flatten))
@@ -415,7 +427,10 @@ RODTEMP_FAST_PATH FastAnswer fastTemperature(const RodPoint& p, std::optional<do
         const Residual g = residualAt(eq, t);
         double next = t - (g.value.hi + g.value.lo) / g.slope;
         next = std::isfinite(next) ? std::clamp(next, m.lowestKeyBelow, m.aboveLimit) : t;
-        if (std::fabs(next) < kTiny) break;
+        if (std::fabs(next) < kTiny) {
+            t = next;  // a good start for the exact path, which takes tiny roots
+            break;
+        }
         // The midpoints to next's neighbours; a midpoint beyond T* lies above T̂.
         const bool upperBeyondLimit = next >= m.aboveLimit || (next == m.belowLimit && !m.limitMidpointBelowLimit);
         const bool lowerBeyondLimit = next >= m.aboveLimit && !m.limitMidpointBelowLimit;
