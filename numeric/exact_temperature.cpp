@@ -408,15 +408,12 @@ struct FastAnswer {
     double t;         // the answer, or the start for the exact path
 };
 
-RODTEMP_FAST_PATH FastAnswer fastTemperature(const RodPoint& p, std::optional<double> start) {
-    const Model& m = model();
+FastAnswer fastTemperature(const Model& m, const RodPoint& p, std::optional<double> start) {
     const Equation eq = equationOf(p);
     const Verdict verdict = fastVerdict(eq);
     if (verdict == Verdict::outside) return {verdict, false, 0};
 
-    // The seed needs H only roughly; a plain double keeps it off the
-    // double-double chain.
-    const double H = integral(p.Ts) + p.q * (p.R * p.R - p.r * p.r);
+    const double H = eq.rhs.hi * 1e-10;  // in °C units, roughly: for the seed only
     double t = start && std::isfinite(*start) ? *start : seedFor(H);
     t = std::isfinite(t) ? std::clamp(t, m.lowestKeyBelow, m.aboveLimit) : m.belowLimit;
     if (verdict == Verdict::unknown) return {verdict, false, t};
@@ -456,9 +453,16 @@ RODTEMP_FAST_PATH FastAnswer fastTemperature(const RodPoint& p, std::optional<do
     }
     return {verdict, false, t};
 }
+
+// The rare rest: the domain or the rounding decided in rationals.
+[[gnu::noinline]] std::optional<double> exactTemperatureSlowly(const RodPoint& p, const FastAnswer& fast) {
+    const mpq_class H = scaledRightHandSide(p);
+    if (fast.verdict == Verdict::unknown && !exactlyInside(H)) return std::nullopt;
+    return exactRoot(H, fast.t);
+}
 }  // namespace
 
-std::optional<double> exactTemperature(const RodPoint& p, std::optional<double> start) {
+RODTEMP_FAST_PATH std::optional<double> exactTemperature(const RodPoint& p, std::optional<double> start) {
     const Model& m = model();
     // The double −273.15 lies above −273.15 (by 2.3e-14), so comparing with it
     // is comparing with −273.15 itself; and no double equals T*.
@@ -468,12 +472,10 @@ std::optional<double> exactTemperature(const RodPoint& p, std::optional<double> 
     // No source term: the root is T_s itself, to the bit.
     if (p.q == 0 || p.R == std::fabs(p.r)) return p.Ts;
 
-    const FastAnswer fast = fastTemperature(p, start);
+    const FastAnswer fast = fastTemperature(m, p, start);
     if (fast.verdict == Verdict::outside) return std::nullopt;
     if (fast.proven) return fast.t;
-    const mpq_class H = scaledRightHandSide(p);
-    if (fast.verdict == Verdict::unknown && !exactlyInside(H)) return std::nullopt;
-    return exactRoot(H, fast.t);
+    return exactTemperatureSlowly(p, fast);
 }
 
 namespace {
