@@ -7,8 +7,8 @@ import sys
 import numpy as np
 
 
-def main(path_in, path_out):
-    q, R, Ts = np.loadtxt(path_in, delimiter=",", skiprows=1, unpack=True)
+def center_temperatures(q, R, Ts):
+    """Tc for arrays q, R, Ts, and where it is a physical solution."""
     a, b, c, d = -5e-10, 5.3e-06, -0.01822, 34.824
     h = q * R**2 + (((a * Ts + b) * Ts + c) * Ts + d) * Ts
     n = h.size
@@ -30,6 +30,12 @@ def main(path_in, path_out):
     t_star = t_star[t_star > 0].min()
     f_star = (((a * t_star + b) * t_star + c) * t_star + d) * t_star
     ok = np.isfinite(h) & (h <= f_star) & (Ts < t_star) & (Ts >= -273.15) & (Tc >= -273.15)
+    return Tc, ok
+
+
+def main(path_in, path_out):
+    q, R, Ts = np.loadtxt(path_in, delimiter=",", skiprows=1, unpack=True)
+    Tc, ok = center_temperatures(q, R, Ts)
     with open(path_in) as src, open(path_out, "w") as dst:
         dst.write(src.readline().rstrip("\n") + ",Tc\n")
         dst.writelines(line.rstrip("\n") + "," + (repr(float(t)) if good else "") + "\n"

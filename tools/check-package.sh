@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the .debs from a build folder, checks them as Debian would (lintian,
 # desktop-file-validate, appstreamcli), installs them with apt as a user would,
-# and checks that the installed programs answer. Needs root.
+# and checks that the installed programs and Python module answer. Needs root.
 set -euo pipefail
 build=${1:-build/release}
 
@@ -37,4 +37,21 @@ answer=$(/usr/bin/rodtemp-cli 1e8 0.005 300)
 [ -x /usr/bin/rodtemp ] && [ -f /usr/share/applications/rodtemp.desktop ] &&
     [ -f /usr/share/icons/hicolor/scalable/apps/rodtemp.svg ] || { echo "package contents missing"; exit 1; }
 bash tests/app_smoke.sh /usr/bin/rodtemp
+# The window's package must not bring Python along.
+depends=$(dpkg-deb -f "$build"/rodtemp_*.deb Depends)
+if grep -q python <<<"$depends"; then echo "rodtemp depends on Python: $depends"; exit 1; fi
+if grep -q '^RODTEMP_BUILD_PYTHON:BOOL=ON$' "$build/CMakeCache.txt"; then
+    # -I: the installed module only, whatever PYTHONPATH and the current folder hold.
+    /usr/bin/python3 -I - "$answer" "$(/usr/bin/rodtemp-cli --version)" <<'PYTHON'
+import sys
+
+import rodtemp
+
+cli, version = float(sys.argv[1]), sys.argv[2]
+assert rodtemp.__file__.startswith("/usr/lib/python3/dist-packages/rodtemp/"), rodtemp.__file__
+assert rodtemp.__version__ == version, (rodtemp.__version__, version)
+Tc = rodtemp.center_temperature(1e8, 0.005, 300)
+assert Tc.hex() == cli.hex(), f"installed module answered {Tc!r}, rodtemp-cli {cli!r}"
+PYTHON
+fi
 echo "$(basename -a "${debs[@]}" | paste -sd ' '): clean, installed and answering"

@@ -10,6 +10,8 @@ packages=(
     libicu-dev libcli11-dev libgmp-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev
     # tests, benchmarks and their peers
     libgtest-dev libgmock-dev libmpfr-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
+    # the Python module, and what its tests and examples use
+    pybind11-dev python3-dev python3-pytest python3-pandas python3-dask python3-distributed python3-matplotlib
     # a display for the window's tests, and fonts with Cyrillic letters
     xvfb xauth x11-utils fonts-dejavu-core
     # manual pages, and the checks Debian runs on packages

@@ -1,0 +1,298 @@
+// The compiled half of the Python package rodtemp: numpy arrays in, the
+// numerical core over every element with the GIL released, numpy arrays out.
+// The public functions and their documentation are in rodtemp/__init__.py.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <complex>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "numeric/center_temperature.hpp"
+
+namespace py = pybind11;
+
+namespace {
+
+using Index = py::ssize_t;
+using Shape = std::vector<Index>;
+
+// As rodtemp-cli --threads.
+constexpr unsigned kMaxThreads = 1024;
+// As in rodtemp-cli --batch: a thread is worth starting for about a
+// thousand rods, not for fewer.
+constexpr Index kRodsPerThread = 1024;
+// As rodtemp-cli --profile.
+constexpr long long kMaxProfileIntervals = 10'000'000;
+
+std::string shortest(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::string noSolutionMessage() {
+    return "no physical solution: the rod would leave the range where the temperature polynomial "
+           "describes a conductor (above absolute zero and below " +
+           shortest(rodtemp::conductorLimitTemperature()) + " °C)";
+}
+
+// A Python float (numpy.float64 is one) or int, read without numpy: the
+// common case of one rod per call stays cheap.
+std::optional<double> plainNumber(py::handle value) {
+    if (PyFloat_Check(value.ptr())) return PyFloat_AS_DOUBLE(value.ptr());
+    if (PyLong_CheckExact(value.ptr())) {
+        const double number = PyLong_AsDouble(value.ptr());
+        if (number == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+        return number;
+    }
+    return std::nullopt;
+}
+
+// Object arrays (Python ints beyond 64 bits, Decimal, Fraction, a pandas
+// column of dtype object) are read element by element with float()'s rules,
+// except that text is refused here as everywhere else.
+py::array objectsToDoubles(const py::array& objects, const char* function, const char* name) {
+    py::array_t<double> doubles(Shape(objects.shape(), objects.shape() + objects.ndim()));
+    double* out = doubles.mutable_data();
+    for (const py::handle element : objects.attr("flat")) {
+        if (PyUnicode_Check(element.ptr()) || PyBytes_Check(element.ptr())) {
+            throw py::type_error(std::string(function) + "(): " + name + " must be real numbers, not text");
+        }
+        const double number = PyFloat_AsDouble(element.ptr());
+        if (number == -1.0 && PyErr_Occurred()) {
+            if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+            PyErr_Clear();
+            throw py::type_error(std::string(function) + "(): " + name + " must be real numbers, not " +
+                                 std::string(py::str(py::type::handle_of(element).attr("__name__"))));
+        }
+        *out++ = number;
+    }
+    return doubles;
+}
+
+// Anything numpy reads as real numbers, as float64 with the input's own shape
+// and strides: a float64 array comes through as it is (read-only, strided or
+// unaligned), other real dtypes are converted. Text, complex numbers, dates
+// and other non-numbers are a TypeError, as in numpy's ufuncs.
+py::array realArray(py::handle value, const char* function, const char* name) {
+    const py::array array = py::module_::import("numpy").attr("asarray")(value);
+    const char kind = array.dtype().kind();
+    if (kind == 'f' || kind == 'i' || kind == 'u' || kind == 'b') {
+        return py::array_t<double, py::array::forcecast>::ensure(array);
+    }
+    if (kind == 'O') return objectsToDoubles(array, function, name);
+    const std::string what = kind == 'U' || kind == 'S' ? std::string("text")
+                             : kind == 'c'              ? std::string("complex numbers")
+                                                        : "values of dtype " + std::string(py::str(array.dtype()));
+    throw py::type_error(std::string(function) + "(): " + name + " must be real numbers, not " + what);
+}
+
+// An input as the loop reads it: where element (0, …, 0) is, and its byte
+// strides along the broadcast shape (0 along the axes it is repeated over).
+struct Operand {
+    const char* data;
+    Shape strides;
+};
+
+struct Broadcast {
+    Shape shape;
+    std::array<Operand, 3> operands;
+    bool scalar;  // every input had zero dimensions
+    Index count;
+};
+
+// numpy's broadcasting rules: shapes aligned at their last axes, where each
+// pair of extents must be equal or one of them 1.
+Broadcast broadcast(const std::array<py::array, 3>& arrays, const char* function) {
+    Index ndim = 0;
+    for (const py::array& array : arrays) ndim = std::max<Index>(ndim, array.ndim());
+    Broadcast result{Shape(static_cast<std::size_t>(ndim), 1), {}, ndim == 0, 1};
+    for (const py::array& array : arrays) {
+        const Index offset = ndim - array.ndim();
+        for (Index d = 0; d < array.ndim(); ++d) {
+            Index& extent = result.shape[static_cast<std::size_t>(offset + d)];
+            if (extent == 1) {
+                extent = array.shape(d);
+            } else if (array.shape(d) != 1 && array.shape(d) != extent) {
+                std::string shapes;
+                for (const py::array& a : arrays) {
+                    shapes += ' ';
+                    shapes += py::repr(a.attr("shape"));
+                }
+                throw py::value_error(std::string(function) +
+                                      "(): q, R and Ts could not be broadcast together with shapes" + shapes);
+            }
+        }
+    }
+    for (std::size_t k = 0; k < arrays.size(); ++k) {
+        const py::array& array = arrays[k];
+        Operand& operand = result.operands[k];
+        operand.data = static_cast<const char*>(array.data());
+        operand.strides.assign(static_cast<std::size_t>(ndim), 0);
+        const Index offset = ndim - array.ndim();
+        for (Index d = 0; d < array.ndim(); ++d) {
+            if (array.shape(d) != 1) operand.strides[static_cast<std::size_t>(offset + d)] = array.strides(d);
+        }
+    }
+    for (const Index extent : result.shape) result.count *= extent;
+    return result;
+}
+
+unsigned threadCount(std::optional<long long> threads) {
+    // Asked once: glibc reads /sys to count the cores, which would cost a
+    // call of one rod many times its solve.
+    static const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    if (!threads) return cores;
+    if (*threads < 1 || *threads > kMaxThreads) {
+        throw py::value_error("threads must be from 1 to " + std::to_string(kMaxThreads) + ", got " +
+                              std::to_string(*threads));
+    }
+    return static_cast<unsigned>(*threads);
+}
+
+double load(const char* at) {
+    // memcpy: the element may be unaligned.
+    double value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// Calls rod(i, q, R, Ts) for the i-th element of the broadcast shape in C
+// order, for every i. Large inputs are split into consecutive ranges, one a
+// thread; the caller has released the GIL, so nothing here touches Python.
+template <class Rod>
+void forEachRod(const Broadcast& b, unsigned threads, const Rod& rod) {
+    if (b.count == 0) return;
+    auto range = [&b, &rod](Index begin, Index end) {
+        const std::size_t ndim = b.shape.size();
+        Shape index(ndim);
+        std::array<Index, 3> offset{};
+        Index rest = begin;
+        for (std::size_t d = ndim; d-- > 0;) {
+            index[d] = rest % b.shape[d];
+            rest /= b.shape[d];
+            for (std::size_t k = 0; k < 3; ++k) offset[k] += index[d] * b.operands[k].strides[d];
+        }
+        for (Index i = begin; i < end; ++i) {
+            rod(i, load(b.operands[0].data + offset[0]), load(b.operands[1].data + offset[1]),
+                load(b.operands[2].data + offset[2]));
+            for (std::size_t d = ndim; d-- > 0;) {
+                for (std::size_t k = 0; k < 3; ++k) offset[k] += b.operands[k].strides[d];
+                if (++index[d] < b.shape[d]) break;
+                for (std::size_t k = 0; k < 3; ++k) offset[k] -= b.operands[k].strides[d] * b.shape[d];
+                index[d] = 0;
+            }
+        }
+    };
+    const Index used = std::clamp<Index>(b.count / kRodsPerThread, 1, threads);
+    const Index share = (b.count + used - 1) / used;
+    std::vector<std::jthread> workers;
+    for (Index t = 1; t < used; ++t) {
+        workers.emplace_back(range, std::min(b.count, t * share), std::min(b.count, (t + 1) * share));
+    }
+    range(0, std::min(b.count, share));
+}
+
+struct Inputs {
+    std::array<py::array, 3> arrays;  // keeps the data alive while the loop reads it
+    Broadcast layout;
+};
+
+Inputs readInputs(py::handle q, py::handle R, py::handle Ts, const char* function) {
+    Inputs result{{realArray(q, function, "q"), realArray(R, function, "R"), realArray(Ts, function, "Ts")}, {}};
+    result.layout = broadcast(result.arrays, function);
+    return result;
+}
+
+double centerTemperatureOrNaN(double q, double R, double Ts, bool linearPower) {
+    if (linearPower) q = rodtemp::volumetricPower(q, R);
+    return rodtemp::centerTemperature(q, R, Ts).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+py::object centerTemperature(py::handle qs, py::handle Rs, py::handle Tss, bool linearPower,
+                             std::optional<long long> threads) {
+    const unsigned threadsToUse = threadCount(threads);
+    const auto q = plainNumber(qs), R = plainNumber(Rs), Ts = plainNumber(Tss);
+    if (q && R && Ts) return py::float_(centerTemperatureOrNaN(*q, *R, *Ts, linearPower));
+
+    const Inputs in = readInputs(qs, Rs, Tss, "center_temperature");
+    py::array_t<double> out(in.layout.shape);
+    double* result = out.mutable_data();
+    {
+        py::gil_scoped_release release;
+        forEachRod(in.layout, threadsToUse, [&](Index i, double q, double R, double Ts) {
+            result[i] = centerTemperatureOrNaN(q, R, Ts, linearPower);
+        });
+    }
+    if (in.layout.scalar) return py::float_(result[0]);
+    return out;
+}
+
+py::array roots(py::handle qs, py::handle Rs, py::handle Tss, bool linearPower, std::optional<long long> threads) {
+    const unsigned threadsToUse = threadCount(threads);
+    const Inputs in = readInputs(qs, Rs, Tss, "roots");
+    Shape shape = in.layout.shape;
+    shape.push_back(4);
+    py::array_t<std::complex<double>> out(shape);
+    // numpy's complex128 is two doubles, real part first, as std::complex.
+    double* result = reinterpret_cast<double*>(out.mutable_data());
+    {
+        py::gil_scoped_release release;
+        forEachRod(in.layout, threadsToUse, [&](Index i, double q, double R, double Ts) {
+            if (linearPower) q = rodtemp::volumetricPower(q, R);
+            const rodtemp::Roots found = rodtemp::centerTemperatureRoots(q, R, Ts);
+            for (std::size_t j = 0; j < found.size(); ++j) {
+                result[8 * i + 2 * j] = found[j].re;
+                result[8 * i + 2 * j + 1] = found[j].im;
+            }
+        });
+    }
+    return out;
+}
+
+py::tuple profile(double q, double R, double Ts, long long n, bool linearPower) {
+    if (n < 1 || n > kMaxProfileIntervals) {
+        throw py::value_error("profile(): n must be from 1 to " + std::to_string(kMaxProfileIntervals) +
+                              " (the profile has n + 1 points), got " + std::to_string(n));
+    }
+    if (linearPower) q = rodtemp::volumetricPower(q, R);
+    std::vector<rodtemp::ProfilePoint> points;
+    {
+        py::gil_scoped_release release;
+        points = rodtemp::temperatureProfile(q, R, Ts, static_cast<int>(n));
+    }
+    if (points.empty()) throw py::value_error("profile(): " + noSolutionMessage());
+    const auto size = static_cast<Index>(points.size());
+    py::array_t<double> r(size), T(size);
+    double* rOut = r.mutable_data();
+    double* TOut = T.mutable_data();
+    for (const rodtemp::ProfilePoint& point : points) {
+        *rOut++ = point.r;
+        *TOut++ = point.T;
+    }
+    return py::make_tuple(r, T);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_rodtemp, m) {
+    m.doc() = "Array loops over rodtemp's numerical core; use the package rodtemp, which documents them.";
+    m.attr("__version__") = RODTEMP_VERSION;
+    m.attr("MELTING_POINT") = rodtemp::kMeltingPointCelsius;
+    m.attr("CONDUCTOR_LIMIT") = rodtemp::conductorLimitTemperature();
+    m.def("center_temperature", &centerTemperature, py::arg("q"), py::arg("R"), py::arg("Ts"),
+          py::arg("linear_power"), py::arg("threads").none(true));
+    m.def("roots", &roots, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
+          py::arg("threads").none(true));
+    m.def("profile", &profile, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("n"), py::arg("linear_power"));
+}

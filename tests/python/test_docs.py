@@ -1,0 +1,28 @@
+"""The examples in the docstrings run as shown, and the type stub names what
+the module has."""
+import ast
+import doctest
+import inspect
+import pathlib
+
+import rodtemp
+
+
+def test_docstring_examples_give_what_they_show():
+    failed, attempted = doctest.testmod(rodtemp, optionflags=doctest.NORMALIZE_WHITESPACE)
+    assert attempted > 0 and failed == 0
+
+
+def test_stub_declares_every_public_name_with_its_parameters():
+    stub = ast.parse(pathlib.Path(rodtemp.__file__).with_suffix(".pyi").read_text())
+    declared = {}
+    for node in stub.body:
+        if isinstance(node, ast.FunctionDef):
+            args = node.args
+            declared[node.name] = [a.arg for a in args.args + args.kwonlyargs]
+        elif isinstance(node, ast.AnnAssign):
+            declared[node.target.id] = None
+    assert set(declared) == set(rodtemp.__all__) | {"__version__"}
+    for name in rodtemp.__all__:
+        if declared[name] is not None:
+            assert declared[name] == list(inspect.signature(getattr(rodtemp, name)).parameters)

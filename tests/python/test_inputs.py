@@ -1,0 +1,136 @@
+"""What the module accepts and refuses: numpy's broadcasting, any strides
+and dtypes of real numbers, and clear errors for the rest."""
+import decimal
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import rodtemp
+from conftest import assert_same_bits
+
+# Realistic rods and rods without a solution, cycled through to fill any shape.
+Q_VALUES = np.array([1e8, 4e8, 9e8, 2.5e9, 1.5e9, 6e7, np.nan])
+R_VALUES = np.array([0.005, 0.0041, 0.007, 0.002, 0.008])
+TS_VALUES = np.array([300.0, 400.0, 650.0, 5100.0])
+
+
+def filled(values, shape):
+    return np.resize(values, shape)
+
+
+def one_at_a_time(function, q, R, Ts):
+    """The expected result, rod by rod through scalar calls, on numpy's broadcast."""
+    one = np.asarray(function(1e8, 0.005, 300.0))
+    q, R, Ts = np.broadcast_arrays(q, R, Ts)
+    rods = [function(float(a), float(b), float(c)) for a, b, c in zip(q.flat, R.flat, Ts.flat)]
+    return np.array(rods, dtype=one.dtype).reshape(q.shape + one.shape)
+
+
+@pytest.mark.parametrize("shapes", [
+    ((), (), ()),
+    ((7,), (), ()),
+    ((), (5,), (1,)),
+    ((3, 1), (1, 4), ()),
+    ((4, 1, 1), (3, 1), (5,)),
+    ((2, 1, 3), (1,), (2, 6, 1)),
+    ((0,), (1,), ()),
+    ((2, 0), (1,), (1, 1)),
+])
+@pytest.mark.parametrize("function", [rodtemp.center_temperature, rodtemp.roots])
+def test_inputs_broadcast_as_in_numpy(shapes, function):
+    q, R, Ts = (filled(v, s) for v, s in zip((Q_VALUES, R_VALUES, TS_VALUES), shapes))
+    got = function(q, R, Ts)
+    if function is rodtemp.center_temperature and shapes == ((), (), ()):
+        assert type(got) is float
+    assert_same_bits(got, one_at_a_time(function, q, R, Ts))
+
+
+@pytest.mark.parametrize("shapes", [((2,), (3,), ()), ((2, 3), (3, 2), ()), ((0,), (2,), ()), ((4,), (), (1, 3))])
+@pytest.mark.parametrize("function", [rodtemp.center_temperature, rodtemp.roots])
+def test_shapes_that_do_not_broadcast_are_a_value_error(shapes, function):
+    with pytest.raises(ValueError, match="could not be broadcast together with shapes"):
+        function(*(filled(v, s) for v, s in zip((Q_VALUES, R_VALUES, TS_VALUES), shapes)))
+
+
+def views():
+    """The same 24 values of q as arrays of every kind of layout and dtype."""
+    base = filled(Q_VALUES, 24)
+    wide = np.zeros((24, 3))
+    wide[:, 1] = base
+    reversed_ = base[::-1].copy()
+    readonly = base.copy()
+    readonly.flags.writeable = False
+    unaligned = np.frombuffer(b"\0" + base.tobytes(), dtype=np.float64, offset=1)
+    return {
+        "strided column": wide[:, 1],
+        "negative stride": reversed_[::-1],
+        "read-only": readonly,
+        "unaligned": unaligned,
+        "big-endian": base.astype(">f8"),
+        "Python list": base.tolist(),
+        "pandas Series": pd.Series(base),
+        "Decimal objects": np.array([decimal.Decimal(repr(x)) for x in base], dtype=object),
+    }
+
+
+@pytest.mark.parametrize("name", list(views()))
+def test_any_layout_gives_the_same_bits(name):
+    view = views()[name]
+    R, Ts = filled(R_VALUES, 24), filled(TS_VALUES, 24)
+    assert_same_bits(rodtemp.center_temperature(view, R, Ts), rodtemp.center_temperature(filled(Q_VALUES, 24), R, Ts))
+
+
+def test_two_dimensional_views_give_the_same_bits():
+    grid = filled(Q_VALUES, (6, 8))
+    R, Ts = filled(R_VALUES, (8, 1)), filled(TS_VALUES, (8, 6))
+    assert_same_bits(rodtemp.center_temperature(grid.T, R, Ts), rodtemp.center_temperature(grid.T.copy(), R, Ts))
+    assert_same_bits(rodtemp.center_temperature(grid[::2, ::-3], R_VALUES[0], TS_VALUES[1]),
+                     rodtemp.center_temperature(grid[::2, ::-3].copy(), R_VALUES[0], TS_VALUES[1]))
+    # Read-only, with zero strides.
+    assert_same_bits(rodtemp.center_temperature(np.broadcast_to(Q_VALUES[:6], (8, 6)), R_VALUES[0], TS_VALUES[1]),
+                     rodtemp.center_temperature(np.tile(Q_VALUES[:6], (8, 1)), R_VALUES[0], TS_VALUES[1]))
+
+
+@pytest.mark.parametrize("dtype", [np.float32, np.float16, np.int64, np.uint16, np.int16])
+def test_other_real_dtypes_are_read_as_their_float64_values(dtype):
+    Ts = np.array([250, 300, 700, -300]).astype(dtype)
+    assert_same_bits(rodtemp.center_temperature(1e8, 0.005, Ts), rodtemp.center_temperature(1e8, 0.005, Ts.astype(np.float64)))
+
+
+@pytest.mark.parametrize("value", ["1e8", ["1e8", "2e8"], np.array([b"1e8"]), [None], [1e8, None], 1 + 2j,
+                                   np.array([1e8 + 0j]), np.datetime64("2024-01-01"), {"q": 1e8}],
+                         ids=repr)
+@pytest.mark.parametrize("position", [0, 1, 2])
+@pytest.mark.parametrize("function", [rodtemp.center_temperature, rodtemp.roots])
+def test_text_and_other_non_numbers_are_a_type_error(function, position, value):
+    args = [1e8, 0.005, 300.0]
+    args[position] = value
+    with pytest.raises(TypeError, match=f"{['q', 'R', 'Ts'][position]} must be real numbers"):
+        function(*args)
+
+
+@pytest.mark.parametrize("threads", [0, -1, 1025])
+def test_threads_out_of_range_are_a_value_error(threads):
+    with pytest.raises(ValueError, match="threads must be from 1 to 1024"):
+        rodtemp.center_temperature(Q_VALUES, 0.005, 300.0, threads=threads)
+
+
+@pytest.mark.parametrize("n", [0, -5, 10_000_001])
+def test_profile_with_n_out_of_range_is_a_value_error(n):
+    with pytest.raises(ValueError, match=f"n must be from 1 to 10000000 .* got {n}"):
+        rodtemp.profile(4e8, 0.0041, 400.0, n)
+
+
+@pytest.mark.parametrize("q, R, Ts", [(3e9, 0.008, 400.0), (4e8, 0.0041, 5100.0), (np.nan, 0.0041, 400.0),
+                                      (-3e9, 0.008, 300.0)])
+def test_profile_without_a_solution_is_a_value_error_that_says_why(q, R, Ts):
+    with pytest.raises(ValueError, match=r"no physical solution: .*above absolute zero and below 5004\.5"):
+        rodtemp.profile(q, R, Ts, 10)
+
+
+@pytest.mark.parametrize("args", [("4e8", 0.0041, 400.0, 10), (4e8, 0.0041, 400.0, 10.0), (Q_VALUES, 0.0041, 400.0, 10)],
+                         ids=["text", "float n", "array q"])
+def test_profile_of_non_numbers_is_a_type_error(args):
+    with pytest.raises(TypeError):
+        rodtemp.profile(*args)
