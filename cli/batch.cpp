@@ -1,17 +1,23 @@
 #include "batch.hpp"
 
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "cli/commands.hpp"
+#include "cli/message.hpp"
 #include "numeric/center_temperature.hpp"
+#include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
 
 namespace rodtemp::cli {
@@ -20,53 +26,183 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kBlockRows = 16384;
 constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
+// The longest record, and the longest run of blank lines, the reader holds:
+// its memory stays bounded whatever the input, an unclosed quote included.
+constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
+constexpr std::size_t kReadBytes = std::size_t{128} << 10;
 constexpr std::array<std::string_view, 3> kColumns{"q", "R", "Ts"};
+constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
 
-// Reads whole CSV records: one line, or several while a quoted field is open.
-class RecordReader {
+std::string onLine(long line) { return "line " + std::to_string(line); }
+
+std::string_view withoutLineEnd(std::string_view line) {
+    if (line.ends_with('\n')) line.remove_suffix(line.ends_with("\r\n") ? 2 : 1);
+    return line;
+}
+
+// Nothing but spaces and tabs: a line that holds no record.
+bool isBlank(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// The input descriptor, read in large pieces with read(2), so that the
+// reader knows when no more input has arrived yet.
+class Input {
 public:
-    explicit RecordReader(std::FILE* in) : in_(in) {}
-    ~RecordReader() { std::free(line_); }
-    RecordReader(const RecordReader&) = delete;
-    RecordReader& operator=(const RecordReader&) = delete;
+    explicit Input(int fd) : fd_(fd), data_(std::make_unique_for_overwrite<char[]>(kReadBytes)) {
+        struct stat status {};
+        regularFile_ = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    }
 
-    // Appends the next record, without its line end, to `text`. False at the
-    // end of input, or with `error` set when input ends inside quotes.
-    bool next(std::string& text, bool& crlf, std::string& error) {
-        bool inQuotes = false;
+    enum class Line { Read, End, TooLong, Failed };
+
+    // Appends the next line, its line end included, to `text`, unless that
+    // would make `text` longer than `limit` bytes.
+    Line appendLine(std::string& text, std::size_t limit, std::string& error) {
         bool any = false;
-        firstLine_ = lineNumber_ + 1;
         for (;;) {
-            const ssize_t length = ::getline(&line_, &capacity_, in_);
-            if (length < 0) {
-                if (std::ferror(in_)) {
-                    error = std::string("cannot read the input: ") + std::strerror(errno);
-                } else if (inQuotes) {
-                    error = "line " + std::to_string(firstLine_) + ": a quoted field is never closed";
-                }
-                return false;
+            if (begin_ == end_) {
+                if (!fill(error)) return Line::Failed;
+                if (begin_ == end_) return any ? Line::Read : Line::End;
             }
-            ++lineNumber_;
-            std::string_view line(line_, static_cast<std::size_t>(length));
-            const bool hadNewline = line.ends_with('\n');
-            if (hadNewline) line.remove_suffix(1);
-            crlf = hadNewline && line.ends_with('\r');
-            if (crlf) line.remove_suffix(1);
-            if (any) text += crlf ? "\r\n" : "\n";
-            text.append(line);
+            const char* start = data_.get() + begin_;
+            const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+            const std::size_t length = newline ? static_cast<std::size_t>(newline - start) + 1 : end_ - begin_;
+            if (text.size() + length > limit) return Line::TooLong;
+            text.append(start, length);
+            begin_ += length;
             any = true;
-            inQuotes = quotedFieldOpenAfter(line, inQuotes);
-            if (!inQuotes) return true;
+            if (newline) return Line::Read;
         }
     }
 
-    long firstLine() const { return firstLine_; }
+    // Whether a whole line can be had without waiting for the writer: one is
+    // in hand, the input is a file or has ended, or the descriptor has data.
+    bool lineReady() const {
+        if (regularFile_ || ended_) return true;
+        if (std::memchr(data_.get() + begin_, '\n', end_ - begin_) != nullptr) return true;
+        pollfd watch{fd_, POLLIN, 0};
+        return ::poll(&watch, 1, 0) != 0;  // an error or a hang-up too: reading will tell
+    }
 
 private:
+    bool fill(std::string& error) {
+        begin_ = end_ = 0;
+        if (ended_) return true;
+        for (;;) {
+            const ssize_t n = ::read(fd_, data_.get(), kReadBytes);
+            if (n >= 0) {
+                end_ = static_cast<std::size_t>(n);
+                ended_ = n == 0;
+                return true;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // Input inherited in non-blocking mode: wait for it as a blocking read would.
+                pollfd watch{fd_, POLLIN, 0};
+                ::poll(&watch, 1, -1);
+            } else if (errno != EINTR) {
+                error = std::string("cannot read the input: ") + std::strerror(errno);
+                return false;
+            }
+        }
+    }
+
+    int fd_;
+    std::unique_ptr<char[]> data_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool regularFile_ = false;
+    bool ended_ = false;
+};
+
+// Where one record lies in the text it was read into.
+struct Record {
+    std::size_t begin;        // the blank lines before it, if any
+    std::size_t recordBegin;  // the record itself
+    std::size_t end;          // its last line end excluded
+    long line;                // where it starts in the input
+    bool crlf;
+};
+
+// Reads CSV records: one line, or several while a quoted field is open.
+// Blank lines hold no record; they are kept as they came, in front of the
+// record that follows them, and dropped at the end of the input.
+class RecordReader {
+public:
+    explicit RecordReader(int fd) : input_(fd) {}
+
+    // Until it is set, a comma, a semicolon and a tab all separate fields.
+    void setSeparator(char separator) { separator_ = separator; }
+
+    enum class Status { Record, End, WouldWait, Failed };
+
+    // Appends the next record, after the blank lines before it, to `text`.
+    // Unless `mayWait`, returns WouldWait rather than wait for a line.
+    Status next(std::string& text, Record& record, bool mayWait, std::string& error) {
+        const std::size_t start = text.size();
+        for (;;) {
+            if (!mayWait && !input_.lineReady()) return Status::WouldWait;
+            const long line = lineNumber_ + 1;
+            switch (input_.appendLine(text, start + kMaxRecordBytes, error)) {
+                case Input::Line::Read: break;
+                case Input::Line::End: return Status::End;
+                case Input::Line::TooLong:
+                    error = onLine(line) + ": a record longer than 1 MiB";
+                    return Status::Failed;
+                case Input::Line::Failed: return Status::Failed;
+            }
+            ++lineNumber_;
+            if (!isBlank(withoutLineEnd(std::string_view(text).substr(start)))) {
+                record.line = line;
+                break;
+            }
+            if (blankLines_.empty()) firstBlankLine_ = line;
+            if (blankLines_.size() + (text.size() - start) > kMaxRecordBytes) {
+                error = onLine(firstBlankLine_) + ": more than 1 MiB of blank lines";
+                return Status::Failed;
+            }
+            blankLines_.append(text, start);
+            text.resize(start);
+        }
+        record.begin = start;
+        text.insert(start, blankLines_);
+        record.recordBegin = start + blankLines_.size();
+        blankLines_.clear();
+
+        bool inQuotes = quotedFieldOpenAfter(std::string_view(text).substr(record.recordBegin), false);
+        while (inQuotes) {
+            const std::size_t lineStart = text.size();
+            switch (input_.appendLine(text, record.recordBegin + kMaxRecordBytes, error)) {
+                case Input::Line::Read: break;
+                case Input::Line::End:
+                    error = onLine(record.line) + ": a quoted field is never closed";
+                    return Status::Failed;
+                case Input::Line::TooLong:
+                    error = onLine(record.line) + ": a record longer than 1 MiB, with a quoted field still open "
+                                                  "(is a closing quote missing?)";
+                    return Status::Failed;
+                case Input::Line::Failed: return Status::Failed;
+            }
+            ++lineNumber_;
+            inQuotes = quotedFieldOpenAfter(std::string_view(text).substr(lineStart), true);
+        }
+        const std::string_view whole = std::string_view(text).substr(record.recordBegin);
+        const std::string_view content = withoutLineEnd(whole);
+        record.end = record.recordBegin + content.size();
+        record.crlf = whole.size() - content.size() == 2;
+        return Status::Record;
+    }
+
+private:
+    bool isSeparator(char c) const {
+        return separator_ != 0 ? c == separator_ : c == ',' || c == ';' || c == '\t';
+    }
+
     // Whether a quoted field is still open at the end of `line`. Only a quote
     // that starts a field opens one; a stray quote elsewhere is left for the
     // field splitter to report.
-    static bool quotedFieldOpenAfter(std::string_view line, bool inQuotes) {
+    bool quotedFieldOpenAfter(std::string_view line, bool inQuotes) const {
+        if (std::memchr(line.data(), '"', line.size()) == nullptr) return inQuotes;
         bool fieldStart = !inQuotes;
         bool quoteJustClosed = false;
         for (const char c : line) {
@@ -78,20 +214,20 @@ private:
                 inQuotes = c == '"' && (fieldStart || quoteJustClosed);
                 quoteJustClosed = false;
             }
-            fieldStart = c == ',' && !inQuotes;
+            fieldStart = isSeparator(c) && !inQuotes;
         }
         return inQuotes;
     }
 
-    std::FILE* in_;
-    char* line_ = nullptr;
-    std::size_t capacity_ = 0;
+    Input input_;
+    char separator_ = 0;
     long lineNumber_ = 0;
-    long firstLine_ = 0;
+    std::string blankLines_;
+    long firstBlankLine_ = 0;
 };
 
 // Splits a record into raw fields (quotes kept). False on a stray quote.
-bool splitFields(std::string_view record, std::vector<std::string_view>& fields) {
+bool splitFields(std::string_view record, char separator, std::vector<std::string_view>& fields) {
     fields.clear();
     std::size_t i = 0;
     for (;;) {
@@ -110,16 +246,16 @@ bool splitFields(std::string_view record, std::vector<std::string_view>& fields)
                 }
                 ++i;
             }
-            if (i < record.size() && record[i] != ',') return false;
+            if (i < record.size() && record[i] != separator) return false;
         } else {
-            while (i < record.size() && record[i] != ',') {
+            while (i < record.size() && record[i] != separator) {
                 if (record[i] == '"') return false;
                 ++i;
             }
         }
         fields.push_back(record.substr(start, i - start));
         if (i == record.size()) return true;
-        ++i;  // the comma
+        ++i;  // the separator
     }
 }
 
@@ -138,59 +274,98 @@ std::string_view fieldValue(std::string_view raw, std::string& scratch) {
     return raw;
 }
 
-struct Row {
-    std::size_t begin, end;  // the record's text in the block
-    long line;               // where it starts in the input
-    bool crlf;
-};
+// The separator written most often in `header`; a comma when there is none.
+char mostUsedSeparator(std::string_view header) {
+    char best = kSeparators[0];
+    std::ptrdiff_t bestCount = 0;
+    for (const char separator : kSeparators) {
+        const std::ptrdiff_t count = std::count(header.begin(), header.end(), separator);
+        if (count > bestCount) {
+            best = separator;
+            bestCount = count;
+        }
+    }
+    return best;
+}
 
-// The rows of one block that one thread turns into output, and the first row
-// among them that failed, if any.
+// The rows of one block that one thread turns into output, the first row
+// among them that failed, if any, and the rows whose fuel would melt.
 struct Share {
     std::string output;
     std::string error;
+    std::uint64_t meltingRows = 0;
+    long firstMeltingLine = 0;
+    // Working space, kept from block to block.
+    std::vector<std::string_view> fields;
+    std::string unquoted;
+    std::string number;
 };
 
 class Batch {
 public:
-    Batch(std::FILE* in, std::FILE* out, const BatchOptions& options)
+    Batch(int in, std::FILE* out, const BatchOptions& options)
         : reader_(in), out_(out), options_(options), shares_(std::max(1u, options.threads)) {}
 
-    int run(std::string& error) {
+    int run(BatchReport& report) {
         std::string header;
-        if (!readHeader(header, error) || !write(header, error)) return kExitBadInput;
-        bool more = true;
-        while (more) {
+        if (!readHeader(header, report.error) || !write(header, report.error)) return kExitBadInput;
+        // The header goes out at once too when the rows are slow to come.
+        bool mayWait = false;
+        for (;;) {
             std::string readError;
-            more = readBlock(readError);
-            if (!processBlock(error)) return kExitBadInput;
-            if (!readError.empty()) {
-                error = readError;
+            const BlockEnd end = readBlock(mayWait, readError);
+            if (!processBlock(report)) return kExitBadInput;
+            if (end == BlockEnd::Failed) {
+                report.error = readError;
+                std::fflush(out_);
                 return kExitBadInput;
             }
+            if (end == BlockEnd::InputEnded) break;
+            // Everything read is answered before the next wait for input.
+            mayWait = end == BlockEnd::InputPaused;
+            if (mayWait && !flush(report.error)) return kExitBadInput;
         }
-        if (std::fflush(out_) != 0) {
-            error = writeFailure();
-            return kExitBadInput;
-        }
-        return kExitOk;
+        return flush(report.error) ? kExitOk : kExitBadInput;
     }
 
 private:
+    enum class BlockEnd { Full, InputPaused, InputEnded, Failed };
+
     bool readHeader(std::string& output, std::string& error) {
-        std::string header;
-        bool crlf = false;
-        if (!reader_.next(header, crlf, error)) {
-            if (error.empty()) error = "empty input: expected a header row naming the columns q,R,Ts";
+        std::string text;
+        Record record{};
+        if (reader_.next(text, record, true, error) != RecordReader::Status::Record) {
+            if (error.empty()) error = "empty input: expected a header row naming the columns q, R and Ts";
             return false;
         }
-        std::string_view names = header;
+        std::string_view names = std::string_view(text).substr(record.recordBegin, record.end - record.recordBegin);
         if (names.starts_with(kByteOrderMark)) names.remove_prefix(kByteOrderMark.size());
-        std::vector<std::string_view> fields;
-        if (!splitFields(names, fields)) {
-            error = "line 1: malformed quoting in the header";
+        const auto fits = std::find_if(kSeparators.begin(), kSeparators.end(),
+                                       [&](char separator) { return findColumns(names, separator).empty(); });
+        if (fits == kSeparators.end()) {
+            error = onLine(record.line) + ": " + findColumns(names, mostUsedSeparator(names));
             return false;
         }
+        separator_ = *fits;
+        findColumns(names, separator_);
+        const text::NumberCulture* culture = options_.culture;
+        if (culture && separator_ == ',' && culture->decimalSeparator == ",") {
+            error = onLine(record.line) + ": the columns are separated by commas, and in " + culture->name +
+                    " the comma is the decimal separator; separate the columns with ';'";
+            return false;
+        }
+        reader_.setSeparator(separator_);
+        output.assign(text, record.begin, record.end - record.begin);
+        output += separator_;
+        output += record.crlf ? "Tc\r\n" : "Tc\n";
+        return true;
+    }
+
+    // Finds the columns q, R and Ts among the header's fields split by
+    // `separator`, and says what is wrong when they are not there once each.
+    std::string findColumns(std::string_view header, char separator) {
+        std::vector<std::string_view> fields;
+        if (!splitFields(header, separator, fields)) return "malformed quoting in the header";
         columnCount_ = fields.size();
         std::string scratch;
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
@@ -202,66 +377,79 @@ private:
                 }
             }
             if (found != 1) {
-                error = "line 1: the header " + std::string(found == 0 ? "has no" : "repeats the") + " column '" +
-                        std::string(kColumns[c]) + "' (it must name q, R and Ts)";
-                return false;
+                return "the header " + std::string(found == 0 ? "has no" : "repeats the") + " column '" +
+                       std::string(kColumns[c]) +
+                       "' (it must name q, R and Ts, separated by commas, semicolons or tabs)";
             }
         }
-        output = header + (crlf ? ",Tc\r\n" : ",Tc\n");
-        return true;
+        return {};
     }
 
-    // Reads up to one block of records. False when input ended, with `error`
-    // set when it ended inside a quoted field.
-    bool readBlock(std::string& error) {
+    // Reads records until the block is full, the input ends, or, unless
+    // `mayWait` and the block is still empty, no line has come in yet.
+    BlockEnd readBlock(bool mayWait, std::string& error) {
         block_.clear();
         rows_.clear();
         while (rows_.size() < kBlockRows && block_.size() < kBlockBytes) {
-            const std::size_t begin = block_.size();
-            bool crlf = false;
-            if (!reader_.next(block_, crlf, error)) return false;
-            rows_.push_back({begin, block_.size(), reader_.firstLine(), crlf});
+            Record record{};
+            switch (reader_.next(block_, record, mayWait && rows_.empty(), error)) {
+                case RecordReader::Status::Record: rows_.push_back(record); break;
+                case RecordReader::Status::WouldWait: return BlockEnd::InputPaused;
+                case RecordReader::Status::End: return BlockEnd::InputEnded;
+                case RecordReader::Status::Failed: return BlockEnd::Failed;
+            }
         }
-        return true;
+        return BlockEnd::Full;
     }
 
-    // One row to output text; false with `error` set when the row is bad.
-    bool processRow(const Row& row, std::string& output, std::string& error,
-                    std::vector<std::string_view>& fields, std::string& scratch) const {
-        const std::string_view record = std::string_view(block_).substr(row.begin, row.end - row.begin);
-        auto where = [&] { return "line " + std::to_string(row.line); };
-        if (!splitFields(record, fields)) {
-            error = where() + ": malformed quoting";
+    // One row to output text; false with the share's error set when the row is bad.
+    bool processRow(const Record& row, Share& share) const {
+        const std::string_view record = std::string_view(block_).substr(row.recordBegin, row.end - row.recordBegin);
+        auto where = [&] { return onLine(row.line); };
+        if (!splitFields(record, separator_, share.fields)) {
+            share.error = where() + ": malformed quoting";
             return false;
         }
-        if (fields.size() != columnCount_) {
-            error = where() + ": expected " + std::to_string(columnCount_) + " fields, found " +
-                    std::to_string(fields.size());
+        if (share.fields.size() != columnCount_) {
+            share.error = where() + ": expected " + std::to_string(columnCount_) + " fields, found " +
+                          std::to_string(share.fields.size());
             return false;
         }
+        const text::NumberCulture* culture = options_.culture;
         std::array<double, 3> values{};
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
-            const std::string_view text = fieldValue(fields[columns_[c]], scratch);
-            const text::NumberResult number = text::parsePlainNumber(text);
+            const std::string_view text = fieldValue(share.fields[columns_[c]], share.unquoted);
+            const text::NumberResult number =
+                culture ? text::parseNumber(text, *culture, share.number) : text::parsePlainNumber(text);
             if (!number.ok()) {
-                error = where() + ", column " + std::string(kColumns[c]) + ": '" + std::string(text.substr(0, 40)) +
-                        (text.size() > 40 ? "…" : "") + "' " + std::string(text::describe(number.error));
+                share.error = where() + ", column " + std::string(kColumns[c]) + ": " + quotedShort(text) + " " +
+                              std::string(text::describe(number.error));
                 return false;
             }
             values[c] = number.value;
         }
         auto [q, R, Ts] = values;
         if (options_.linearPower) q = volumetricPower(q, R);
-        output.append(record);
-        output += ',';
-        if (const std::optional<double> Tc = centerTemperature(q, R, Ts)) text::appendShortest(output, *Tc);
+        std::string& output = share.output;
+        output.append(block_, row.begin, row.end - row.begin);
+        output += separator_;
+        if (const std::optional<double> Tc = centerTemperature(q, R, Ts)) {
+            if (culture) {
+                // The exact root's own 15 digits, as the window shows them.
+                const Decimal shown = exactTemperatureDigits({q, R, Ts}, *Tc, 15);
+                text::appendNumber(output, shown.negative, shown.digits, shown.exponent, *culture);
+            } else {
+                text::appendShortest(output, *Tc);
+            }
+            if (fuelWouldMelt(*Tc, Ts) && share.meltingRows++ == 0) share.firstMeltingLine = row.line;
+        }
         output += row.crlf ? "\r\n" : "\n";
         return true;
     }
 
     // Splits the block's rows into consecutive shares, one a thread, then
     // writes the shares in order up to the first bad row.
-    bool processBlock(std::string& error) {
+    bool processBlock(BatchReport& report) {
         const std::size_t threads =
             std::max<std::size_t>(1, std::min<std::size_t>(shares_.size(), rows_.size() / 1024));
         const std::size_t perShare = (rows_.size() + threads - 1) / threads;
@@ -269,11 +457,10 @@ private:
             Share& share = shares_[s];
             share.output.clear();
             share.error.clear();
-            std::vector<std::string_view> fields;
-            std::string scratch;
+            share.meltingRows = 0;
             const std::size_t last = std::min(rows_.size(), (s + 1) * perShare);
             for (std::size_t i = s * perShare; i < last; ++i) {
-                if (!processRow(rows_[i], share.output, share.error, fields, scratch)) return;
+                if (!processRow(rows_[i], share)) return;
             }
         };
         std::vector<std::thread> workers;
@@ -282,38 +469,47 @@ private:
         for (std::thread& worker : workers) worker.join();
 
         for (std::size_t s = 0; s < threads; ++s) {
-            if (!write(shares_[s].output, error)) return false;
-            if (!shares_[s].error.empty()) {
-                error = shares_[s].error;
+            const Share& share = shares_[s];
+            if (!write(share.output, report.error)) return false;
+            if (!share.error.empty()) {
+                report.error = share.error;
                 std::fflush(out_);
                 return false;
             }
+            if (share.meltingRows > 0 && report.meltingRows == 0) report.firstMeltingLine = share.firstMeltingLine;
+            report.meltingRows += share.meltingRows;
         }
         return true;
     }
 
     bool write(const std::string& text, std::string& error) {
         if (std::fwrite(text.data(), 1, text.size(), out_) == text.size()) return true;
-        error = writeFailure();
+        error = writeFailure(errno);
         return false;
     }
 
-    static std::string writeFailure() { return std::string("cannot write the output: ") + std::strerror(errno); }
+    bool flush(std::string& error) {
+        errno = 0;
+        if (std::fflush(out_) == 0 && !std::ferror(out_)) return true;
+        error = writeFailure(errno);
+        return false;
+    }
 
     RecordReader reader_;
     std::FILE* out_;
     BatchOptions options_;
+    char separator_ = ',';
     std::size_t columnCount_ = 0;
     std::array<std::size_t, 3> columns_{};
     std::string block_;
-    std::vector<Row> rows_;
+    std::vector<Record> rows_;
     std::vector<Share> shares_;
 };
 }  // namespace
 
-int runBatch(std::FILE* in, std::FILE* out, const BatchOptions& options, std::string& error) {
-    error.clear();
-    return Batch(in, out, options).run(error);
+int runBatch(int in, std::FILE* out, const BatchOptions& options, BatchReport& report) {
+    report = {};
+    return Batch(in, out, options).run(report);
 }
 
 }  // namespace rodtemp::cli

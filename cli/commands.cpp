@@ -2,16 +2,24 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "cli/batch.hpp"
+#include "cli/message.hpp"
 #include "numeric/center_temperature.hpp"
 #include "text/culture.hpp"
 #include "text/culture_number.hpp"
@@ -22,6 +30,12 @@
 
 namespace rodtemp::cli {
 
+std::string writeFailure(int error) {
+    std::string message = "cannot write the output";
+    if (error != 0) message += std::string(": ") + std::strerror(error);
+    return message;
+}
+
 namespace {
 constexpr const char* kProgram = "rodtemp-cli";
 
@@ -31,40 +45,162 @@ constexpr const char* kExamples = R"(Examples:
   rodtemp-cli --locale ru_RU 1e8 0,005 300   numbers as the window reads and shows them
   rodtemp-cli --linear-power 25000 0.0041 400   Q is q' = 25 kW/m, q = q'/(pi R^2)
   rodtemp-cli --batch cases.csv > out.csv    CSV with columns q,R,Ts; appends Tc
+  rodtemp-cli --batch --locale ru_RU < cases.csv   q;R;Ts with decimal commas
   rodtemp-cli --batch --threads 2 < cases.csv
   rodtemp-cli --profile 100 4e8 0.0041 400   T(r) from the centre to the surface
   rodtemp-cli --profile 50 --plot p.png 4e8 0.0041 400
 
-Exit codes: 0 result, 1 no physical solution, 2 bad input or output.)";
+Exit codes: 0 result, 1 no physical solution, 2 bad input or output that
+cannot be written. --batch gives rows without a solution an empty Tc and
+exits 0 for them.)";
+
+// Marks a word of the command line that reads as a negative number, such as
+// -inf or -.5, which the parser would take for a short option. A command line
+// cannot hold this character, so the mark is never the user's.
+constexpr char kNumberMark = '\0';
+
+constexpr std::array<const char*, 3> kInputNames{"Q", "R", "TS"};
+
+void say(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
 
 int fail(int code, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    say(message);
     return code;
 }
 
 struct Options {
-    std::array<std::string, 3> inputs;  // Q, R, TS as typed
+    std::array<std::string, 3> inputs;  // Q, R, TS as typed, perhaps marked
     bool roots = false;
     std::string locale;
     bool linearPower = false;
     std::optional<std::string> batch;
     unsigned threads = 0;
     int profile = 0;
-    std::string plot;
+    std::optional<std::string> plot;
 };
 
-constexpr std::array<const char*, 3> kInputNames{"Q", "R", "TS"};
+std::string_view unmarked(std::string_view word) {
+    if (word.starts_with(kNumberMark)) word.remove_prefix(1);
+    return word;
+}
+
+// A closed standard stream would pass its number to the next file opened,
+// and what was meant for the terminal would land in that file. Each closed
+// one is held by /dev/null opened the other way round, so that using it fails
+// as using a closed stream does.
+void holdClosedStandardStreams() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
+}
+
+// Flushes and closes standard output. A failure is an error of its own,
+// unless the run already failed for bad input and said why.
+int closeStandardOutput(int code) {
+    errno = 0;
+    bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    int error = errno;
+    if (std::fclose(stdout) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written || code == kExitBadInput) return code;
+    return fail(kExitBadInput, writeFailure(error));
+}
+
+// The culture --locale names, if it is known: numbers must be told from
+// options before the parser runs.
+std::optional<text::NumberCulture> cultureNamedIn(int argc, char** argv) {
+    std::optional<std::string_view> name;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--") break;
+        if (word == "--locale" && i + 1 < argc) name = argv[i + 1];
+        if (word.starts_with("--locale=")) name = word.substr(std::strlen("--locale="));
+    }
+    if (!name || name->empty() || !text::isKnownLocale(*name)) return std::nullopt;
+    return text::cultureForLocale(*name);
+}
+
+// A word such as -inf, -nan, -.5 or, in a comma culture, -,5: a number (too
+// large or too small ones included) that begins with a minus sign.
+bool readsAsNegativeNumber(std::string_view word, const text::NumberCulture* culture) {
+    if (word.size() < 2 || word[0] != '-' || word[1] == '-') return false;
+    auto isNumber = [](const text::NumberResult& result) {
+        return result.error != text::NumberError::Malformed && result.error != text::NumberError::Empty;
+    };
+    return isNumber(text::parsePlainNumber(word)) || (culture && isNumber(text::parseNumber(word, *culture)));
+}
+
+// The words of the command line for the parser, last first as it takes them,
+// with negative numbers marked unless they are an option's value (which the
+// parser takes whatever it looks like).
+std::vector<std::string> parserArguments(const CLI::App& app, int argc, char** argv,
+                                         const text::NumberCulture* culture) {
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        const CLI::Option* before = i > 1 ? app.get_option_no_throw(argv[i - 1]) : nullptr;
+        const bool optionValue = before && before->nonpositional() && before->get_items_expected_max() > 0;
+        std::string word = argv[i];
+        if (!optionValue && readsAsNegativeNumber(word, culture)) word.insert(word.begin(), kNumberMark);
+        words.push_back(std::move(word));
+    }
+    std::reverse(words.begin(), words.end());
+    return words;
+}
+
+// The parser's message with the user's words in it made short and printable.
+std::string parserMessage(std::string message, int argc, char** argv) {
+    std::erase(message, kNumberMark);
+    std::vector<std::string_view> words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        words.push_back(word);
+        if (const auto equals = word.find('='); word.starts_with("--") && equals != std::string_view::npos) {
+            words.push_back(word.substr(equals + 1));
+        }
+    }
+    std::sort(words.begin(), words.end(), [](auto a, auto b) { return a.size() > b.size(); });
+    for (const std::string_view word : words) {
+        const std::string shown = shortened(word);
+        if (word.empty() || shown == word) continue;
+        for (auto at = message.find(word); at != std::string::npos; at = message.find(word, at + shown.size())) {
+            message.replace(at, word.size(), shown);
+        }
+    }
+    return printable(message);
+}
+
+// Accepts a whole number from `low` to `high`, and says so otherwise; the
+// help names it `type`.
+CLI::Validator wholeNumberFrom(long low, long high, const std::string& type) {
+    const std::string range = std::to_string(low) + " to " + std::to_string(high);
+    return CLI::Validator(
+        [low, high, range](std::string& text) -> std::string {
+            long value = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value);
+            if (error == std::errc{} && stop == end && value >= low && value <= high) return {};
+            return "expected a whole number from " + range + ", not " + quotedShort(unmarked(text));
+        },
+        type + " in [" + std::to_string(low) + " - " + std::to_string(high) + "]");
+}
 
 // The three numbers, in the C locale or in the culture of --locale.
 std::optional<std::array<double, 3>> readInputs(const Options& options, const text::NumberCulture* culture,
                                                 std::string& error) {
     std::array<double, 3> values{};
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const std::string& typed = options.inputs[i];
+        const std::string_view typed = unmarked(options.inputs[i]);
         const text::NumberResult result =
             culture ? text::parseNumber(typed, *culture) : text::parsePlainNumber(typed);
         if (!result.ok()) {
-            error = std::string(kInputNames[i]) + ": '" + typed + "' " + std::string(text::describe(result.error));
+            error = std::string(kInputNames[i]) + ": " + quotedShort(typed) + " " + std::string(text::describe(result.error));
             return std::nullopt;
         }
         values[i] = result.value;
@@ -77,7 +213,14 @@ std::string formatted(double value, const text::NumberCulture* culture) {
     return culture ? text::formatNumber(value, *culture) : text::formatShortest(value);
 }
 
-int noSolution() {
+// No physical solution: for a radius no rod has, the radius is named.
+int noSolution(double R, bool linearPower, const text::NumberCulture* culture) {
+    const std::string radius = "R = " + formatted(R, culture) + " m";
+    if (R < 0) return fail(kExitNoSolution, "no physical solution: " + radius + ", and a rod's radius cannot be negative");
+    if (linearPower && R == 0) {
+        return fail(kExitNoSolution,
+                    "no physical solution: " + radius + ", and a linear heat rate needs a rod of positive radius");
+    }
     return fail(kExitNoSolution,
                 "no physical solution: the rod would leave the range where the temperature polynomial "
                 "describes a conductor (above absolute zero and below " +
@@ -85,11 +228,9 @@ int noSolution() {
 }
 
 void warnIfMelting(double Tc, double Ts) {
-    if (Tc >= kMeltingPointCelsius || Ts > kMeltingPointCelsius) {
-        std::fprintf(stderr,
-                     "%s: warning: the fuel would melt (UO2 melts at 2840 °C); the temperature polynomial "
-                     "describes solid fuel only\n",
-                     kProgram);
+    if (fuelWouldMelt(Tc, Ts)) {
+        say("warning: the fuel would melt (UO2 melts at 2840 °C); the temperature polynomial describes solid fuel "
+            "only");
     }
 }
 
@@ -105,70 +246,143 @@ int printRoots(double q, double R, double Ts, const text::NumberCulture* culture
     return kExitOk;
 }
 
-int printCenterTemperature(double q, double R, double Ts, const text::NumberCulture* culture) {
-    const std::optional<double> Tc = centerTemperature(q, R, Ts);
-    if (!Tc) return noSolution();
+// The temperature as the chosen culture shows it: the exact root's own 15
+// digits, as the window shows them, or the shortest text of the double.
+void appendTemperature(std::string& out, const RodPoint& point, double T, const text::NumberCulture* culture) {
     if (culture) {
-        // The exact root's own 15 digits, as the window shows them.
-        const Decimal shown = exactTemperatureDigits({q, R, Ts}, *Tc, 15);
-        std::printf("%s\n", text::formatNumber(shown.negative, shown.digits, shown.exponent, *culture).c_str());
+        const Decimal shown = exactTemperatureDigits(point, T, 15);
+        text::appendNumber(out, shown.negative, shown.digits, shown.exponent, *culture);
     } else {
-        std::printf("%s\n", text::formatShortest(*Tc).c_str());
+        text::appendShortest(out, T);
     }
+}
+
+int printCenterTemperature(double q, double R, double Ts, bool linearPower, const text::NumberCulture* culture) {
+    const std::optional<double> Tc = centerTemperature(q, R, Ts);
+    if (!Tc) return noSolution(R, linearPower, culture);
+    std::string out;
+    appendTemperature(out, {q, R, Ts}, *Tc, culture);
+    out += '\n';
+    std::fputs(out.c_str(), stdout);
     warnIfMelting(*Tc, Ts);
     return kExitOk;
 }
 
+// Standard output written in pieces as it grows, each checked, so that a long
+// profile neither piles up in memory nor runs on after a write has failed.
+class PiecewiseOutput {
+public:
+    std::string& text() { return text_; }
+
+    // Writes the text once it has grown to a piece; false when writing failed.
+    bool writeWhenFull() { return text_.size() < kPieceBytes || write(); }
+
+    bool write() {
+        if (std::fwrite(text_.data(), 1, text_.size(), stdout) != text_.size()) {
+            error_ = errno;
+            return false;
+        }
+        text_.clear();
+        return true;
+    }
+
+    int error() const { return error_; }
+
+private:
+    static constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
+    std::string text_;
+    int error_ = 0;
+};
+
+// The radius of point i of a profile of n intervals, as temperatureProfile
+// computes it.
+double profileRadius(double R, int i, int n) { return i == n ? R : R * i / n; }
+
+#ifdef RODTEMP_HAVE_PLOT
+// The points the picture draws: as many as it can show, spread evenly over
+// the profile's n + 1, both ends included. They are the printed rows' bits,
+// since the exact root does not depend on where its search starts.
+std::optional<std::vector<ProfilePoint>> plottedPoints(double q, double R, double Ts, double centre, int n) {
+    const int shown = std::min(n, kPlotIntervals);
+    std::vector<ProfilePoint> points;
+    points.reserve(static_cast<std::size_t>(shown) + 1);
+    points.push_back({0.0, centre});
+    for (int k = 1; k <= shown; ++k) {
+        const auto i = static_cast<int>((std::int64_t{k} * n + shown / 2) / shown);
+        const double r = profileRadius(R, i, n);
+        const std::optional<double> T = exactTemperature({q, R, Ts, r}, points.back().T);
+        if (!T) return std::nullopt;
+        points.push_back({r, *T});
+    }
+    return points;
+}
+#endif
+
 int printProfile(double q, double R, double Ts, const Options& options, const text::NumberCulture* culture) {
-    const std::vector<ProfilePoint> profile = temperatureProfile(q, R, Ts, options.profile);
-    if (profile.empty()) return noSolution();
+    if (R == 0) return fail(kExitBadInput, "--profile: R = 0 m, and a rod without a radius has no profile");
+    const std::optional<double> centre = centerTemperature(q, R, Ts);
+    if (!centre) return noSolution(R, options.linearPower, culture);
+    const int n = options.profile;
+#ifdef RODTEMP_HAVE_PLOT
+    // The picture first: when it cannot be written, nothing else is.
+    if (options.plot) {
+        const auto points = plottedPoints(q, R, Ts, *centre, n);
+        if (!points) return noSolution(R, options.linearPower, culture);
+        std::string error;
+        if (!plotProfile(*points, *options.plot, error)) return fail(kExitBadInput, error);
+    }
+#endif
     // With a comma as the decimal separator the columns are split by semicolons.
     const char separator = culture && culture->decimalSeparator == "," ? ';' : ',';
-    std::string out = std::string("r") + separator + "T\n";
-    for (const ProfilePoint& p : profile) {
-        out += formatted(p.r, culture);
-        out += separator;
+    PiecewiseOutput out;
+    out.text() = std::string("r") + separator + "T\n";
+    // Row by row, each point starting from the one before, as temperatureProfile does.
+    std::optional<double> T = centre;
+    for (int i = 0; i <= n; ++i) {
+        const double r = profileRadius(R, i, n);
+        if (i > 0) T = exactTemperature({q, R, Ts, r}, T);
+        // Between the centre and the surface every radius has its root.
+        if (!T) return noSolution(R, options.linearPower, culture);
         if (culture) {
-            const Decimal shown = exactTemperatureDigits({q, R, Ts, p.r}, p.T, 15);
-            out += text::formatNumber(shown.negative, shown.digits, shown.exponent, *culture);
+            out.text() += text::formatNumber(r, *culture);
         } else {
-            text::appendShortest(out, p.T);
+            text::appendShortest(out.text(), r);
         }
-        out += '\n';
+        out.text() += separator;
+        appendTemperature(out.text(), {q, R, Ts, r}, *T, culture);
+        out.text() += '\n';
+        if (!out.writeWhenFull()) return fail(kExitBadInput, writeFailure(out.error()));
     }
-    if (!options.plot.empty()) {
-#ifdef RODTEMP_HAVE_PLOT
-        std::string error;
-        if (!plotProfile(profile, options.plot, error)) return fail(kExitBadInput, error);
-#else
-        return fail(kExitBadInput, "--plot: this build has no plotting (built without Qt)");
-#endif
-    }
-    std::fputs(out.c_str(), stdout);
-    warnIfMelting(profile.front().T, Ts);
+    if (!out.write()) return fail(kExitBadInput, writeFailure(out.error()));
+    warnIfMelting(*centre, Ts);
     return kExitOk;
 }
 
-int runBatchMode(const Options& options) {
+int runBatchMode(const Options& options, const text::NumberCulture* culture) {
     const std::string& name = *options.batch;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(nullptr, &std::fclose);
-    std::FILE* in = stdin;
+    int in = STDIN_FILENO;
     if (!name.empty() && name != "-") {
-        file.reset(std::fopen(name.c_str(), "rb"));
-        if (!file) return fail(kExitBadInput, "--batch: cannot read '" + name + "': " + std::strerror(errno));
-        in = file.get();
+        in = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) return fail(kExitBadInput, "--batch: cannot read " + quotedShort(name) + ": " + std::strerror(errno));
     }
     BatchOptions batchOptions;
     batchOptions.linearPower = options.linearPower;
     batchOptions.threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-    std::string error;
-    const int code = runBatch(in, stdout, batchOptions, error);
-    if (code != kExitOk) return fail(code, error);
+    batchOptions.culture = culture;
+    BatchReport report;
+    const int code = runBatch(in, stdout, batchOptions, report);
+    if (in != STDIN_FILENO) ::close(in);
+    if (code != kExitOk) return fail(code, report.error);
+    if (report.meltingRows > 0) {
+        const bool one = report.meltingRows == 1;
+        say("warning: the fuel would melt (UO2 melts at 2840 °C) in " + std::to_string(report.meltingRows) +
+            (one ? " row, on line " : " rows, the first on line ") + std::to_string(report.firstMeltingLine) +
+            "; the temperature polynomial describes solid fuel only");
+    }
     return kExitOk;
 }
-}  // namespace
 
-int run(int argc, char** argv) {
+int runMode(int argc, char** argv) {
     CLI::App app{"Centre temperature of a cylindrical uranium-oxide fuel rod, from the volumetric power of "
                  "the fuel Q (W/m³), the rod radius R (m) and the surface temperature TS (°C).",
                  kProgram};
@@ -186,60 +400,81 @@ int run(int argc, char** argv) {
     app.add_flag("--linear-power", options.linearPower,
                  "Q (or column q of --batch) is the linear heat rate q' in W/m; q = q'/(pi R^2)");
     auto* batch = app.add_option("--batch", options.batch,
-                                 "CSV with columns q,R,Ts from FILE (standard input when - or absent); "
-                                 "writes it back with a column Tc, e.g. --batch cases.csv")
+                                 "CSV with columns q,R,Ts from FILE (standard input when - or absent), separated "
+                                 "by commas, semicolons or tabs; writes it back with a column Tc, "
+                                 "e.g. --batch cases.csv")
                       ->expected(0, 1)
                       ->type_name("[FILE]");
     app.add_option("--threads", options.threads, "Threads for --batch (default: all cores), e.g. 2")
-        ->check(CLI::Range(1u, 1024u));
+        ->check(wholeNumberFrom(1, 1024, "UINT"));
     auto* profile = app.add_option("--profile", options.profile,
                                    "Print T(r) at N+1 radii from the centre to the surface as r,T, e.g. 100")
                         ->type_name("N")
-                        ->check(CLI::Range(1, 10'000'000));
+                        ->check(wholeNumberFrom(1, 10'000'000, "INT"));
     app.add_option("--plot", options.plot, "With --profile: draw it to FILE.png or FILE.svg, e.g. p.png")
         ->type_name("FILE")
         ->needs(profile);
     app.add_option("Q", options.inputs[0], "Volumetric power of the fuel, W/m³ (W/m with --linear-power)");
     app.add_option("R", options.inputs[1], "Rod radius, m");
     app.add_option("TS", options.inputs[2], "Surface temperature, °C");
-    batch->excludes("--roots", "--locale", "--profile", "Q");
+    batch->excludes("--roots", "--profile");
     profile->excludes("--roots");
 
+    const std::optional<text::NumberCulture> named = cultureNamedIn(argc, argv);
     try {
-        app.parse(argc, argv);
+        app.parse(parserArguments(app, argc, argv, named ? &*named : nullptr));
     } catch (const CLI::Success& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        return fail(kExitBadInput, std::string(e.what()) + " (see --help)");
+        return fail(kExitBadInput, parserMessage(e.what(), argc, argv) + " (see --help)");
     }
 
-    if (app.count("--batch") > 0) {
-        if (!options.batch) options.batch = "-";
-        return runBatchMode(options);
-    }
+    const bool batchMode = app.count("--batch") > 0;
     for (std::size_t i = 0; i < kInputNames.size(); ++i) {
-        if (app.count(kInputNames[i]) == 0) {
+        if (batchMode && app.count(kInputNames[i]) > 0) {
+            return fail(kExitBadInput, "--batch reads its cases from one CSV file: unexpected argument " +
+                                           quotedShort(unmarked(options.inputs[i])));
+        }
+        if (!batchMode && app.count(kInputNames[i]) == 0) {
             return fail(kExitBadInput, std::string(kInputNames[i]) + " is missing (usage: " + kProgram +
                                            " [OPTIONS] Q R TS, see --help)");
         }
+    }
+    if (options.plot) {
+#ifdef RODTEMP_HAVE_PLOT
+        std::string error;
+        if (!plotFileNameAccepted(*options.plot, error)) return fail(kExitBadInput, error);
+#else
+        return fail(kExitBadInput, "--plot: this build has no plotting (built without Qt)");
+#endif
     }
 
     std::optional<text::NumberCulture> culture;
     if (!options.locale.empty()) {
         if (!text::isKnownLocale(options.locale)) {
-            return fail(kExitBadInput, "--locale: no number conventions known for '" + options.locale + "'");
+            return fail(kExitBadInput, "--locale: no number conventions known for " + quotedShort(options.locale));
         }
         culture = text::cultureForLocale(options.locale);
     }
     const text::NumberCulture* cultureOrNull = culture ? &*culture : nullptr;
 
+    if (batchMode) {
+        if (!options.batch) options.batch = "-";
+        return runBatchMode(options, cultureOrNull);
+    }
     std::string error;
     const auto values = readInputs(options, cultureOrNull, error);
     if (!values) return fail(kExitBadInput, error);
     const auto [q, R, Ts] = *values;
     if (options.roots) return printRoots(q, R, Ts, cultureOrNull);
     if (options.profile > 0) return printProfile(q, R, Ts, options, cultureOrNull);
-    return printCenterTemperature(q, R, Ts, cultureOrNull);
+    return printCenterTemperature(q, R, Ts, options.linearPower, cultureOrNull);
+}
+}  // namespace
+
+int run(int argc, char** argv) {
+    holdClosedStandardStreams();
+    return closeStandardOutput(runMode(argc, argv));
 }
 
 }  // namespace rodtemp::cli

@@ -1,6 +1,10 @@
 #pragma once
 // rodtemp-cli: the centre-temperature calculator for scripts and sweeps.
 
+#include <string>
+
+#include "numeric/center_temperature.hpp"
+
 namespace rodtemp::cli {
 
 // Exit codes shared by every mode.
@@ -8,6 +12,15 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitNoSolution = 1;
 inline constexpr int kExitBadInput = 2;
 
+// Whether the fuel of a rod with this centre and surface temperature melts
+// somewhere; the temperature polynomial describes solid fuel only.
+inline bool fuelWouldMelt(double Tc, double Ts) { return Tc >= kMeltingPointCelsius || Ts > kMeltingPointCelsius; }
+
+// The message for output that could not be written, from errno (0: unknown).
+std::string writeFailure(int error);
+
+// Runs the tool on its command line; standard output is flushed and closed,
+// and a failure to write it is an error like any other.
 int run(int argc, char** argv);
 
 }  // namespace rodtemp::cli

@@ -1,9 +1,10 @@
 #include "plot.hpp"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QChart>
 #include <QGraphicsScene>
-#include <QFile>
 #include <QImage>
 #include <QLineSeries>
 #include <QPainter>
@@ -12,15 +13,38 @@
 #include <QValueAxis>
 
 #include <algorithm>
-#include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
+#include "cli/message.hpp"
 
 namespace rodtemp::cli {
 
 namespace {
-constexpr QSize kPictureSize{960, 640};
+constexpr QSize kPictureSize{kPlotWidth, 640};
+
+// Qt, and the image libraries under it, write their own warnings to standard
+// error (a missing XDG_RUNTIME_DIR, "libpng error: ..."). While a picture is
+// made they are not the user's business: failures are reported in this
+// tool's words. Whatever handler was there before is put back afterwards.
+class QuietQt {
+public:
+    QuietQt() : previous_(qInstallMessageHandler(&QuietQt::handle)) {}
+    ~QuietQt() { qInstallMessageHandler(previous_); }
+    QuietQt(const QuietQt&) = delete;
+    QuietQt& operator=(const QuietQt&) = delete;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString&) {
+        // Qt aborts after a fatal message; the user learns at least what failed.
+        if (type == QtFatalMsg) std::fputs("rodtemp-cli: --plot: Qt cannot draw off screen here\n", stderr);
+    }
+
+    QtMessageHandler previous_;
+};
 
 // Qt Charts draws through widgets, which need an application object; the
 // offscreen platform needs no display.
@@ -30,52 +54,37 @@ std::unique_ptr<QApplication> ensureApplication() {
     static int argc = 1;
     static char name[] = "rodtemp-cli";
     static char* argv[] = {name, nullptr};
-    // Qt's start-up chatter (a missing XDG_RUNTIME_DIR, say) is not the
-    // user's business here; real errors still come through.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type >= QtCriticalMsg) std::fprintf(stderr, "rodtemp-cli: %s\n", qPrintable(message));
-    });
     return std::make_unique<QApplication>(argc, argv);
 }
 
 QString celsius(double T) { return QString::number(T, 'f', 1) + QStringLiteral(" °C"); }
 
+// A marked point. Its temperature is part of its name in the legend rather
+// than a label beside it, where the curve or the melting line could run
+// through it (as they do when the surface lies just below melting).
 QScatterSeries* mark(const QString& name, QPointF at, QColor colour) {
     auto* series = new QScatterSeries;
-    series->setName(name);
+    series->setName(name + QStringLiteral(", ") + celsius(at.y()));
     series->append(at);
     series->setColor(colour);
     series->setMarkerSize(11);
-    series->setPointLabelsVisible(true);
-    series->setPointLabelsFormat(celsius(at.y()));
-    series->setPointLabelsClipping(false);
     return series;
 }
-}  // namespace
 
-bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& path, std::string& error) {
-    const QString fileName = QString::fromStdString(path);
-    const bool svg = fileName.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-    if (!svg && !fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-        error = "--plot: '" + path + "' must end in .png or .svg";
-        return false;
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = "--plot: cannot write '" + path + "': " + file.errorString().toStdString();
-        return false;
-    }
-    const auto application = ensureApplication();
-
+// The profile laid out on a chart the size of the picture, in `scene`.
+void drawChart(QGraphicsScene& scene, const std::vector<ProfilePoint>& profile) {
     auto* curve = new QLineSeries;
     curve->setName(QStringLiteral("T(r)"));
     double lowest = profile.front().T;
     double highest = profile.front().T;
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(profile.size()));
     for (const ProfilePoint& p : profile) {
-        curve->append(p.r * 1000.0, p.T);
+        points.append({p.r * 1000.0, p.T});
         lowest = std::min(lowest, p.T);
         highest = std::max(highest, p.T);
     }
+    curve->replace(points);
     QPen curvePen(QColor(0xC0, 0x39, 0x2B));
     curvePen.setWidthF(2.5);
     curve->setPen(curvePen);
@@ -104,7 +113,7 @@ bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& pa
 
     auto* axisR = new QValueAxis;
     axisR->setTitleText(QStringLiteral("r, мм"));
-    axisR->setRange(0.0, std::max(surface.r * 1000.0, 1e-9));
+    axisR->setRange(0.0, surface.r * 1000.0);
     axisR->setTickCount(6);
     axisR->setLabelFormat(QStringLiteral("%.3g"));
     auto* axisT = new QValueAxis;
@@ -121,24 +130,31 @@ bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& pa
     }
     chart->legend()->setAlignment(Qt::AlignBottom);
 
-    // A scene of its own, with no view: the chart is laid out at the picture's
-    // size once the queued layout requests have run.
-    QGraphicsScene scene;
+    // No view: the chart is laid out at the picture's size once the queued
+    // layout requests have run.
     scene.addItem(chart);
     chart->setGeometry(QRectF(QPointF(), kPictureSize));
     QCoreApplication::processEvents();
-    const QRectF area(QPointF(), kPictureSize);
+}
 
-    bool written = true;
+// The scene as the bytes of an SVG or PNG file; empty when encoding failed.
+// Encoding into memory keeps the image libraries away from the file, whose
+// write errors this tool reports itself.
+QByteArray encoded(QGraphicsScene& scene, bool svg) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QRectF area(QPointF(), kPictureSize);
     if (svg) {
         QSvgGenerator generator;
-        generator.setOutputDevice(&file);
+        generator.setOutputDevice(&buffer);
         generator.setSize(kPictureSize);
         generator.setViewBox(QRect(QPoint(), kPictureSize));
-        generator.setTitle(chart->title());
+        generator.setTitle(QStringLiteral("Распределение температуры по радиусу топливного стержня"));
         QPainter painter(&generator);
         painter.setRenderHint(QPainter::Antialiasing);
         scene.render(&painter, area, area);
+        if (!painter.end()) return {};
     } else {
         QImage image(kPictureSize, QImage::Format_ARGB32);
         image.fill(Qt::white);
@@ -146,11 +162,63 @@ bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& pa
         painter.setRenderHint(QPainter::Antialiasing);
         scene.render(&painter, area, area);
         painter.end();
-        written = image.save(&file, "PNG");
+        if (!image.save(&buffer, "PNG")) return {};
     }
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        error = "--plot: cannot write '" + path + "': " + file.errorString().toStdString();
+    return bytes;
+}
+
+bool endsWith(std::string_view path, std::string_view extension) {
+    return path.size() >= extension.size() &&
+           std::equal(extension.rbegin(), extension.rend(), path.rbegin(),
+                      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
+}
+
+std::string cannotWrite(const std::string& path, int error) {
+    return "--plot: cannot write " + quotedShort(path) + ": " + std::strerror(error);
+}
+}  // namespace
+
+bool plotFileNameAccepted(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "--plot: the file name is empty";
+        return false;
+    }
+    if (!endsWith(path, ".png") && !endsWith(path, ".svg")) {
+        error = "--plot: " + quotedShort(path) + " must end in .png or .svg";
+        return false;
+    }
+    return true;
+}
+
+bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& path, std::string& error) {
+    if (!plotFileNameAccepted(path, error)) return false;
+    // Opened first, so that a file that cannot be written costs no drawing.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) {
+        error = cannotWrite(path, errno);
+        return false;
+    }
+    QByteArray bytes;
+    {
+        const QuietQt quiet;
+        const auto application = ensureApplication();
+        QGraphicsScene scene;
+        drawChart(scene, profile);
+        bytes = encoded(scene, endsWith(path, ".svg"));
+    }
+    if (bytes.isEmpty()) {
+        error = "--plot: the picture for " + quotedShort(path) + " could not be encoded";
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(bytes.size());
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size, file.get()) != size || std::fflush(file.get()) != 0) {
+        error = cannotWrite(path, errno);
+        return false;
+    }
+    // fclose reports what only closing can tell, on a network file system say.
+    if (std::fclose(file.release()) != 0) {
+        error = cannotWrite(path, errno);
         return false;
     }
     return true;

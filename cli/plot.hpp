@@ -8,9 +8,21 @@
 
 namespace rodtemp::cli {
 
+// The picture's width in pixels.
+inline constexpr int kPlotWidth = 960;
+
+// The most intervals of a profile worth drawing: two points to a pixel
+// column, more than a line across the picture can show.
+inline constexpr int kPlotIntervals = 2 * kPlotWidth;
+
+// Whether plotProfile can write a picture to `path`, by its name: PNG or SVG
+// by its extension. False with `error` set when it cannot.
+bool plotFileNameAccepted(const std::string& path, std::string& error);
+
 // Writes a PNG or SVG (by the file name's extension) of the profile, which
-// runs from the centre (first point) to the surface (last point). False with
-// `error` set when the file cannot be written or its extension is unknown.
+// runs from the centre (first point) to the surface (last point) of a rod of
+// positive radius. False with `error` set when the file cannot be written or
+// its name is not accepted.
 bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& path, std::string& error);
 
 }  // namespace rodtemp::cli

@@ -1,5 +1,10 @@
 // The batch CSV reader on any bytes: never crashes, never hangs, and either
-// accepts the input or rejects it with a message.
+// accepts the input or rejects it with a message. The first byte chooses how
+// numbers are read: in the C locale, or in one of a few cultures as --locale
+// gives them (a decimal point, a decimal comma, groups with no-break spaces).
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -8,19 +13,31 @@
 
 #include "cli/batch.hpp"
 #include "cli/commands.hpp"
+#include "text/culture.hpp"
+
+namespace {
+const rodtemp::text::NumberCulture kCultures[] = {rodtemp::text::cultureForLocale("C"),
+                                                  rodtemp::text::cultureForLocale("ru_RU"),
+                                                  rodtemp::text::cultureForLocale("de_DE"),
+                                                  rodtemp::text::cultureForLocale("fr_FR")};
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static std::FILE* sink = std::fopen("/dev/null", "wb");
-    static char empty = 0;
-    std::FILE* in = size == 0 ? fmemopen(&empty, 1, "rb") : fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-    if (in == nullptr) return 0;
-    if (size == 0) std::fgetc(in);  // an empty stream
+    // The reader takes a descriptor; a memory file holds the input.
+    static const int input = memfd_create("fuzz_batch", 0);
+    if (size == 0 || input < 0) return 0;
+    const std::size_t choice = data[0] % (std::size(kCultures) + 1);
+    if (::ftruncate(input, 0) != 0 || ::pwrite(input, data + 1, size - 1, 0) != static_cast<ssize_t>(size - 1) ||
+        ::lseek(input, 0, SEEK_SET) != 0) {
+        std::abort();
+    }
     rodtemp::cli::BatchOptions options;
     options.threads = 1 + size % 2;
     options.linearPower = size % 3 == 0;
-    std::string error;
-    const int code = rodtemp::cli::runBatch(in, sink, options, error);
-    std::fclose(in);
-    if ((code == rodtemp::cli::kExitOk) != error.empty()) std::abort();
+    options.culture = choice == 0 ? nullptr : &kCultures[choice - 1];
+    rodtemp::cli::BatchReport report;
+    const int code = rodtemp::cli::runBatch(input, sink, options, report);
+    if ((code == rodtemp::cli::kExitOk) != report.error.empty()) std::abort();
     return 0;
 }

@@ -2,20 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "numeric/center_temperature.hpp"
@@ -39,9 +45,45 @@ std::string slurp(const fs::path& path) {
     return text.str();
 }
 
+// Where the tool's standard streams lead, when not to the test's own files.
+struct Streams {
+    const char* out = nullptr;  // a path for standard output, such as /dev/full
+    bool outClosed = false;
+    // Writes standard input into a pipe instead of giving the input text; the
+    // pipe is closed when it returns.
+    std::function<void(int)> feed = {};
+    rlim_t addressSpace = RLIM_INFINITY;  // the tool's memory limit, as ulimit -v sets it
+};
+
+// Writes `text` to `fd` until it is all written or the reader has gone.
+void writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// Reads from `fd` until `text` holds `lines` lines; false when nothing more
+// comes within the wait.
+bool readLines(int fd, std::string& text, std::size_t lines, int waitMs) {
+    while (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) < lines) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, waitMs) != 1) return false;
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 class Cli : public ::testing::Test {
 protected:
     fs::path dir;
+
+    // A reader that has stopped reading must not stop the test's writer.
+    static void SetUpTestSuite() { std::signal(SIGPIPE, SIG_IGN); }
 
     void SetUp() override {
         dir = fs::temp_directory_path() / ("rodtemp-cli-test-" + std::to_string(::getpid()) + "-" +
@@ -56,37 +98,53 @@ protected:
     }
 
     // Runs the tool with `input` as standard input.
-    Outcome run(std::vector<std::string> args, const std::string& input = "") {
+    Outcome run(std::vector<std::string> args, const std::string& input = "", const Streams& streams = {}) {
         const fs::path in = file("stdin", input), out = dir / "stdout", err = dir / "stderr";
         args.insert(args.begin(), RODTEMP_CLI);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        int pipeEnds[2] = {-1, -1};
+        if (streams.feed && ::pipe2(pipeEnds, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
         // fork, not posix_spawn: a vforked child's peak memory would count the
         // test process's own.
         const pid_t pid = ::fork();
         if (pid == 0) {
-            const int fds[] = {::open(in.c_str(), O_RDONLY), ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+            const int fds[] = {streams.feed ? pipeEnds[0] : ::open(in.c_str(), O_RDONLY),
+                               ::open(streams.out ? streams.out : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
                                ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)};
             for (int i = 0; i < 3; ++i) ::dup2(fds[i], i);
+            if (streams.outClosed) ::close(1);
+            const rlimit limit{streams.addressSpace, streams.addressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
             ::execv(RODTEMP_CLI, argv.data());
             ::_exit(127);
+        }
+        if (streams.feed) {
+            ::close(pipeEnds[0]);
+            streams.feed(pipeEnds[1]);
+            ::close(pipeEnds[1]);
         }
         Outcome result;
         int status = 0;
         rusage usage{};
         ::wait4(pid, &status, 0, &usage);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.out = slurp(out);
+        result.out = streams.out || streams.outClosed ? std::string() : slurp(out);
         result.err = slurp(err);
         result.maxRssKb = usage.ru_maxrss;
         return result;
     }
 };
 
-// Every error is one line on standard error.
+// Every error is one line on standard error, short, with no control
+// characters a terminal would act on.
 bool oneLine(const std::string& text) {
-    return !text.empty() && text.back() == '\n' && text.find('\n') == text.size() - 1;
+    const bool printable = std::none_of(text.begin(), text.end() - (text.empty() ? 0 : 1), [](char c) {
+        return (c >= 0 && c < 0x20) || c == 0x7F;
+    });
+    return !text.empty() && text.back() == '\n' && text.find('\n') == text.size() - 1 && printable &&
+           text.size() < 400;
 }
 
 // The exact exit code and standard output, and either no standard error at
@@ -100,6 +158,13 @@ void expectOutcome(const Outcome& r, int exitCode, const std::string& out, const
         EXPECT_TRUE(oneLine(r.err)) << r.err;
         EXPECT_NE(r.err.find(err), std::string::npos) << r.err;
     }
+}
+
+// `count` copies of `row`.
+std::string repeated(const std::string& row, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += row;
+    return text;
 }
 
 struct Case {
@@ -136,6 +201,45 @@ TEST_F(Cli, SingleCases) {
         {"unknown option", {"--frobnicate", "1e8", "0.005", "300"}, 2, "", "frobnicate"},
         {"unknown locale", {"--locale", "xx_YY", "1", "2", "3"}, 2, "", "xx_YY"},
         {"comma culture rejects a point", {"--locale", "ru_RU", "1e8", "0.005", "300"}, 2, "", "R:"},
+        // A negative radius describes no rod; only R² enters the equation.
+        {"negative radius", {"1e8", "-0.005", "300"}, 1, "", "R = -0.005 m"},
+        {"negative radius, Russian", {"--locale", "ru_RU", "1e8", "-0,005", "300"}, 1, "", "R = -0,005 m"},
+        {"linear heat rate, no radius", {"--linear-power", "25000", "0", "400"}, 1, "", "R = 0 m"},
+        {"linear heat rate, negative radius", {"--linear-power", "25000", "-0.0041", "400"}, 1, "", "R = -0.0041 m"},
+        // Numbers that begin with a minus sign are numbers, not options.
+        {"minus infinity", {"-inf", "0.005", "300"}, 1, "", "no physical solution"},
+        {"minus NaN", {"-nan", "0.005", "300"}, 1, "", "no physical solution"},
+        {"no digit before the point", {"-.5", "0.005", "300"}, 0, "299.9999995053227\n", ""},
+        {"negative last argument", {"1e8", "0.005", "-.5"}, 0, "74.10081561631057\n", ""},
+        {"decimal comma after the minus", {"--locale", "ru_RU", "1e8", "0,005", "-,5"}, 0, "74,1008156163106\n", ""},
+        {"after --", {"--", "-.5", "0.005", "300"}, 0, "299.9999995053227\n", ""},
+        {"an unknown short option stays one", {"-x", "1e8", "0.005", "300"}, 2, "", "not expected: -x"},
+        {"an option's value is not taken for a number", {"--profile", "-.5", "1", "2", "3"}, 2, "",
+         "--profile: expected a whole number from 1 to 10000000, not '-.5'"},
+        // What a terminal can show: long words cut short, control characters escaped.
+        {"long argument", {std::string(100'000, '7') + "x", "0.005", "300"}, 2, "",
+         "Q: '" + std::string(40, '7') + "…' is not a number"},
+        {"escape sequence", {"\x1b[31m1e8", "0.005", "300"}, 2, "", "Q: '\\x1b[31m1e8' is not a number"},
+        {"C1 control and a byte that is not UTF-8", {"\xc2\x9b" "31m\xff", "0.005", "300"}, 2, "",
+         "Q: '\\xc2\\x9b31m\\xff' is not a number"},
+        {"long Cyrillic argument, cut by characters", {repeated("ж", 50), "0.005", "300"}, 2, "",
+         "Q: '" + repeated("ж", 40) + "…' is not a number"},
+        {"long unknown option", {"--" + std::string(100'000, 'x'), "1e8", "0.005", "300"}, 2, "",
+         "--" + std::string(38, 'x') + "…"},
+        {"escape sequence in an unknown option", {"--\x1b]0;title\x07", "1", "2", "3"}, 2, "",
+         "--\\x1b]0;title\\x07"},
+        {"long locale", {"--locale", std::string(100'000, 'x'), "1", "2", "3"}, 2, "", std::string(40, 'x') + "…'"},
+        {"long file", {"--batch", std::string(100'000, 'x')}, 2, "", "cannot read '" + std::string(40, 'x') + "…'"},
+        {"profile takes a whole number", {"--profile", "1e3", "4e8", "0.0041", "400"}, 2, "",
+         "--profile: expected a whole number from 1 to 10000000, not '1e3'"},
+        {"threads take a whole number", {"--batch", "--threads", "two"}, 2, "",
+         "--threads: expected a whole number from 1 to 1024, not 'two'"},
+        {"batch with a second file", {"--batch", "a.csv", "b.csv"}, 2, "",
+         "--batch reads its cases from one CSV file: unexpected argument 'b.csv'"},
+        {"profile of a rod without a radius", {"--profile", "10", "4e8", "0", "400"}, 2, "", "--profile: R = 0 m"},
+        {"profile of a negative radius", {"--profile", "10", "4e8", "-0.0041", "400"}, 1, "", "R = -0.0041 m"},
+        {"plot to no file name", {"--profile", "10", "--plot", "", "4e8", "0.0041", "400"}, 2, "",
+         "--plot: the file name is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +264,9 @@ struct BatchCase {
     int exitCode;
     std::string out;
     std::string err;
+    std::vector<std::string> options = {};  // besides --batch
 };
+
 
 TEST_F(Cli, BatchInputAsUsersWriteIt) {
     const BatchCase cases[] = {
@@ -185,11 +291,76 @@ TEST_F(Cli, BatchInputAsUsersWriteIt) {
         {"empty field", "q,R,Ts\n1e8,,300\n", 2, "q,R,Ts,Tc\n", "line 2, column R: '' is empty"},
         {"unclosed quote", "q,R,Ts\n\"1e8,0.005,300\n", 2, "q,R,Ts,Tc\n", "line 2: a quoted field is never closed"},
         {"stray quote", "q,R,Ts\n1e\"8,0.005,300\n", 2, "q,R,Ts,Tc\n", "line 2: malformed quoting"},
+        {"negative radius", "q,R,Ts\n1e8,-0.005,300\n", 0, "q,R,Ts,Tc\n1e8,-0.005,300,\n", ""},
+        // Memory stays bounded: no record is read past 1 MiB.
+        {"line over 1 MiB", "q,R,Ts\n" + std::string(2 << 20, '7') + ",0.005,300\n", 2, "q,R,Ts,Tc\n",
+         "line 2: a record longer than 1 MiB"},
+        {"unclosed quote early in a long file", "q,R,Ts\n1e8,0.005,300\n\"1e8,0.005,300\n" + repeated("1e8,0.005,300\n", 100'000),
+         2, "q,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n",
+         "line 3: a record longer than 1 MiB, with a quoted field still open"},
+        // Separators as spreadsheets write them, found from the header.
+        {"semicolons", "q;R;Ts\n1e8;0.005;300\n", 0, "q;R;Ts;Tc\n1e8;0.005;300;404.6734495437784\n", ""},
+        {"tabs, a quoted tab", "id\tq\tR\tTs\r\n\"a\tb\"\t1e8\t0.005\t300\r\n", 0,
+         "id\tq\tR\tTs\tTc\r\n\"a\tb\"\t1e8\t0.005\t300\t404.6734495437784\r\n", ""},
+        {"quoted names, semicolons", "\"q\";\"R\";\"Ts\"\n1e8;0.005;300\n", 0,
+         "\"q\";\"R\";\"Ts\";Tc\n1e8;0.005;300;404.6734495437784\n", ""},
+        {"a semicolon inside a comma-separated name", "id;no,q,R,Ts\n7;1,1e8,0.005,300\n", 0,
+         "id;no,q,R,Ts,Tc\n7;1,1e8,0.005,300,404.6734495437784\n", ""},
+        {"no separator finds the columns", "q;R\n", 2, "", "line 1: the header has no column 'Ts'"},
+        // Numbers read, and Tc written, as the window does in a culture.
+        {"Russian spreadsheet", "q;R;Ts\n100000000;0,005;300\n", 0, "q;R;Ts;Tc\n100000000;0,005;300;404,673449543778\n",
+         "", {"--locale", "ru_RU"}},
+        {"Russian groups, tabs", "q\tR\tTs\n500 000 000\t0,006\t350\n", 0,
+         "q\tR\tTs\tTc\n500 000 000\t0,006\t350\t1674,25555219047\n", "", {"--locale", "ru_RU"}},
+        {"a point in a comma culture", "q;R;Ts\n1e8;0.005;300\n", 2, "q;R;Ts;Tc\n",
+         "line 2, column R: '0.005' is not a number", {"--locale", "ru_RU"}},
+        {"decimal commas between commas", "q,R,Ts\n1e8,0,005,300\n", 2, "", "separate the columns with ';'",
+         {"--locale", "ru_RU"}},
+        {"point culture, commas", "q,R,Ts\n1e8,0.005,300\n", 0, "q,R,Ts,Tc\n1e8,0.005,300,404.673449543778\n", "",
+         {"--locale", "en_US"}},
+        // Blank lines: kept between rows as they were, dropped at the end.
+        {"blank lines", "q,R,Ts\n\n1e8,0.005,300\n \t\r\n1e8,0.005,300\n\n\r\n", 0,
+         "q,R,Ts,Tc\n\n1e8,0.005,300,404.6734495437784\n \t\r\n1e8,0.005,300,404.6734495437784\n", ""},
+        {"blank lines before the header", "\n\nq,R,Ts\n1e8,0.005,300\n", 0,
+         "\n\nq,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n", ""},
+        {"nothing but blank lines", "\n \n", 2, "", "empty input"},
+        {"blank lines over 1 MiB", "q,R,Ts\n" + std::string((1 << 20) + 1, '\n') + "1e8,0.005,300\n", 2, "q,R,Ts,Tc\n",
+         "line 2: more than 1 MiB of blank lines"},
+        // One line for all rows whose fuel would melt; the run succeeds.
+        {"melting rows", "q,R,Ts\n1e8,0.005,300\n2e9,0.005,400\n2e9,0.005,500\n", 0,
+         "q,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n2e9,0.005,400,4157.851310715465\n"
+         "2e9,0.005,500,4314.256685445201\n",
+         "the fuel would melt (UO2 melts at 2840 °C) in 2 rows, the first on line 3"},
     };
     for (const BatchCase& c : cases) {
         SCOPED_TRACE(c.name);
-        expectOutcome(run({"--batch"}, c.input), c.exitCode, c.out, c.err);
+        std::vector<std::string> args{"--batch"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        expectOutcome(run(args, c.input), c.exitCode, c.out, c.err);
     }
+}
+
+// Whatever the mode, output that cannot be written is an error, not a success.
+TEST_F(Cli, OutputThatCannotBeWritten) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+    } modes[] = {
+        {"centre temperature", {"1e8", "0.005", "300"}, ""},
+        {"roots", {"--roots", "1e8", "0.005", "300"}, ""},
+        {"profile", {"--profile", "10", "1e8", "0.005", "300"}, ""},
+        {"batch", {"--batch"}, "q,R,Ts\n1e8,0.005,300\n"},
+        {"help", {"--help"}, ""},
+    };
+    for (const auto& mode : modes) {
+        for (const Streams& streams : {Streams{.out = "/dev/full"}, Streams{.outClosed = true}}) {
+            SCOPED_TRACE(std::string(mode.name) + (streams.outClosed ? ", closed" : ", full"));
+            expectOutcome(run(mode.args, mode.input, streams), 2, "", "cannot write the output");
+        }
+    }
+    // With nothing to write, a closed output is no failure.
+    expectOutcome(run({"nan", "0.005", "300"}, "", {.outClosed = true}), 1, "", "no physical solution");
 }
 
 TEST_F(Cli, BatchFiles) {
@@ -201,11 +372,70 @@ TEST_F(Cli, BatchFiles) {
         EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
     }
 
-    // A 10-MB field is read whole and reported briefly.
+    // A 10-MB field is reported briefly, by its line.
     const Outcome huge = run({"--batch"}, "q,R,Ts\n" + std::string(10'000'000, '7') + "x,0.005,300\n");
     EXPECT_EQ(huge.exitCode, 2);
     EXPECT_TRUE(oneLine(huge.err));
     EXPECT_LT(huge.err.size(), 200u);
+    EXPECT_NE(huge.err.find("line 2"), std::string::npos) << huge.err;
+}
+
+// AddressSanitizer reserves terabytes of address space: no memory limit can
+// be set under it.
+#ifndef __SANITIZE_ADDRESS__
+// A read that fails is an error, never the end of the input. Under a memory
+// limit, a 400 MB line cannot be held whole: reading it that way fails for
+// lack of memory. The reader stops at 1 MiB and says where.
+TEST_F(Cli, BatchUnderAMemoryLimit) {
+    const Streams limited{.feed =
+                              [](int fd) {
+                                  writeAll(fd, "q,R,Ts\n1e8,0.005,300\n");
+                                  const std::string sevens(1 << 20, '7');
+                                  for (int i = 0; i < 400; ++i) writeAll(fd, sevens);
+                                  writeAll(fd, ",0.005,300\n");
+                              },
+                          .addressSpace = rlim_t{512} << 20};
+    expectOutcome(run({"--batch", "--threads", "1"}, "", limited), 2, "q,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n",
+                  "line 3: a record longer than 1 MiB");
+}
+#endif
+
+// Rows typed into a pipe, or a terminal, are answered as they come: not when
+// a block of them is full or the input ends. The writer keeps the pipe open
+// until each answer has arrived; the wait is long enough never to decide.
+TEST_F(Cli, BatchAnswersEachRowWhileTheInputWaits) {
+    int in[2];
+    int out[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    char program[] = RODTEMP_CLI;
+    char batch[] = "--batch";
+    char* argv[] = {program, batch, nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::execv(RODTEMP_CLI, argv);
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    constexpr int kWaitMs = 30'000;
+    std::string answers;
+    writeAll(in[1], "q,R,Ts\n1e8,0.005,300\n");
+    const bool answered = readLines(out[0], answers, 2, kWaitMs);
+    EXPECT_TRUE(answered) << answers;
+    EXPECT_EQ(answers, "q,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n");
+    if (answered) {
+        writeAll(in[1], "5e8,0.006,350\n");
+        EXPECT_TRUE(readLines(out[0], answers, 3, kWaitMs)) << answers;
+        EXPECT_TRUE(answers.ends_with("\n5e8,0.006,350,1674.2555521904744\n")) << answers;
+    }
+    ::close(in[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(out[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // Random realistic cases and a few without a solution; the batch must give,
@@ -291,9 +521,26 @@ TEST_F(Cli, Profile) {
     EXPECT_EQ(points.back().first, 0.0041);
     EXPECT_NEAR(points.back().second, 400, 1e-9);
     for (std::size_t i = 1; i < points.size(); ++i) EXPECT_LT(points[i].second, points[i - 1].second) << i;
+    // Row by row, the core's own profile to the bit.
+    std::string expected = "r,T\n";
+    for (const rodtemp::ProfilePoint& p : rodtemp::temperatureProfile(4e8, 0.0041, 400, 100)) {
+        expected += rodtemp::text::formatShortest(p.r) + "," + rodtemp::text::formatShortest(p.T) + "\n";
+    }
+    EXPECT_EQ(r.out, expected);
 
     EXPECT_EQ(run({"--profile", "10", "1e10", "0.005", "300"}).exitCode, 1);
     EXPECT_EQ(run({"--profile", "0", "1e8", "0.005", "300"}).exitCode, 2);
+}
+
+// The rows stream out: ten times the points cost no more memory, where
+// holding them would cost over 50 MB more.
+TEST_F(Cli, ProfileInConstantMemory) {
+    const Streams discarded{.out = "/dev/null"};
+    const Outcome tenth = run({"--profile", "100000", "4e8", "0.0041", "400"}, "", discarded);
+    const Outcome whole = run({"--profile", "1000000", "4e8", "0.0041", "400"}, "", discarded);
+    ASSERT_EQ(tenth.exitCode, 0) << tenth.err;
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_LT(whole.maxRssKb, tenth.maxRssKb + 8 * 1024) << whole.maxRssKb << " kB against " << tenth.maxRssKb << " kB";
 }
 
 #ifdef RODTEMP_HAVE_PLOT
@@ -315,6 +562,134 @@ TEST_F(Cli, PlotWithoutADisplay) {
     const Outcome wrongKind = run({"--profile", "5", "--plot", (dir / "p.jpg").string(), "4e8", "0.0041", "400"});
     EXPECT_EQ(wrongKind.exitCode, 2);
     EXPECT_NE(wrongKind.err.find(".png or .svg"), std::string::npos);
+}
+
+// A picture that cannot be written is an error in this tool's words alone:
+// the image library's own message never reaches the user.
+TEST_F(Cli, PlotThatCannotBeWritten) {
+    for (const char* name : {"full.png", "full.svg"}) {
+        SCOPED_TRACE(name);
+        fs::create_symlink("/dev/full", dir / name);
+        expectOutcome(run({"--profile", "5", "--plot", (dir / name).string(), "4e8", "0.0041", "400"}), 2, "",
+                      "--plot: cannot write");
+    }
+}
+
+// The picture holds what it can show, about two points to a pixel column,
+// however many points the profile has.
+TEST_F(Cli, PlotOfManyPoints) {
+    const Streams discarded{.out = "/dev/null"};
+    auto plot = [&](const char* points, const std::string& name) {
+        const Outcome r = run({"--profile", points, "--plot", (dir / name).string(), "4e8", "0.0041", "400"}, "",
+                              discarded);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r;
+    };
+    const Outcome few = plot("100", "few.png");
+    const Outcome many = plot("100000", "many.png");
+    // Drawing every point costs some 270 MB more.
+    EXPECT_LT(many.maxRssKb, few.maxRssKb + 32 * 1024) << many.maxRssKb << " kB against " << few.maxRssKb << " kB";
+    plot("100000", "many.svg");
+    EXPECT_LT(fs::file_size(dir / "many.svg"), 1'000'000u);  // every point: 9 MB
+}
+
+// A text's, or a line's, box on the page.
+struct Box {
+    double left, top, right, bottom;
+};
+
+bool overlap(const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The value of attribute `name` in an SVG tag, or "".
+std::string attribute(std::string_view tag, const std::string& name) {
+    const std::string key = " " + name + "=\"";
+    std::size_t at = tag.find(key);
+    if (at == std::string_view::npos) return {};
+    at += key.size();
+    return std::string(tag.substr(at, tag.find('"', at) - at));
+}
+
+// The page box of a rectangle drawn in a group with transform="matrix(a,b,c,d,e,f)".
+Box onPage(const std::string& transform, Box local) {
+    double m[6] = {1, 0, 0, 1, 0, 0};
+    std::sscanf(transform.c_str(), "matrix(%lf,%lf,%lf,%lf,%lf,%lf)", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]);
+    Box page{1e300, 1e300, -1e300, -1e300};
+    for (const double x : {local.left, local.right}) {
+        for (const double y : {local.top, local.bottom}) {
+            const double px = m[0] * x + m[2] * y + m[4], py = m[1] * x + m[3] * y + m[5];
+            page = {std::min(page.left, px), std::min(page.top, py), std::max(page.right, px), std::max(page.bottom, py)};
+        }
+    }
+    return page;
+}
+
+struct SvgDrawing {
+    std::vector<std::pair<std::string, Box>> texts;  // each text and its box
+    std::vector<Box> dashedLines;
+};
+
+// What Qt's SVG generator drew: the texts, each group's runs joined into one
+// (it splits "°C" in two), and the dashed straight lines. Font sizes are in
+// points, 4/3 of a pixel; widths are taken generously at 0.6 em a character.
+SvgDrawing drawn(const std::string& svg) {
+    SvgDrawing drawing;
+    for (std::size_t at = svg.find("<g "); at != std::string::npos; at = svg.find("<g ", at + 1)) {
+        const std::size_t tagEnd = svg.find('>', at);
+        const std::string_view group = std::string_view(svg).substr(at, tagEnd - at);
+        const std::string_view body = std::string_view(svg).substr(tagEnd, svg.find("</g>", tagEnd) - tagEnd);
+        const std::string transform = attribute(group, "transform");
+        std::string text;
+        Box box{1e300, 1e300, -1e300, -1e300};
+        for (std::size_t t = body.find("<text"); t != std::string_view::npos; t = body.find("<text", t + 1)) {
+            const std::size_t open = body.find('>', t);
+            const std::string_view tag = body.substr(t, open - t);
+            const std::string run(body.substr(open + 1, body.find("</text>", open) - open - 1));
+            const double x = std::stod(attribute(tag, "x")), y = std::stod(attribute(tag, "y"));
+            const double em = std::stod(attribute(tag, "font-size")) * 4 / 3;
+            const auto characters = std::count_if(run.begin(), run.end(), [](char c) { return (c & 0xC0) != 0x80; });
+            const Box runBox = onPage(transform, {x, y - em, x + 0.6 * em * characters, y + 0.25 * em});
+            box = {std::min(box.left, runBox.left), std::min(box.top, runBox.top), std::max(box.right, runBox.right),
+                   std::max(box.bottom, runBox.bottom)};
+            text += run;
+        }
+        if (!text.empty()) drawing.texts.emplace_back(text, box);
+        if (group.find("stroke-dasharray") == std::string_view::npos) continue;
+        const std::size_t path = body.find(" d=\"M");
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (path != std::string_view::npos &&
+            std::sscanf(std::string(body.substr(path + 4)).c_str(), "M%lf,%lf L%lf,%lf", &x0, &y0, &x1, &y1) == 4) {
+            const double halfWidth = std::stod(attribute(group, "stroke-width")) / 2;
+            drawing.dashedLines.push_back(onPage(transform, {std::min(x0, x1), std::min(y0, y1) - halfWidth,
+                                                             std::max(x0, x1), std::max(y0, y1) + halfWidth}));
+        }
+    }
+    return drawing;
+}
+
+// Every temperature's text stands clear of the melting line and of the other
+// texts, surfaces just below the melting point included.
+TEST_F(Cli, PlotTextsStandClear) {
+    for (const char* surface : {"2800", "2830"}) {
+        SCOPED_TRACE(surface);
+        const Outcome r = run({"--profile", "100", "--plot", (dir / "p.svg").string(), "4e8", "0.0041", surface});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const SvgDrawing drawing = drawn(slurp(dir / "p.svg"));
+        ASSERT_EQ(drawing.dashedLines.size(), 1u);
+        std::vector<std::pair<std::string, Box>> temperatures;
+        for (const auto& text : drawing.texts) {
+            if (text.first.find("°C") != std::string::npos) temperatures.push_back(text);
+        }
+        EXPECT_GE(temperatures.size(), 3u);  // the centre, the surface, the melting point
+        for (std::size_t i = 0; i < temperatures.size(); ++i) {
+            const auto& [text, box] = temperatures[i];
+            EXPECT_FALSE(overlap(box, drawing.dashedLines[0])) << text;
+            for (std::size_t j = i + 1; j < temperatures.size(); ++j) {
+                EXPECT_FALSE(overlap(box, temperatures[j].second)) << text << " and " << temperatures[j].first;
+            }
+        }
+    }
 }
 #endif
 

@@ -159,6 +159,7 @@ private slots:
         QTest::newRow("NaN power") << "ru_RU" << "не число" << "0,005" << "300" << "Нет решения";
         QTest::newRow("rod would melt the polynomial") << "C" << "1e10" << "0.005" << "300" << "Нет решения";
         QTest::newRow("comma is a group separator") << "C" << "1e8" << "0,005" << "300" << "Нет решения";
+        QTest::newRow("negative radius") << "C" << "1e8" << "-0.005" << "300" << "Нет решения";
     }
     void solves() {
         QFETCH(QString, locale);
@@ -214,6 +215,26 @@ private slots:
         auto* offending = control<QLineEdit>(field.toLatin1().constData());
         QTRY_COMPARE(QApplication::focusWidget(), offending);
         QCOMPARE(offending->selectedText(), offending->text());
+    }
+
+    // Return and Enter on the focused button click it, as Space does. In a
+    // field they leave the result alone: the window has no default button.
+    void enterOnTheButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void enterOnTheButton() {
+        QFETCH(int, key);
+        fill(QStringLiteral("1e8"), QStringLiteral("0.005"), QStringLiteral("300"));
+        auto* result = control<QLineEdit>("textBox4");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(result->text(), QString());
+        auto* button = control<QPushButton>("button1");
+        button->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key(key));
+        QCOMPARE(result->text(), QStringLiteral("404.673449543778"));
     }
 
     void quitFromTheErrorClosesTheWindow() {

@@ -43,9 +43,20 @@ bool isWhole(std::string_view text, std::string_view symbol) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The decimal digits of `value`, written into `buffer`.
+template <std::size_t N>
+std::string_view decimalDigits(char (&buffer)[N], std::uint64_t value) {
+    return {buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + N, value).ptr - buffer)};
+}
 }  // namespace
 
 NumberResult parseNumber(std::string_view text, const NumberCulture& culture) {
+    std::string scratch;
+    return parseNumber(text, culture, scratch);
+}
+
+NumberResult parseNumber(std::string_view text, const NumberCulture& culture, std::string& scratch) {
     while (!text.empty() && isWhite(text.front())) text.remove_prefix(1);
     while (!text.empty() && isWhite(text.back())) text.remove_suffix(1);
     if (text.empty()) return {0.0, NumberError::Empty};
@@ -56,8 +67,8 @@ NumberResult parseNumber(std::string_view text, const NumberCulture& culture) {
     if (isWhole(text, culture.negativeInfinityText)) return {-kInfinity, NumberError::None};
 
     // Rewrite the text as plain ASCII for std::from_chars, which rounds correctly.
-    std::string ascii;
-    ascii.reserve(text.size());
+    std::string& ascii = scratch;
+    ascii.clear();
     std::size_t i = 0;
     if (const std::size_t n = matchSymbol(text, culture.minusSign); n > 0) {
         ascii += '-';
@@ -139,12 +150,22 @@ std::string formatNumber(double value, const NumberCulture& culture) {
 }
 
 std::string formatNumber(bool negative, std::uint64_t digits, int exponent, const NumberCulture& culture) {
-    if (digits == 0) return "0";
-    std::string text = std::to_string(digits);
-    exponent += static_cast<int>(text.size()) - 1;  // now the exponent of the leading digit
-    while (text.size() > 1 && text.back() == '0') text.pop_back();
+    std::string out;
+    appendNumber(out, negative, digits, exponent, culture);
+    return out;
+}
 
-    std::string out = negative ? culture.minusSign : std::string();
+void appendNumber(std::string& out, bool negative, std::uint64_t digits, int exponent, const NumberCulture& culture) {
+    if (digits == 0) {
+        out += '0';
+        return;
+    }
+    char buffer[24];
+    std::string_view text = decimalDigits(buffer, digits);
+    exponent += static_cast<int>(text.size()) - 1;  // now the exponent of the leading digit
+    while (text.size() > 1 && text.back() == '0') text.remove_suffix(1);
+
+    if (negative) out += culture.minusSign;
     if (exponent >= -4 && exponent < 15) {
         if (exponent < 0) {
             out += '0';
@@ -172,9 +193,9 @@ std::string formatNumber(bool negative, std::uint64_t digits, int exponent, cons
         out += exponent < 0 ? culture.minusSign : culture.plusSign;
         const int magnitude = std::abs(exponent);
         if (magnitude < 10) out += '0';
-        out += std::to_string(magnitude);
+        char exponentBuffer[8];
+        out += decimalDigits(exponentBuffer, static_cast<std::uint64_t>(magnitude));
     }
-    return out;
 }
 
 }  // namespace rodtemp::text

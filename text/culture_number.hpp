@@ -20,6 +20,10 @@ namespace rodtemp::text {
 // in magnitude reads as a zero of its sign.
 NumberResult parseNumber(std::string_view text, const NumberCulture& culture);
 
+// The same, with `scratch` for its working text: a caller reading many
+// numbers allocates once instead of for every long one.
+NumberResult parseNumber(std::string_view text, const NumberCulture& culture, std::string& scratch);
+
 // The general 15-digit form: 15 significant digits with trailing zeros
 // dropped; fixed notation for decimal exponents −4 to 14, otherwise mantissa,
 // E, sign and at least two exponent digits (1E+15, 1.5E-05); the culture's
@@ -31,5 +35,8 @@ std::string formatNumber(double value, const NumberCulture& culture);
 // a value no double holds, such as the exact centre temperature. Zero digits
 // show as 0, whatever the sign.
 std::string formatNumber(bool negative, std::uint64_t digits, int exponent, const NumberCulture& culture);
+
+// That text appended to `out`, which allocates nothing once `out` has room.
+void appendNumber(std::string& out, bool negative, std::uint64_t digits, int exponent, const NumberCulture& culture);
 
 }  // namespace rodtemp::text

@@ -80,6 +80,10 @@ void MyForm::InitializeComponent() {
     label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     for (QLineEdit* box : {textBox1, textBox2, textBox3, textBox4}) box->setAlignment(Qt::AlignHCenter);
     textBox4->setReadOnly(true);
+    // Return and Enter click the button when it has the focus, as Space does
+    // and as people expect of a focused button. Outside a dialog an
+    // auto-default button does only that: no button becomes the default.
+    button1->setAutoDefault(true);
     const std::pair<QLineEdit*, QLabel*> labelled[] = {
         {textBox1, label2}, {textBox2, label3}, {textBox3, label4}, {textBox4, label5}};
     for (const auto& [field, label] : labelled) field->setAccessibleName(fieldName(label));

@@ -1,0 +1,24 @@
+#pragma once
+// Text that came from the user, made fit for a one-line message on a
+// terminal: control characters shown as escapes, never sent raw, and long
+// text cut short.
+
+#include <string>
+#include <string_view>
+
+namespace rodtemp::cli {
+
+// Longest stretch of the user's text a message shows, in characters.
+inline constexpr std::size_t kShownCharacters = 40;
+
+// `text` with each control character (C0, DEL, C1) and each byte that is not
+// UTF-8 written as \xHH; everything else as it is.
+std::string printable(std::string_view text);
+
+// printable(text), cut after kShownCharacters characters with "…" after.
+std::string shortened(std::string_view text);
+
+// shortened(text) in single quotes.
+std::string quotedShort(std::string_view text);
+
+}  // namespace rodtemp::cli
