@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "cli/commands.hpp"
 #include "cli/message.hpp"
 #include "numeric/center_temperature.hpp"
 #include "text/culture_number.hpp"
@@ -76,6 +75,8 @@ public:
         }
     }
 
+    bool isRegularFile() const { return regularFile_; }
+
     // Whether a whole line can be had without waiting for the writer: one is
     // in hand, the input is a file or has ended, or the descriptor has data.
     bool lineReady() const {
@@ -130,6 +131,9 @@ struct Record {
 class RecordReader {
 public:
     explicit RecordReader(int fd) : input_(fd) {}
+
+    // Whether reading never waits for a writer.
+    bool readsAFile() const { return input_.isRegularFile(); }
 
     // Until it is set, a comma, a semicolon and a tab all separate fields.
     void setSeparator(char separator) { separator_ = separator; }
@@ -229,6 +233,20 @@ private:
 // Splits a record into raw fields (quotes kept). False on a stray quote.
 bool splitFields(std::string_view record, char separator, std::vector<std::string_view>& fields) {
     fields.clear();
+    if (std::memchr(record.data(), '"', record.size()) == nullptr) {
+        // Without quotes a field is whatever lies between separators.
+        const char* field = record.data();
+        const char* const end = field + record.size();
+        for (;;) {
+            const auto* next = static_cast<const char*>(std::memchr(field, separator, static_cast<std::size_t>(end - field)));
+            if (next == nullptr) {
+                fields.emplace_back(field, static_cast<std::size_t>(end - field));
+                return true;
+            }
+            fields.emplace_back(field, static_cast<std::size_t>(next - field));
+            field = next + 1;
+        }
+    }
     std::size_t i = 0;
     for (;;) {
         const std::size_t start = i;
@@ -306,30 +324,47 @@ public:
     Batch(int in, std::FILE* out, const BatchOptions& options)
         : reader_(in), out_(out), options_(options), shares_(std::max(1u, options.threads)) {}
 
-    int run(BatchReport& report) {
+    BatchStatus run(BatchReport& report) {
         std::string header;
-        if (!readHeader(header, report.error) || !write(header, report.error)) return kExitBadInput;
+        if (!readHeader(header, report.error) || !write(header, report.error)) return BatchStatus::Stopped;
         // The header goes out at once too when the rows are slow to come.
-        bool mayWait = false;
+        Block* current = &blocks_[0];
+        Block* ahead = &blocks_[1];
+        readBlock(*current, false);
         for (;;) {
-            std::string readError;
-            const BlockEnd end = readBlock(mayWait, readError);
-            if (!processBlock(report)) return kExitBadInput;
-            if (end == BlockEnd::Failed) {
-                report.error = readError;
+            // From a file the next block is read while this one is solved. From
+            // a pipe or a terminal reading ahead could wait for input that has
+            // not come, with the rows in hand unanswered, so it does not.
+            const bool readAhead = current->end == BlockEnd::Full && reader_.readsAFile();
+            if (!processBlock(*current, report, readAhead ? ahead : nullptr)) return BatchStatus::Stopped;
+            if (current->end == BlockEnd::Failed) {
+                report.error = current->readError;
                 std::fflush(out_);
-                return kExitBadInput;
+                return BatchStatus::Stopped;
             }
-            if (end == BlockEnd::InputEnded) break;
+            if (current->end == BlockEnd::InputEnded) break;
             // Everything read is answered before the next wait for input.
-            mayWait = end == BlockEnd::InputPaused;
-            if (mayWait && !flush(report.error)) return kExitBadInput;
+            const bool mayWait = current->end == BlockEnd::InputPaused;
+            if (mayWait && !flush(report.error)) return BatchStatus::Stopped;
+            if (readAhead) {
+                std::swap(current, ahead);
+            } else {
+                readBlock(*current, mayWait);
+            }
         }
-        return flush(report.error) ? kExitOk : kExitBadInput;
+        return flush(report.error) ? BatchStatus::Complete : BatchStatus::Stopped;
     }
 
 private:
     enum class BlockEnd { Full, InputPaused, InputEnded, Failed };
+
+    // Records read together, and how the reading of them ended.
+    struct Block {
+        std::string text;
+        std::vector<Record> rows;
+        BlockEnd end = BlockEnd::Full;
+        std::string readError;
+    };
 
     bool readHeader(std::string& output, std::string& error) {
         std::string text;
@@ -387,13 +422,17 @@ private:
 
     // Reads records until the block is full, the input ends, or, unless
     // `mayWait` and the block is still empty, no line has come in yet.
-    BlockEnd readBlock(bool mayWait, std::string& error) {
-        block_.clear();
-        rows_.clear();
-        while (rows_.size() < kBlockRows && block_.size() < kBlockBytes) {
+    void readBlock(Block& block, bool mayWait) {
+        block.text.clear();
+        block.rows.clear();
+        block.readError.clear();
+        block.end = readRecords(block, mayWait);
+    }
+    BlockEnd readRecords(Block& block, bool mayWait) {
+        while (block.rows.size() < kBlockRows && block.text.size() < kBlockBytes) {
             Record record{};
-            switch (reader_.next(block_, record, mayWait && rows_.empty(), error)) {
-                case RecordReader::Status::Record: rows_.push_back(record); break;
+            switch (reader_.next(block.text, record, mayWait && block.rows.empty(), block.readError)) {
+                case RecordReader::Status::Record: block.rows.push_back(record); break;
                 case RecordReader::Status::WouldWait: return BlockEnd::InputPaused;
                 case RecordReader::Status::End: return BlockEnd::InputEnded;
                 case RecordReader::Status::Failed: return BlockEnd::Failed;
@@ -403,8 +442,8 @@ private:
     }
 
     // One row to output text; false with the share's error set when the row is bad.
-    bool processRow(const Record& row, Share& share) const {
-        const std::string_view record = std::string_view(block_).substr(row.recordBegin, row.end - row.recordBegin);
+    bool processRow(const Block& block, const Record& row, Share& share) const {
+        const std::string_view record = std::string_view(block.text).substr(row.recordBegin, row.end - row.recordBegin);
         auto where = [&] { return onLine(row.line); };
         if (!splitFields(record, separator_, share.fields)) {
             share.error = where() + ": malformed quoting";
@@ -431,9 +470,9 @@ private:
         auto [q, R, Ts] = values;
         if (options_.linearPower) q = volumetricPower(q, R);
         std::string& output = share.output;
-        output.append(block_, row.begin, row.end - row.begin);
+        output.append(block.text, row.begin, row.end - row.begin);
         output += separator_;
-        if (const std::optional<double> Tc = centerTemperature(q, R, Ts)) {
+        if (const std::optional<double> Tc = options_.centerTemperature(q, R, Ts)) {
             if (culture) {
                 // The exact root's own 15 digits, as the window shows them.
                 const Decimal shown = exactTemperatureDigits({q, R, Ts}, *Tc, 15);
@@ -449,23 +488,29 @@ private:
 
     // Splits the block's rows into consecutive shares, one a thread, then
     // writes the shares in order up to the first bad row.
-    bool processBlock(BatchReport& report) {
-        const std::size_t threads =
-            std::max<std::size_t>(1, std::min<std::size_t>(shares_.size(), rows_.size() / 1024));
-        const std::size_t perShare = (rows_.size() + threads - 1) / threads;
+    bool processBlock(const Block& block, BatchReport& report, Block* readNext) {
+        const std::vector<Record>& rows = block.rows;
+        const std::size_t threads = std::max<std::size_t>(
+            1, std::min(shares_.size(), rows.size() / std::max<std::size_t>(1, options_.minRowsPerThread)));
+        const std::size_t perShare = (rows.size() + threads - 1) / threads;
         auto work = [&](std::size_t s) {
             Share& share = shares_[s];
             share.output.clear();
             share.error.clear();
             share.meltingRows = 0;
-            const std::size_t last = std::min(rows_.size(), (s + 1) * perShare);
+            const std::size_t last = std::min(rows.size(), (s + 1) * perShare);
             for (std::size_t i = s * perShare; i < last; ++i) {
-                if (!processRow(rows_[i], share)) return;
+                if (!processRow(block, rows[i], share)) return;
             }
         };
+        // Reading the next block, when asked, takes the place of the first share.
         std::vector<std::thread> workers;
-        for (std::size_t s = 1; s < threads; ++s) workers.emplace_back(work, s);
-        work(0);
+        for (std::size_t s = readNext ? 0 : 1; s < threads; ++s) workers.emplace_back(work, s);
+        if (readNext) {
+            readBlock(*readNext, false);
+        } else {
+            work(0);
+        }
         for (std::thread& worker : workers) worker.join();
 
         for (std::size_t s = 0; s < threads; ++s) {
@@ -501,13 +546,12 @@ private:
     char separator_ = ',';
     std::size_t columnCount_ = 0;
     std::array<std::size_t, 3> columns_{};
-    std::string block_;
-    std::vector<Record> rows_;
+    std::array<Block, 2> blocks_;
     std::vector<Share> shares_;
 };
 }  // namespace
 
-int runBatch(int in, std::FILE* out, const BatchOptions& options, BatchReport& report) {
+BatchStatus runBatch(int in, std::FILE* out, const BatchOptions& options, BatchReport& report) {
     report = {};
     return Batch(in, out, options).run(report);
 }

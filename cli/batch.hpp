@@ -2,9 +2,12 @@
 // CSV in, CSV out: one case a row, the centre temperature appended as Tc.
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "numeric/center_temperature.hpp"
 #include "text/culture.hpp"
 
 namespace rodtemp::cli {
@@ -12,6 +15,12 @@ namespace rodtemp::cli {
 struct BatchOptions {
     bool linearPower = false;  // column q holds q′ in W/m
     unsigned threads = 1;
+    // A block's rows are split over the threads only when each gets at
+    // least this many: a thread is not worth starting for fewer.
+    std::size_t minRowsPerThread = 1024;
+    // The centre temperature of one row. Benchmarks put a trivial one here
+    // to measure what reading, parsing and writing cost on their own.
+    std::optional<double> (*centerTemperature)(double q, double R, double Ts) = &rodtemp::centerTemperature;
     // Numbers read and Tc written as the window does in this culture; none
     // means the C locale and the shortest round-trip text.
     const text::NumberCulture* culture = nullptr;
@@ -33,8 +42,9 @@ struct BatchReport {
 // mark and blank lines between rows are kept; blank lines at the end are
 // dropped. When the input pauses (a pipe or a terminal), the rows read so far
 // are answered and flushed before waiting. The first bad row stops the run:
-// the rows before it are written whole, the report says which line and column
-// failed, and the result is the exit code.
-int runBatch(int in, std::FILE* out, const BatchOptions& options, BatchReport& report);
+// the rows before it are written whole, and the report says which line and
+// column failed.
+enum class BatchStatus { Complete, Stopped };
+BatchStatus runBatch(int in, std::FILE* out, const BatchOptions& options, BatchReport& report);
 
 }  // namespace rodtemp::cli

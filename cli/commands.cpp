@@ -30,12 +30,6 @@
 
 namespace rodtemp::cli {
 
-std::string writeFailure(int error) {
-    std::string message = "cannot write the output";
-    if (error != 0) message += std::string(": ") + std::strerror(error);
-    return message;
-}
-
 namespace {
 constexpr const char* kProgram = "rodtemp-cli";
 
@@ -370,9 +364,9 @@ int runBatchMode(const Options& options, const text::NumberCulture* culture) {
     batchOptions.threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
     batchOptions.culture = culture;
     BatchReport report;
-    const int code = runBatch(in, stdout, batchOptions, report);
+    const BatchStatus status = runBatch(in, stdout, batchOptions, report);
     if (in != STDIN_FILENO) ::close(in);
-    if (code != kExitOk) return fail(code, report.error);
+    if (status != BatchStatus::Complete) return fail(kExitBadInput, report.error);
     if (report.meltingRows > 0) {
         const bool one = report.meltingRows == 1;
         say("warning: the fuel would melt (UO2 melts at 2840 °C) in " + std::to_string(report.meltingRows) +

@@ -12,12 +12,6 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitNoSolution = 1;
 inline constexpr int kExitBadInput = 2;
 
-// Whether the fuel of a rod with this centre and surface temperature melts
-// somewhere; the temperature polynomial describes solid fuel only.
-inline bool fuelWouldMelt(double Tc, double Ts) { return Tc >= kMeltingPointCelsius || Ts > kMeltingPointCelsius; }
-
-// The message for output that could not be written, from errno (0: unknown).
-std::string writeFailure(int error);
 
 // Runs the tool on its command line; standard output is flushed and closed,
 // and a failure to write it is an error like any other.

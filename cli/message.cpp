@@ -1,6 +1,7 @@
 #include "message.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace rodtemp::cli {
 
@@ -102,6 +103,12 @@ std::string quotedShort(std::string_view text) {
     out += shortened(text);
     out += '\'';
     return out;
+}
+
+std::string writeFailure(int error) {
+    std::string message = "cannot write the output";
+    if (error != 0) message += std::string(": ") + std::strerror(error);
+    return message;
 }
 
 }  // namespace rodtemp::cli

@@ -21,4 +21,7 @@ std::string shortened(std::string_view text);
 // shortened(text) in single quotes.
 std::string quotedShort(std::string_view text);
 
+// The message for output that could not be written, from errno (0: unknown).
+std::string writeFailure(int error);
+
 }  // namespace rodtemp::cli

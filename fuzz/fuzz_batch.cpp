@@ -12,7 +12,6 @@
 #include <string>
 
 #include "cli/batch.hpp"
-#include "cli/commands.hpp"
 #include "text/culture.hpp"
 
 namespace {
@@ -37,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.linearPower = size % 3 == 0;
     options.culture = choice == 0 ? nullptr : &kCultures[choice - 1];
     rodtemp::cli::BatchReport report;
-    const int code = rodtemp::cli::runBatch(input, sink, options, report);
-    if ((code == rodtemp::cli::kExitOk) != report.error.empty()) std::abort();
+    const auto status = rodtemp::cli::runBatch(input, sink, options, report);
+    if ((status == rodtemp::cli::BatchStatus::Complete) != report.error.empty()) std::abort();
     return 0;
 }

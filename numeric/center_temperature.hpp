@@ -54,6 +54,10 @@ std::optional<double> centerTemperature(double q, double R, double Ts);
 // The same answer by the window's road: Ferrari's physical root, made exact.
 std::optional<double> centerTemperatureFromRoots(double q, double R, double Ts);
 
+// Whether the fuel would melt: a centre at or above the melting point, or a
+// surface above it.
+inline bool fuelWouldMelt(double Tc, double Ts) { return Tc >= kMeltingPointCelsius || Ts > kMeltingPointCelsius; }
+
 // The volumetric power q = q′/(πR²) of a rod with linear heat rate q′ (W/m).
 double volumetricPower(double linearPower, double R);
 
