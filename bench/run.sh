@@ -17,6 +17,7 @@ trap 'rm -rf "$work"' EXIT
 hyperfine --warmup 1 --runs 5 --export-markdown "$work/batch.md" \
     -n "rodtemp-cli --batch --threads 1" "build/release/cli/rodtemp-cli --batch $work/cases.csv --threads 1 > $work/a.csv" \
     -n "rodtemp-cli --batch --threads 2" "build/release/cli/rodtemp-cli --batch $work/cases.csv --threads 2 > $work/b.csv" \
+    -n "batch floor (T_s copied, 2 threads)" "build/bench/bench/batch_floor $work/cases.csv 2 > $work/f.csv" \
     -n "numpy companion matrices" "/usr/bin/python3 bench/numpy_batch.py $work/cases.csv $work/c.csv"
 cat "$work/batch.md"
 

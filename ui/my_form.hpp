@@ -17,7 +17,7 @@ class MyForm : public QWidget {
 public:
     // Numbers are read and shown in the culture of the process environment.
     explicit MyForm(QWidget* parent = nullptr);
-    MyForm(rodtemp::text::NumberCulture culture, QWidget* parent = nullptr);
+    explicit MyForm(rodtemp::text::NumberCulture culture, QWidget* parent = nullptr);
 
 private slots:
     // Reads q, R and T_s in that order (the first unreadable field ends the
