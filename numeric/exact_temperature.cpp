@@ -275,8 +275,10 @@ enum class Verdict { inside, outside, unknown };
 // Whether F(−273.15) ≤ H ≤ F*, when double-double can tell.
 Verdict fastVerdict(const Equation& eq) {
     const Model& m = model();
-    // An infinite H means |q·(R² − r²)| beyond 1e298: far outside either end.
-    if (std::isinf(eq.rhs.hi)) return Verdict::outside;
+    // An infinite H from finite squares means |q·(R² − r²)| beyond 1e298:
+    // far outside either end. (R² itself may overflow while q·R² is small.)
+    const RodPoint& p = eq.point;
+    if (std::isinf(eq.rhs.hi) && std::isfinite(p.R * p.R) && std::isfinite(p.r * p.r)) return Verdict::outside;
     if (!std::isfinite(eq.rhs.hi) || !std::isfinite(eq.rhsError)) return Verdict::unknown;
     // Far from both ends plain doubles decide (their error is below 1).
     constexpr double kMargin = 1e6;
@@ -361,30 +363,39 @@ double exactRoot(const mpq_class& H, double guess) {
         if (sgn(slope) <= 0) break;
         guess = mpq_class(x - (scaledIntegral(x) - H) / slope).get_d();
     }
-    const std::int64_t start = std::isnan(guess) ? keyOf(m.belowLimit) : std::clamp(keyOf(guess), lowest, highest);
-    std::int64_t below = lowest;  // roundsToAtMost is false here
-    std::int64_t above = highest;  // and true here
-    std::int64_t step = 1;
-    if (roundsToAtMost(start)) {
+    // Positions as unsigned offsets from `lowest`: the grid spans more than
+    // 2^63 doubles, so signed differences could overflow.
+    const auto base = static_cast<std::uint64_t>(lowest);
+    const std::uint64_t span = static_cast<std::uint64_t>(highest) - base;
+    auto atMost = [&](std::uint64_t offset) { return roundsToAtMost(static_cast<std::int64_t>(base + offset)); };
+    const std::int64_t startKey = std::isnan(guess) ? keyOf(m.belowLimit) : std::clamp(keyOf(guess), lowest, highest);
+    const std::uint64_t start = static_cast<std::uint64_t>(startKey) - base;
+    std::uint64_t below = 0;     // atMost is false here
+    std::uint64_t above = span;  // and true here
+    std::uint64_t step = 1;
+    auto widen = [&] { step = step <= span / 2 ? 2 * step : span; };
+    if (atMost(start)) {
         above = start;
-        while (above - step > lowest && roundsToAtMost(above - step)) {
+        while (step < above && atMost(above - step)) {
             above -= step;
-            step *= 2;
+            widen();
         }
-        below = std::max(lowest, above - step);
+        below = step < above ? above - step : 0;
     } else {
         below = start;
-        while (below + step < highest && !roundsToAtMost(below + step)) {
+        while (step < span - below && !atMost(below + step)) {
             below += step;
-            step *= 2;
+            widen();
         }
-        above = std::min(highest, below + step);
+        above = step < span - below ? below + step : span;
     }
     while (above - below > 1) {
-        const std::int64_t middle = below + (above - below) / 2;
-        (roundsToAtMost(middle) ? above : below) = middle;
+        const std::uint64_t middle = below + (above - below) / 2;
+        (atMost(middle) ? above : below) = middle;
     }
-    return doubleOf(above);
+    const double nearest = doubleOf(static_cast<std::int64_t>(base + above));
+    // A negative root too small for any double rounds to −0.
+    return nearest == 0 && sgn(H) < 0 ? -0.0 : nearest;
 }
 
 bool isFinitePoint(const RodPoint& p) {
@@ -457,7 +468,11 @@ FastAnswer fastTemperature(const Model& m, const RodPoint& p, std::optional<doub
 // The rare rest: the domain or the rounding decided in rationals.
 [[gnu::noinline]] std::optional<double> exactTemperatureSlowly(const RodPoint& p, const FastAnswer& fast) {
     const mpq_class H = scaledRightHandSide(p);
-    if (fast.verdict == Verdict::unknown && !exactlyInside(H)) return std::nullopt;
+    if (fast.verdict == Verdict::unknown) {
+        // The double-double H was not finite, nor is a start made from it.
+        if (!exactlyInside(H)) return std::nullopt;
+        return exactRoot(H, seedFor(H.get_d() * 1e-10));
+    }
     return exactRoot(H, fast.t);
 }
 }  // namespace
@@ -494,7 +509,8 @@ mpq_class exactPowerOfTen(int e) {
 // 10^e as a double-double within 2^-105·10^e, for |e| ≤ 22 (10^22 is the
 // largest power of ten that is a double).
 DoubleDouble powerOfTenDD(int e) {
-    const double p = static_cast<double>(powerOfTen(std::abs(e)));
+    double p = 1;  // exact: 10^k is a double up to k = 22
+    for (int k = std::abs(e); k > 0; --k) p *= 10;
     if (e >= 0) return {p, 0.0};
     const double hi = 1 / p;
     return {hi, std::fma(-hi, p, 1.0) / p};
@@ -610,11 +626,13 @@ Decimal exactTemperatureDigits(const RodPoint& p, double t, int significant) {
     };
     // Move to the grid point whose rounding interval holds T̂; ties go to the
     // even neighbour. From the digits of the nearest double this is at most
-    // one step.
+    // one step for 15 digits (a few for 17).
     for (int steps = 0; steps < 64; ++steps) {
         const GridPoint down = nextDown(g, n);
         const int lower = rootVersus(boundaryAbove(down));
-        if (lower < 0 || (lower == 0 && g.digits % 2 == 1)) {
+        // On a tie with 10^(n−1) the neighbour below, 10^n − 1, is odd too:
+        // the grid point stays, as to_chars chose it.
+        if (lower < 0 || (lower == 0 && g.digits % 2 == 1 && g.digits != powerOfTen(n - 1))) {
             g = down;
             continue;
         }

@@ -78,6 +78,9 @@ TEST(ExactTemperature, AgreesWithTheReferenceOnChosenRods) {
         {"beyond the limit", 1e10, 0.005, 300},
         {"below absolute zero", -1e10, 0.01, 300},
         {"tiny source", 1e-300, 1e-3, 300},
+        {"radius whose square overflows, tiny source", 1e-310, 1e155, 300},
+        // A root of 7.2e-7: its 15-digit boundaries are multiples of 1e-21.
+        {"small root, small digits", 1, 0.005, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,11 +88,27 @@ TEST(ExactTemperature, AgreesWithTheReferenceOnChosenRods) {
     }
 }
 
-TEST(ExactTemperature, TinyRootsAboveZero) {
+TEST(ExactTemperature, AnyStartGivesTheSameAnswer) {
+    // Starts far from the root, where the exact search must cross most of
+    // the doubles, and one where R² overflows at a radius inside the rod.
+    const RodPoint point{-0x1.266e08c8b8502p-40, 1, -273.15};
+    const std::optional<double> own = exactTemperature(point);
+    ASSERT_TRUE(own.has_value());
+    for (double start : {5004.6, -273.2, 0.0, 1e-300}) {
+        SCOPED_TRACE(start);
+        const std::optional<double> T = exactTemperature(point, start);
+        EXPECT_TRUE(T.has_value() && sameBits(*T, *own));
+    }
+    expectReference(1e-308, 2e154, 300, 1e154);
+}
+
+TEST(ExactTemperature, TinyRootsAroundZero) {
     // With T_s = 0 and q·R² tiny the root is q·R²/34.824 to far better than
     // a double's precision (the next term of F is 5e-4·T relative), a
     // quotient MPFR rounds correctly; the bisection reference cannot reach it.
-    for (const auto& [q, R] : {std::pair{1e-3, 1e-150}, std::pair{3.0, 1e-160}, std::pair{7e-5, 3e-10}}) {
+    // A negative one too small for any double is −0.
+    for (const auto& [q, R] : {std::pair{1e-3, 1e-150}, std::pair{3.0, 1e-160}, std::pair{7e-5, 3e-10},
+                               std::pair{-5e-324, 1e-30}}) {
         SCOPED_TRACE(::testing::Message() << "q=" << q << " R=" << R);
         mpfr_t x, d;
         mpfr_inits2(400, x, d, static_cast<mpfr_ptr>(nullptr));
