@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Reproduces docs/performance.md: the solver benchmarks, the batch race and
-# the Python module against numpy. Run on an otherwise idle machine; takes
-# about four minutes.
+# Reproduces docs/performance.md: the solver benchmarks, the batch race, the
+# start-up of one case and the Python module against numpy. Run on an
+# otherwise idle machine; takes about five minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake --preset bench >/dev/null && cmake --build --preset bench
-cmake --preset release >/dev/null && cmake --build --preset release --target rodtemp-cli rodtemp_python
+cmake --preset release >/dev/null && cmake --build --preset release --target rodtemp-cli rodtemp-plot rodtemp_python
 
 build/bench/bench/solver_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_min_time=0.5
@@ -20,5 +20,23 @@ hyperfine --warmup 1 --runs 5 --export-markdown "$work/batch.md" \
     -n "batch floor (T_s copied, 2 threads)" "build/bench/bench/batch_floor $work/cases.csv 2 > $work/f.csv" \
     -n "numpy companion matrices" "/usr/bin/python3 bench/numpy_batch.py $work/cases.csv $work/c.csv"
 cat "$work/batch.md"
+
+# What a script that calls the tool once a case pays for each call, against
+# the least any program pays: a C program that prints a line. The same
+# program linked to the libraries the tool loads before main, and using none
+# of them, shows what they cost by themselves. -N starts each directly rather
+# than through a shell, whose start would dwarf theirs.
+printf '#include <stdio.h>\nint main(void) { puts("404.6734495437784"); return 0; }\n' > "$work/line.c"
+cc -O2 -o "$work/line" "$work/line.c"
+cc -O2 -o "$work/line-gmp" "$work/line.c" -Wl,--no-as-needed -lstdc++ -lgmp
+cc -O2 -o "$work/line-gmp-icu" "$work/line.c" -Wl,--no-as-needed -lstdc++ -lgmp -licuuc -licui18n
+hyperfine -N --warmup 20 --runs 300 --export-markdown "$work/start.md" \
+    -n "minimal C program" "$work/line" \
+    -n "rodtemp-cli 1e8 0.005 300" "build/release/cli/rodtemp-cli 1e8 0.005 300" \
+    -n "C program linked to libstdc++ and GMP" "$work/line-gmp" \
+    -n "C program linked to libstdc++, GMP and ICU" "$work/line-gmp-icu"
+hyperfine -N --warmup 3 --runs 30 --export-markdown "$work/plot.md" \
+    -n "rodtemp-cli --profile 5 --plot" "build/release/cli/rodtemp-cli --profile 5 --plot $work/p.png 4e8 0.0041 400"
+cat "$work/start.md" "$work/plot.md"
 
 PYTHONPATH=build/release/python /usr/bin/python3 bench/python_module.py

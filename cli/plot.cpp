@@ -1,180 +1,52 @@
 #include "plot.hpp"
 
-#include <QApplication>
-#include <QBuffer>
-#include <QByteArray>
-#include <QChart>
-#include <QGraphicsScene>
-#include <QImage>
-#include <QLineSeries>
-#include <QPainter>
-#include <QScatterSeries>
-#include <QSvgGenerator>
-#include <QValueAxis>
+#include <dlfcn.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "cli/message.hpp"
+#include "cli/plot_plugin.hpp"
 
 namespace rodtemp::cli {
 
 namespace {
-constexpr QSize kPictureSize{kPlotWidth, 640};
-
-// Qt, and the image libraries under it, write their own warnings to standard
-// error (a missing XDG_RUNTIME_DIR, "libpng error: ..."). While a picture is
-// made they are not the user's business: failures are reported in this
-// tool's words. Whatever handler was there before is put back afterwards.
-class QuietQt {
-public:
-    QuietQt() : previous_(qInstallMessageHandler(&QuietQt::handle)) {}
-    ~QuietQt() { qInstallMessageHandler(previous_); }
-    QuietQt(const QuietQt&) = delete;
-    QuietQt& operator=(const QuietQt&) = delete;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString&) {
-        // Qt aborts after a fatal message; the user learns at least what failed.
-        if (type == QtFatalMsg) std::fputs("rodtemp-cli: --plot: Qt cannot draw off screen here\n", stderr);
-    }
-
-    QtMessageHandler previous_;
-};
-
-// Qt Charts draws through widgets, which need an application object; the
-// offscreen platform needs no display.
-std::unique_ptr<QApplication> ensureApplication() {
-    if (QCoreApplication::instance() != nullptr) return nullptr;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "rodtemp-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
-}
-
-QString celsius(double T) { return QString::number(T, 'f', 1) + QStringLiteral(" °C"); }
-
-// A marked point. Its temperature is part of its name in the legend rather
-// than a label beside it, where the curve or the melting line could run
-// through it (as they do when the surface lies just below melting).
-QScatterSeries* mark(const QString& name, QPointF at, QColor colour) {
-    auto* series = new QScatterSeries;
-    series->setName(name + QStringLiteral(", ") + celsius(at.y()));
-    series->append(at);
-    series->setColor(colour);
-    series->setMarkerSize(11);
-    return series;
-}
-
-// The profile laid out on a chart the size of the picture, in `scene`.
-void drawChart(QGraphicsScene& scene, const std::vector<ProfilePoint>& profile) {
-    auto* curve = new QLineSeries;
-    curve->setName(QStringLiteral("T(r)"));
-    double lowest = profile.front().T;
-    double highest = profile.front().T;
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(profile.size()));
-    for (const ProfilePoint& p : profile) {
-        points.append({p.r * 1000.0, p.T});
-        lowest = std::min(lowest, p.T);
-        highest = std::max(highest, p.T);
-    }
-    curve->replace(points);
-    QPen curvePen(QColor(0xC0, 0x39, 0x2B));
-    curvePen.setWidthF(2.5);
-    curve->setPen(curvePen);
-
-    auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Распределение температуры по радиусу топливного стержня"));
-    chart->addSeries(curve);
-    const ProfilePoint centre = profile.front();
-    const ProfilePoint surface = profile.back();
-    chart->addSeries(mark(QStringLiteral("Центр"), {0.0, centre.T}, QColor(0x8E, 0x1B, 0x10)));
-    chart->addSeries(mark(QStringLiteral("Поверхность"), {surface.r * 1000.0, surface.T}, QColor(0x1F, 0x4E, 0x9A)));
-
-    // The melting point is drawn when the curve comes within 10 % of it.
-    if (highest >= 0.9 * kMeltingPointCelsius) {
-        auto* melting = new QLineSeries;
-        melting->setName(QStringLiteral("Плавление UO₂, 2840 °C"));
-        melting->append(0.0, kMeltingPointCelsius);
-        melting->append(surface.r * 1000.0, kMeltingPointCelsius);
-        QPen dashed(Qt::black);
-        dashed.setStyle(Qt::DashLine);
-        dashed.setWidthF(1.5);
-        melting->setPen(dashed);
-        chart->addSeries(melting);
-        highest = std::max(highest, kMeltingPointCelsius);
-    }
-
-    auto* axisR = new QValueAxis;
-    axisR->setTitleText(QStringLiteral("r, мм"));
-    axisR->setRange(0.0, surface.r * 1000.0);
-    axisR->setTickCount(6);
-    axisR->setLabelFormat(QStringLiteral("%.3g"));
-    auto* axisT = new QValueAxis;
-    axisT->setTitleText(QStringLiteral("T, °C"));
-    const double span = std::max(highest - lowest, 1.0);
-    axisT->setRange(lowest - 0.08 * span, highest + 0.12 * span);
-    axisT->applyNiceNumbers();
-    axisT->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(axisR, Qt::AlignBottom);
-    chart->addAxis(axisT, Qt::AlignLeft);
-    for (QAbstractSeries* series : chart->series()) {
-        series->attachAxis(axisR);
-        series->attachAxis(axisT);
-    }
-    chart->legend()->setAlignment(Qt::AlignBottom);
-
-    // No view: the chart is laid out at the picture's size once the queued
-    // layout requests have run.
-    scene.addItem(chart);
-    chart->setGeometry(QRectF(QPointF(), kPictureSize));
-    QCoreApplication::processEvents();
-}
-
-// The scene as the bytes of an SVG or PNG file; empty when encoding failed.
-// Encoding into memory keeps the image libraries away from the file, whose
-// write errors this tool reports itself.
-QByteArray encoded(QGraphicsScene& scene, bool svg) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    const QRectF area(QPointF(), kPictureSize);
-    if (svg) {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(kPictureSize);
-        generator.setViewBox(QRect(QPoint(), kPictureSize));
-        generator.setTitle(QStringLiteral("Распределение температуры по радиусу топливного стержня"));
-        QPainter painter(&generator);
-        painter.setRenderHint(QPainter::Antialiasing);
-        scene.render(&painter, area, area);
-        if (!painter.end()) return {};
-    } else {
-        QImage image(kPictureSize, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        scene.render(&painter, area, area);
-        painter.end();
-        if (!image.save(&buffer, "PNG")) return {};
-    }
-    return bytes;
-}
-
 bool endsWith(std::string_view path, std::string_view extension) {
     return path.size() >= extension.size() &&
            std::equal(extension.rbegin(), extension.rend(), path.rbegin(),
                       [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
 }
 
-std::string cannotWrite(const std::string& path, int error) {
-    return "--plot: cannot write " + quotedShort(path) + ": " + std::strerror(error);
+// The plug-in's function; null with `error` set when it cannot be loaded. The
+// plug-in lies at one place relative to rodtemp-cli, RODTEMP_PLOT_PLUGIN,
+// both installed and in the build tree, so nothing in the environment has
+// to point to it.
+rodtemp_plot_profile_fn* loadPlugin(std::string& error) {
+    std::error_code failure;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
+    if (failure) {
+        error = "--plot: cannot find the plotting plug-in: /proc/self/exe: " + failure.message();
+        return nullptr;
+    }
+    const std::filesystem::path path = (self.parent_path() / RODTEMP_PLOT_PLUGIN).lexically_normal();
+    // RTLD_NOW: a library the plug-in needs and cannot have is reported here,
+    // by name, rather than ending the run halfway through a picture.
+    void* plugin = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (plugin == nullptr) {
+        error = "--plot: cannot load the plotting plug-in: " + printable(::dlerror());
+        return nullptr;
+    }
+    auto* plot = reinterpret_cast<rodtemp_plot_profile_fn*>(::dlsym(plugin, kPlotProfileSymbol));
+    if (plot == nullptr) {
+        error = "--plot: cannot load the plotting plug-in: " + printable(::dlerror());
+        ::dlclose(plugin);
+        return nullptr;
+    }
+    // Never closed: Qt is not made to be unloaded, and the run ends soon after
+    // its picture.
+    return plot;
 }
 }  // namespace
 
@@ -192,36 +64,16 @@ bool plotFileNameAccepted(const std::string& path, std::string& error) {
 
 bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& path, std::string& error) {
     if (!plotFileNameAccepted(path, error)) return false;
-    // Opened first, so that a file that cannot be written costs no drawing.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) {
-        error = cannotWrite(path, errno);
-        return false;
-    }
-    QByteArray bytes;
-    {
-        const QuietQt quiet;
-        const auto application = ensureApplication();
-        QGraphicsScene scene;
-        drawChart(scene, profile);
-        bytes = encoded(scene, endsWith(path, ".svg"));
-    }
-    if (bytes.isEmpty()) {
-        error = "--plot: the picture for " + quotedShort(path) + " could not be encoded";
-        return false;
-    }
-    const auto size = static_cast<std::size_t>(bytes.size());
-    errno = 0;
-    if (std::fwrite(bytes.constData(), 1, size, file.get()) != size || std::fflush(file.get()) != 0) {
-        error = cannotWrite(path, errno);
-        return false;
-    }
-    // fclose reports what only closing can tell, on a network file system say.
-    if (std::fclose(file.release()) != 0) {
-        error = cannotWrite(path, errno);
-        return false;
-    }
-    return true;
+    rodtemp_plot_profile_fn* const plot = loadPlugin(error);
+    if (plot == nullptr) return false;
+    std::vector<rodtemp_plot_point> points;
+    points.reserve(profile.size());
+    for (const ProfilePoint& p : profile) points.push_back({p.r, p.T});
+    const int format = endsWith(path, ".svg") ? RODTEMP_PLOT_SVG : RODTEMP_PLOT_PNG;
+    char message[512] = "";
+    if (plot(points.data(), points.size(), format, path.c_str(), message, sizeof message) == 1) return true;
+    error = message;
+    return false;
 }
 
 }  // namespace rodtemp::cli

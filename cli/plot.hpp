@@ -1,5 +1,7 @@
 #pragma once
-// The radial temperature profile as a picture, rendered off screen.
+// The radial temperature profile as a picture, rendered off screen by the
+// plotting plug-in, which is loaded only here: a run that draws nothing
+// never loads Qt.
 
 #include <string>
 #include <vector>
@@ -21,8 +23,8 @@ bool plotFileNameAccepted(const std::string& path, std::string& error);
 
 // Writes a PNG or SVG (by the file name's extension) of the profile, which
 // runs from the centre (first point) to the surface (last point) of a rod of
-// positive radius. False with `error` set when the file cannot be written or
-// its name is not accepted.
+// positive radius. False with `error` set when the file cannot be written,
+// its name is not accepted or the plug-in cannot be loaded.
 bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& path, std::string& error);
 
 }  // namespace rodtemp::cli

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <gnu/libc-version.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -45,14 +47,17 @@ std::string slurp(const fs::path& path) {
     return text.str();
 }
 
-// Where the tool's standard streams lead, when not to the test's own files.
+// Where the tool's standard streams lead, when not to the test's own files,
+// and what else differs from a plain run of the tool as built.
 struct Streams {
     const char* out = nullptr;  // a path for standard output, such as /dev/full
     bool outClosed = false;
     // Writes standard input into a pipe instead of giving the input text; the
     // pipe is closed when it returns.
     std::function<void(int)> feed = {};
-    rlim_t addressSpace = RLIM_INFINITY;  // the tool's memory limit, as ulimit -v sets it
+    rlim_t addressSpace = RLIM_INFINITY;        // the tool's memory limit, as ulimit -v sets it
+    const char* program = RODTEMP_CLI;          // the tool, or a copy of it elsewhere
+    std::vector<std::string> environment = {};  // NAME=value, set on top of the test's own
 };
 
 // Writes `text` to `fd` until it is all written or the reader has gone.
@@ -100,10 +105,16 @@ protected:
     // Runs the tool with `input` as standard input.
     Outcome run(std::vector<std::string> args, const std::string& input = "", const Streams& streams = {}) {
         const fs::path in = file("stdin", input), out = dir / "stdout", err = dir / "stderr";
-        args.insert(args.begin(), RODTEMP_CLI);
+        args.insert(args.begin(), streams.program);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        // The added variables first: of two with one name, the first counts.
+        std::vector<std::string> environment = streams.environment;
+        std::vector<char*> envp;
+        for (std::string& variable : environment) envp.push_back(variable.data());
+        for (char** variable = environ; *variable != nullptr; ++variable) envp.push_back(*variable);
+        envp.push_back(nullptr);
         int pipeEnds[2] = {-1, -1};
         if (streams.feed && ::pipe2(pipeEnds, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
         // fork, not posix_spawn: a vforked child's peak memory would count the
@@ -117,7 +128,7 @@ protected:
             if (streams.outClosed) ::close(1);
             const rlimit limit{streams.addressSpace, streams.addressSpace};
             ::setrlimit(RLIMIT_AS, &limit);
-            ::execv(RODTEMP_CLI, argv.data());
+            ::execve(streams.program, argv.data(), envp.data());
             ::_exit(127);
         }
         if (streams.feed) {
@@ -543,6 +554,25 @@ TEST_F(Cli, ProfileInConstantMemory) {
     EXPECT_LT(whole.maxRssKb, tenth.maxRssKb + 8 * 1024) << whole.maxRssKb << " kB against " << tenth.maxRssKb << " kB";
 }
 
+// Qt is loaded to draw a picture and for nothing else, so that a run that
+// draws none starts without it. The dynamic loader's trace names every
+// library it loads, on standard error.
+TEST_F(Cli, QtOnlyForAPicture) {
+    const Streams traced{.environment = {"LD_DEBUG=libs"}};
+    auto loadsQt = [&](std::vector<std::string> args, const std::string& input = "") {
+        const Outcome r = run(std::move(args), input, traced);
+        EXPECT_EQ(r.exitCode, 0);
+        return r.err.find("libQt6") != std::string::npos;
+    };
+    EXPECT_FALSE(loadsQt({"1e8", "0.005", "300"}));
+    EXPECT_FALSE(loadsQt({"--locale", "ru_RU", "--profile", "5", "4e8", "0,0041", "400"}));
+    EXPECT_FALSE(loadsQt({"--batch"}, "q,R,Ts\n1e8,0.005,300\n"));
+#ifdef RODTEMP_HAVE_PLOT
+    // A picture does load Qt, and the trace shows it.
+    EXPECT_TRUE(loadsQt({"--profile", "5", "--plot", (dir / "p.png").string(), "4e8", "0.0041", "400"}));
+#endif
+}
+
 #ifdef RODTEMP_HAVE_PLOT
 TEST_F(Cli, PlotWithoutADisplay) {
     for (const char* name : {"p.png", "p.svg"}) {
@@ -572,6 +602,40 @@ TEST_F(Cli, PlotThatCannotBeWritten) {
         fs::create_symlink("/dev/full", dir / name);
         expectOutcome(run({"--profile", "5", "--plot", (dir / name).string(), "4e8", "0.0041", "400"}), 2, "",
                       "--plot: cannot write");
+    }
+}
+
+// Without a plotting plug-in it can load, the tool draws no picture and says
+// why in one line; everything else it does as before.
+TEST_F(Cli, PlotWithoutItsPlugIn) {
+    // A copy of the tool, and the place where it looks for its plug-in.
+    const fs::path copy = dir / "bin" / "rodtemp-cli";
+    const fs::path plugin = copy.parent_path() / fs::relative(RODTEMP_PLOT_PLUGIN, fs::path(RODTEMP_CLI).parent_path());
+    fs::create_directories(plugin.parent_path());
+    fs::copy_file(RODTEMP_CLI, copy);
+    Dl_info libc{};
+    ASSERT_NE(::dladdr(reinterpret_cast<void*>(&::gnu_get_libc_version), &libc), 0);
+    const struct {
+        const char* name;
+        std::function<void()> place;
+    } cases[] = {
+        {"missing", [] {}},
+        {"not a shared object", [&] { std::ofstream(plugin) << "rodtemp-plot\n"; }},
+        {"a library without the plug-in's function", [&] { fs::create_symlink(libc.dli_fname, plugin); }},
+    };
+    const Streams copied{.program = copy.c_str()};
+    const fs::path picture = dir / "p.png";
+    const std::vector<std::string> profile = {"--profile", "10", "4e8", "0.0041", "400"};
+    const Outcome asBuilt = run(profile);
+    ASSERT_EQ(asBuilt.exitCode, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(plugin);
+        c.place();
+        expectOutcome(run({"--profile", "5", "--plot", picture.string(), "4e8", "0.0041", "400"}, "", copied), 2, "",
+                      "--plot: cannot load the plotting plug-in");
+        EXPECT_FALSE(fs::exists(picture));
+        expectOutcome(run(profile, "", copied), 0, asBuilt.out, "");
     }
 }
 

@@ -1,0 +1,234 @@
+// rodtemp-cli's plotting plug-in: the profile drawn with Qt Charts, off
+// screen, into a PNG or SVG file.
+
+#include "plot_plugin.hpp"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QLineSeries>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QSvgGenerator>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "cli/message.hpp"
+#include "cli/plot.hpp"
+#include "numeric/center_temperature.hpp"
+
+namespace rodtemp::cli {
+
+namespace {
+constexpr QSize kPictureSize{kPlotWidth, 640};
+const QString kTitle = QStringLiteral("Распределение температуры по радиусу топливного стержня");
+
+// Qt, and the image libraries under it, write their own warnings to standard
+// error (a missing XDG_RUNTIME_DIR, "libpng error: ..."). While a picture is
+// made they are not the user's business: failures are reported in this
+// tool's words. Whatever handler was there before is put back afterwards.
+class QuietQt {
+public:
+    QuietQt() : previous_(qInstallMessageHandler(&QuietQt::handle)) {}
+    ~QuietQt() { qInstallMessageHandler(previous_); }
+    QuietQt(const QuietQt&) = delete;
+    QuietQt& operator=(const QuietQt&) = delete;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString&) {
+        // Qt aborts after a fatal message; the user learns at least what failed.
+        if (type == QtFatalMsg) std::fputs("rodtemp-cli: --plot: Qt cannot draw off screen here\n", stderr);
+    }
+
+    QtMessageHandler previous_;
+};
+
+QString celsius(double T) { return QString::number(T, 'f', 1) + QStringLiteral(" °C"); }
+
+// A marked point. Its temperature is part of its name in the legend rather
+// than a label beside it, where the curve or the melting line could run
+// through it (as they do when the surface lies just below melting).
+QScatterSeries* mark(const QString& name, QPointF at, QColor colour) {
+    auto* series = new QScatterSeries;
+    series->setName(name + QStringLiteral(", ") + celsius(at.y()));
+    series->append(at);
+    series->setColor(colour);
+    series->setMarkerSize(11);
+    return series;
+}
+
+// The chart of the profile: its curve, marks, axes and legend, not yet laid
+// out at any size.
+std::unique_ptr<QChart> buildChart(std::span<const rodtemp_plot_point> profile) {
+    auto* curve = new QLineSeries;
+    curve->setName(QStringLiteral("T(r)"));
+    double lowest = profile.front().T;
+    double highest = profile.front().T;
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(profile.size()));
+    for (const rodtemp_plot_point& p : profile) {
+        points.append({p.r * 1000.0, p.T});
+        lowest = std::min(lowest, p.T);
+        highest = std::max(highest, p.T);
+    }
+    curve->replace(points);
+    QPen curvePen(QColor(0xC0, 0x39, 0x2B));
+    curvePen.setWidthF(2.5);
+    curve->setPen(curvePen);
+
+    auto chart = std::make_unique<QChart>();
+    chart->setTitle(kTitle);
+    chart->addSeries(curve);
+    const rodtemp_plot_point centre = profile.front();
+    const rodtemp_plot_point surface = profile.back();
+    chart->addSeries(mark(QStringLiteral("Центр"), {0.0, centre.T}, QColor(0x8E, 0x1B, 0x10)));
+    chart->addSeries(mark(QStringLiteral("Поверхность"), {surface.r * 1000.0, surface.T}, QColor(0x1F, 0x4E, 0x9A)));
+
+    // The melting point is drawn when the curve comes within 10 % of it.
+    if (highest >= 0.9 * kMeltingPointCelsius) {
+        auto* melting = new QLineSeries;
+        melting->setName(QStringLiteral("Плавление UO₂, 2840 °C"));
+        melting->append(0.0, kMeltingPointCelsius);
+        melting->append(surface.r * 1000.0, kMeltingPointCelsius);
+        QPen dashed(Qt::black);
+        dashed.setStyle(Qt::DashLine);
+        dashed.setWidthF(1.5);
+        melting->setPen(dashed);
+        chart->addSeries(melting);
+        highest = std::max(highest, kMeltingPointCelsius);
+    }
+
+    auto* axisR = new QValueAxis;
+    axisR->setTitleText(QStringLiteral("r, мм"));
+    axisR->setRange(0.0, surface.r * 1000.0);
+    axisR->setTickCount(6);
+    axisR->setLabelFormat(QStringLiteral("%.3g"));
+    auto* axisT = new QValueAxis;
+    axisT->setTitleText(QStringLiteral("T, °C"));
+    const double span = std::max(highest - lowest, 1.0);
+    axisT->setRange(lowest - 0.08 * span, highest + 0.12 * span);
+    axisT->applyNiceNumbers();
+    axisT->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(axisR, Qt::AlignBottom);
+    chart->addAxis(axisT, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(axisR);
+        series->attachAxis(axisT);
+    }
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return chart;
+}
+
+// The chart laid out at the picture's size and drawn as the bytes of an SVG
+// or PNG file; empty when encoding failed. Encoding into memory keeps the
+// image libraries away from the file, whose write errors this tool reports
+// itself.
+QByteArray rendered(std::unique_ptr<QChart> chart, rodtemp_plot_format format) {
+    // No view: the chart is laid out once the queued layout requests have run.
+    QGraphicsScene scene;
+    QChart& laidOut = *chart;
+    scene.addItem(chart.release());
+    laidOut.setGeometry(QRectF(QPointF(), kPictureSize));
+    QCoreApplication::processEvents();
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QRectF area(QPointF(), kPictureSize);
+    if (format == RODTEMP_PLOT_SVG) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(kPictureSize);
+        generator.setViewBox(QRect(QPoint(), kPictureSize));
+        generator.setTitle(kTitle);
+        QPainter painter(&generator);
+        painter.setRenderHint(QPainter::Antialiasing);
+        scene.render(&painter, area, area);
+        if (!painter.end()) return {};
+    } else {
+        QImage image(kPictureSize, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        scene.render(&painter, area, area);
+        painter.end();
+        if (!image.save(&buffer, "PNG")) return {};
+    }
+    return bytes;
+}
+
+// The picture in memory, drawn by an application of the plug-in's own.
+QByteArray drawn(std::span<const rodtemp_plot_point> profile, rodtemp_plot_format format) {
+    const QuietQt quiet;
+    // Qt Charts draws through widgets, which need an application object. The
+    // offscreen platform needs no display; it is named on the application's
+    // command line, so the tool's environment stays as it was.
+    int argc = 3;
+    char name[] = "rodtemp-cli";
+    char platformOption[] = "-platform";
+    char platform[] = "offscreen";
+    char* argv[] = {name, platformOption, platform, nullptr};
+    const QApplication application(argc, argv);
+    return rendered(buildChart(profile), format);
+}
+
+std::string cannotWrite(const std::string& path, int error) {
+    return "--plot: cannot write " + quotedShort(path) + ": " + std::strerror(error);
+}
+
+bool writePicture(std::span<const rodtemp_plot_point> profile, rodtemp_plot_format format, const std::string& path,
+                  std::string& error) {
+    // Opened first, so that a file that cannot be written costs no drawing.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) {
+        error = cannotWrite(path, errno);
+        return false;
+    }
+    const QByteArray bytes = drawn(profile, format);
+    if (bytes.isEmpty()) {
+        error = "--plot: the picture for " + quotedShort(path) + " could not be encoded";
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(bytes.size());
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size, file.get()) != size || std::fflush(file.get()) != 0) {
+        error = cannotWrite(path, errno);
+        return false;
+    }
+    // fclose reports what only closing can tell, on a network file system say.
+    if (std::fclose(file.release()) != 0) {
+        error = cannotWrite(path, errno);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+}  // namespace rodtemp::cli
+
+extern "C" __attribute__((visibility("default"))) int rodtemp_plot_profile_v1(const rodtemp_plot_point* points,
+                                                                              std::size_t count, int format,
+                                                                              const char* path, char* error,
+                                                                              std::size_t error_size) {
+    // No exception may cross into a caller that knows only C.
+    try {
+        const auto kind = format == RODTEMP_PLOT_SVG ? RODTEMP_PLOT_SVG : RODTEMP_PLOT_PNG;
+        std::string message;
+        if (rodtemp::cli::writePicture({points, count}, kind, path, message)) return 1;
+        std::snprintf(error, error_size, "%s", message.c_str());
+    } catch (...) {
+        // Only memory running out throws here.
+        std::snprintf(error, error_size, "%s", "--plot: out of memory while drawing the picture");
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// What rodtemp-cli and its plotting plug-in share. The plug-in holds all of
+// the tool's Qt, and rodtemp-cli loads it only to draw a picture; one C
+// function, found by its unmangled name, is all that crosses between them.
+
+#include <cstddef>
+
+extern "C" {
+
+// A point of the profile: m from the axis, °C.
+struct rodtemp_plot_point {
+    double r;
+    double T;
+};
+
+enum rodtemp_plot_format { RODTEMP_PLOT_PNG = 0, RODTEMP_PLOT_SVG = 1 };
+
+// Writes a picture of the `count` points, which run from the centre to the
+// surface of a rod of positive radius, to the file `path` in `format`.
+// Returns 1 when the file is written; otherwise 0, with a one-line message
+// of at most `error_size` bytes, NUL included, in `error`. Never throws.
+using rodtemp_plot_profile_fn = int(const rodtemp_plot_point* points, std::size_t count, int format, const char* path,
+                                    char* error, std::size_t error_size);
+
+// Defined by the plug-in; rodtemp-cli finds it by kPlotProfileSymbol.
+rodtemp_plot_profile_fn rodtemp_plot_profile_v1;
+}
+
+namespace rodtemp::cli {
+
+// The name of rodtemp_plot_profile_v1. A changed function gets a new name,
+// so that a plug-in of another release fails to load rather than being
+// called wrongly.
+inline constexpr const char* kPlotProfileSymbol = "rodtemp_plot_profile_v1";
+
+}  // namespace rodtemp::cli
