@@ -18,9 +18,10 @@ std::vector<std::string> heldWarnings;
 // are noise before one clear line, and when it succeeds they are printed.
 void startupHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtFatalMsg) {
-        std::fputs("rodtemp: cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?); "
-                   "rodtemp-cli works without one\n",
-                   stderr);
+        std::fputs(
+            "rodtemp: cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?); "
+            "rodtemp-cli works without one\n",
+            stderr);
         std::_Exit(1);
     }
     if (type != QtDebugMsg && type != QtInfoMsg) heldWarnings.push_back(message.toStdString());

@@ -34,7 +34,9 @@ const std::vector<Rod>& rods() {
 }
 
 // The quartic a·T⁴ + b·T³ + c·T² + d·T − h, lowest degree first.
-std::array<double, 5> coefficients(double h) { return {-h, polynomial::d, polynomial::c, polynomial::b, polynomial::a}; }
+std::array<double, 5> coefficients(double h) {
+    return {-h, polynomial::d, polynomial::c, polynomial::b, polynomial::a};
+}
 
 Roots gslRoots(gsl_poly_complex_workspace* workspace, double h) {
     const auto a = coefficients(h);
@@ -61,8 +63,8 @@ void checkAgainstOurs(const char* peer, Solve solve) {
         if (!ours) continue;
         const double theirs = smallerOfTheRealPair(solve(centerRightHandSide(rod.q, rod.R, rod.Ts)));
         if (!(std::fabs(theirs - *ours) <= 1e-9 * std::fabs(*ours))) {
-            std::fprintf(stderr, "%s disagrees: q=%g R=%g Ts=%g: %.17g vs %.17g\n", peer, rod.q, rod.R, rod.Ts,
-                         theirs, *ours);
+            std::fprintf(stderr, "%s disagrees: q=%g R=%g Ts=%g: %.17g vs %.17g\n", peer, rod.q, rod.R, rod.Ts, theirs,
+                         *ours);
             std::abort();
         }
     }
@@ -144,7 +146,8 @@ void BM_sqrtnAndPowFloor(benchmark::State& state) {
             benchmark::DoNotOptimize(std::pow(rod.Ts, 4));
             benchmark::DoNotOptimize(std::pow(rod.Ts, 3));
             benchmark::DoNotOptimize(std::pow(rod.Ts, 2));
-            for (std::size_t k = 5 * i; k < 5 * i + 5; ++k) benchmark::DoNotOptimize(sqrtn(radicands[k].x, radicands[k].n));
+            for (std::size_t k = 5 * i; k < 5 * i + 5; ++k)
+                benchmark::DoNotOptimize(sqrtn(radicands[k].x, radicands[k].n));
         }
     }
     state.SetItemsProcessed(state.iterations() * rods().size());

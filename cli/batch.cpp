@@ -148,12 +148,15 @@ public:
             if (!mayWait && !input_.lineReady()) return Status::WouldWait;
             const long line = lineNumber_ + 1;
             switch (input_.appendLine(text, start + kMaxRecordBytes, error)) {
-                case Input::Line::Read: break;
-                case Input::Line::End: return Status::End;
+                case Input::Line::Read:
+                    break;
+                case Input::Line::End:
+                    return Status::End;
                 case Input::Line::TooLong:
                     error = onLine(line) + ": a record longer than 1 MiB";
                     return Status::Failed;
-                case Input::Line::Failed: return Status::Failed;
+                case Input::Line::Failed:
+                    return Status::Failed;
             }
             ++lineNumber_;
             if (!isBlank(withoutLineEnd(std::string_view(text).substr(start)))) {
@@ -177,15 +180,18 @@ public:
         while (inQuotes) {
             const std::size_t lineStart = text.size();
             switch (input_.appendLine(text, record.recordBegin + kMaxRecordBytes, error)) {
-                case Input::Line::Read: break;
+                case Input::Line::Read:
+                    break;
                 case Input::Line::End:
                     error = onLine(record.line) + ": a quoted field is never closed";
                     return Status::Failed;
                 case Input::Line::TooLong:
-                    error = onLine(record.line) + ": a record longer than 1 MiB, with a quoted field still open "
-                                                  "(is a closing quote missing?)";
+                    error = onLine(record.line) +
+                            ": a record longer than 1 MiB, with a quoted field still open "
+                            "(is a closing quote missing?)";
                     return Status::Failed;
-                case Input::Line::Failed: return Status::Failed;
+                case Input::Line::Failed:
+                    return Status::Failed;
             }
             ++lineNumber_;
             inQuotes = quotedFieldOpenAfter(std::string_view(text).substr(lineStart), true);
@@ -198,9 +204,7 @@ public:
     }
 
 private:
-    bool isSeparator(char c) const {
-        return separator_ != 0 ? c == separator_ : c == ',' || c == ';' || c == '\t';
-    }
+    bool isSeparator(char c) const { return separator_ != 0 ? c == separator_ : c == ',' || c == ';' || c == '\t'; }
 
     // Whether a quoted field is still open at the end of `line`. Only a quote
     // that starts a field opens one; a stray quote elsewhere is left for the
@@ -238,7 +242,8 @@ bool splitFields(std::string_view record, char separator, std::vector<std::strin
         const char* field = record.data();
         const char* const end = field + record.size();
         for (;;) {
-            const auto* next = static_cast<const char*>(std::memchr(field, separator, static_cast<std::size_t>(end - field)));
+            const auto* next =
+                static_cast<const char*>(std::memchr(field, separator, static_cast<std::size_t>(end - field)));
             if (next == nullptr) {
                 fields.emplace_back(field, static_cast<std::size_t>(end - field));
                 return true;
@@ -432,10 +437,15 @@ private:
         while (block.rows.size() < kBlockRows && block.text.size() < kBlockBytes) {
             Record record{};
             switch (reader_.next(block.text, record, mayWait && block.rows.empty(), block.readError)) {
-                case RecordReader::Status::Record: block.rows.push_back(record); break;
-                case RecordReader::Status::WouldWait: return BlockEnd::InputPaused;
-                case RecordReader::Status::End: return BlockEnd::InputEnded;
-                case RecordReader::Status::Failed: return BlockEnd::Failed;
+                case RecordReader::Status::Record:
+                    block.rows.push_back(record);
+                    break;
+                case RecordReader::Status::WouldWait:
+                    return BlockEnd::InputPaused;
+                case RecordReader::Status::End:
+                    return BlockEnd::InputEnded;
+                case RecordReader::Status::Failed:
+                    return BlockEnd::Failed;
             }
         }
         return BlockEnd::Full;

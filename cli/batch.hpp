@@ -1,8 +1,8 @@
 #pragma once
 // CSV in, CSV out: one case a row, the centre temperature appended as Tc.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>

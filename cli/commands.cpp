@@ -191,10 +191,10 @@ std::optional<std::array<double, 3>> readInputs(const Options& options, const te
     std::array<double, 3> values{};
     for (std::size_t i = 0; i < values.size(); ++i) {
         const std::string_view typed = unmarked(options.inputs[i]);
-        const text::NumberResult result =
-            culture ? text::parseNumber(typed, *culture) : text::parsePlainNumber(typed);
+        const text::NumberResult result = culture ? text::parseNumber(typed, *culture) : text::parsePlainNumber(typed);
         if (!result.ok()) {
-            error = std::string(kInputNames[i]) + ": " + quotedShort(typed) + " " + std::string(text::describe(result.error));
+            error = std::string(kInputNames[i]) + ": " + quotedShort(typed) + " " +
+                    std::string(text::describe(result.error));
             return std::nullopt;
         }
         values[i] = result.value;
@@ -210,7 +210,8 @@ std::string formatted(double value, const text::NumberCulture* culture) {
 // No physical solution: for a radius no rod has, the radius is named.
 int noSolution(double R, bool linearPower, const text::NumberCulture* culture) {
     const std::string radius = "R = " + formatted(R, culture) + " m";
-    if (R < 0) return fail(kExitNoSolution, "no physical solution: " + radius + ", and a rod's radius cannot be negative");
+    if (R < 0)
+        return fail(kExitNoSolution, "no physical solution: " + radius + ", and a rod's radius cannot be negative");
     if (linearPower && R == 0) {
         return fail(kExitNoSolution,
                     "no physical solution: " + radius + ", and a linear heat rate needs a rod of positive radius");
@@ -357,7 +358,8 @@ int runBatchMode(const Options& options, const text::NumberCulture* culture) {
     int in = STDIN_FILENO;
     if (!name.empty() && name != "-") {
         in = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) return fail(kExitBadInput, "--batch: cannot read " + quotedShort(name) + ": " + std::strerror(errno));
+        if (in < 0)
+            return fail(kExitBadInput, "--batch: cannot read " + quotedShort(name) + ": " + std::strerror(errno));
     }
     BatchOptions batchOptions;
     batchOptions.linearPower = options.linearPower;
@@ -377,9 +379,10 @@ int runBatchMode(const Options& options, const text::NumberCulture* culture) {
 }
 
 int runMode(int argc, char** argv) {
-    CLI::App app{"Centre temperature of a cylindrical uranium-oxide fuel rod, from the volumetric power of "
-                 "the fuel Q (W/m³), the rod radius R (m) and the surface temperature TS (°C).",
-                 kProgram};
+    CLI::App app{
+        "Centre temperature of a cylindrical uranium-oxide fuel rod, from the volumetric power of "
+        "the fuel Q (W/m³), the rod radius R (m) and the surface temperature TS (°C).",
+        kProgram};
     app.set_version_flag("--version", RODTEMP_VERSION);
     app.footer(kExamples);
     // help2man, which writes the manual page from this help, splits an option
@@ -389,8 +392,7 @@ int runMode(int argc, char** argv) {
     app.get_formatter()->column_width(35);
     Options options;
     app.add_flag("--roots", options.roots, "Print the four roots of the quartic, one per line: re im");
-    app.add_option("--locale", options.locale,
-                   "Read and write numbers as the window does in this locale, e.g. ru_RU");
+    app.add_option("--locale", options.locale, "Read and write numbers as the window does in this locale, e.g. ru_RU");
     app.add_flag("--linear-power", options.linearPower,
                  "Q (or column q of --batch) is the linear heat rate q' in W/m; q = q'/(pi R^2)");
     auto* batch = app.add_option("--batch", options.batch,

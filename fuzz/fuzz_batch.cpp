@@ -15,10 +15,9 @@
 #include "text/culture.hpp"
 
 namespace {
-const rodtemp::text::NumberCulture kCultures[] = {rodtemp::text::cultureForLocale("C"),
-                                                  rodtemp::text::cultureForLocale("ru_RU"),
-                                                  rodtemp::text::cultureForLocale("de_DE"),
-                                                  rodtemp::text::cultureForLocale("fr_FR")};
+const rodtemp::text::NumberCulture kCultures[] = {
+    rodtemp::text::cultureForLocale("C"), rodtemp::text::cultureForLocale("ru_RU"),
+    rodtemp::text::cultureForLocale("de_DE"), rodtemp::text::cultureForLocale("fr_FR")};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -12,9 +12,7 @@ namespace poly = polynomial;
 
 double temperatureIntegral(double T) { return (((poly::a * T + poly::b) * T + poly::c) * T + poly::d) * T; }
 
-double temperatureIntegralSlope(double T) {
-    return ((4 * poly::a * T + 3 * poly::b) * T + 2 * poly::c) * T + poly::d;
-}
+double temperatureIntegralSlope(double T) { return ((4 * poly::a * T + 3 * poly::b) * T + 2 * poly::c) * T + poly::d; }
 
 double conductorLimitIntegral() {
     static const double limit = temperatureIntegral(conductorLimitTemperature());
@@ -31,8 +29,7 @@ double centerRightHandSide(double q, double R, double Ts) {
 
 Roots temperatureRootsFor(double h) {
     Roots roots{};
-    Ferrari(roots, Complex(poly::a, 0), Complex(poly::b, 0), Complex(poly::c, 0), Complex(poly::d, 0),
-            Complex(-h, 0));
+    Ferrari(roots, Complex(poly::a, 0), Complex(poly::b, 0), Complex(poly::c, 0), Complex(poly::d, 0), Complex(-h, 0));
     return roots;
 }
 
@@ -62,9 +59,7 @@ std::optional<double> centerTemperatureFromRoots(double q, double R, double Ts) 
     return exactTemperature({q, R, Ts}, smallerOfTheRealPair(centerTemperatureRoots(q, R, Ts)));
 }
 
-double volumetricPower(double linearPower, double R) {
-    return linearPower / (std::numbers::pi * (R * R));
-}
+double volumetricPower(double linearPower, double R) { return linearPower / (std::numbers::pi * (R * R)); }
 
 std::vector<ProfilePoint> temperatureProfile(double q, double R, double Ts, int n) {
     std::vector<ProfilePoint> profile;

@@ -23,8 +23,16 @@ struct Complex {
 
     // Compound operations read both parts of the right operand before storing
     // either part of the left one, so x op= x is safe.
-    constexpr Complex& operator+=(Complex r) { re = re + r.re; im = im + r.im; return *this; }
-    constexpr Complex& operator-=(Complex r) { re = re - r.re; im = im - r.im; return *this; }
+    constexpr Complex& operator+=(Complex r) {
+        re = re + r.re;
+        im = im + r.im;
+        return *this;
+    }
+    constexpr Complex& operator-=(Complex r) {
+        re = re - r.re;
+        im = im - r.im;
+        return *this;
+    }
     // The plain product: no rescaling, no recovery of infinities from NaN.
     constexpr Complex& operator*=(Complex r) {
         const double newRe = re * r.re - im * r.im;
@@ -34,8 +42,16 @@ struct Complex {
         return *this;
     }
     Complex& operator/=(Complex r);  // Smith's method, see complex.cpp
-    constexpr Complex& operator*=(double s) { re = re * s; im = im * s; return *this; }
-    constexpr Complex& operator/=(double s) { re = re / s; im = im / s; return *this; }
+    constexpr Complex& operator*=(double s) {
+        re = re * s;
+        im = im * s;
+        return *this;
+    }
+    constexpr Complex& operator/=(double s) {
+        re = re / s;
+        im = im / s;
+        return *this;
+    }
 };
 
 constexpr Complex operator-(Complex z) { return {-z.re, -z.im}; }

@@ -62,9 +62,7 @@ std::int64_t keyOf(double x) {
     const auto bits = std::bit_cast<std::int64_t>(x);
     return bits < 0 ? -(bits & std::numeric_limits<std::int64_t>::max()) : bits;
 }
-double doubleOf(std::int64_t key) {
-    return key < 0 ? -std::bit_cast<double>(-key) : std::bit_cast<double>(key);
-}
+double doubleOf(std::int64_t key) { return key < 0 ? -std::bit_cast<double>(-key) : std::bit_cast<double>(key); }
 bool isEven(double x) { return (std::bit_cast<std::uint64_t>(x) & 1) == 0; }
 double nextUp(double x) { return doubleOf(keyOf(x) + 1); }
 double nextDown(double x) { return doubleOf(keyOf(x) - 1); }
@@ -92,9 +90,7 @@ double scaledIntegralMagnitude(double x) {
     const double ax = std::fabs(x);
     return (((-poly::a10 * ax + poly::b10) * ax - poly::c10) * ax + poly::d10) * ax;
 }
-double scaledSlope(double x) {
-    return ((4 * poly::a10 * x + 3 * poly::b10) * x + 2 * poly::c10) * x + poly::d10;
-}
+double scaledSlope(double x) { return ((4 * poly::a10 * x + 3 * poly::b10) * x + 2 * poly::c10) * x + poly::d10; }
 // Horner's rule of degree three in double errs by less than 6·2^-53 of the
 // sum of the absolute values of its terms.
 double scaledSlopeError(double x) {
@@ -141,8 +137,7 @@ mpq_class discriminant(const mpq_class& H) {
            144 * a * a * c * d * d * e - 27 * a * a * d * d * d * d + 144 * a * b * b * c * e * e -
            6 * a * b * b * d * d * e - 80 * a * b * c * c * d * e + 18 * a * b * c * d * d * d +
            16 * a * c * c * c * c * e - 4 * a * c * c * c * d * d - 27 * b * b * b * b * e * e +
-           18 * b * b * b * c * d * e - 4 * b * b * b * d * d * d - 4 * b * b * c * c * c * e +
-           b * b * c * c * d * d;
+           18 * b * b * b * c * d * e - 4 * b * b * b * d * d * d - 4 * b * b * c * c * c * e + b * b * c * c * d * d;
 }
 
 // ---- Constants of the model, computed once -----------------------------------------
@@ -152,16 +147,16 @@ mpq_class discriminant(const mpq_class& H) {
 constexpr int kSeedIntervals = 512;
 
 struct Model {
-    double belowLimit = 0;  // the largest double below T*
-    double aboveLimit = 0;  // the smallest double above T*
+    double belowLimit = 0;                 // the largest double below T*
+    double aboveLimit = 0;                 // the smallest double above T*
     bool limitMidpointBelowLimit = false;  // whether their midpoint lies below T*
-    DoubleDouble limitIntegral;  // 10¹⁰·F*, within limitIntegralError
+    DoubleDouble limitIntegral;            // 10¹⁰·F*, within limitIntegralError
     double limitIntegralError = 0;
-    mpq_class absoluteZero;     // −273.15
-    mpq_class zeroIntegral;     // 10¹⁰·F(−273.15)
+    mpq_class absoluteZero;       // −273.15
+    mpq_class zeroIntegral;       // 10¹⁰·F(−273.15)
     DoubleDouble zeroIntegralDD;  // the same within zeroIntegralError
     double zeroIntegralError = 0;
-    double lowestKeyBelow = 0;  // a double whose upper midpoint lies below −273.15
+    double lowestKeyBelow = 0;     // a double whose upper midpoint lies below −273.15
     double seedLimitIntegral = 0;  // F* in °C units, for the seed
     double seedStep = 0;
     std::array<double, kSeedIntervals + 1> seedT{};
@@ -259,7 +254,8 @@ Equation equationOf(const RodPoint& p) {
     const double sourceSlack = std::fabs(p.q) * 0x1p-1068 * poly::scale;
     const DoubleDouble F = scaledIntegral(p.Ts);
     const DoubleDouble sum = detail::twoSum(F.hi, source.hi);
-    return {p, {sum.hi, sum.lo + (F.lo + source.lo)},
+    return {p,
+            {sum.hi, sum.lo + (F.lo + source.lo)},
             kRelativeBound * (kMaxIntegralMagnitude + sourceMagnitude) + sourceSlack + kUnderflowSlack};
 }
 
@@ -296,9 +292,7 @@ Verdict fastVerdict(const Equation& eq) {
     return Verdict::inside;
 }
 
-bool exactlyInside(const mpq_class& H) {
-    return H >= model().zeroIntegral && sgn(discriminant(H)) < 0;
-}
+bool exactlyInside(const mpq_class& H) { return H >= model().zeroIntegral && sgn(discriminant(H)) < 0; }
 
 // G at t in double-double, within `error`, with the slope there.
 struct Residual {
@@ -312,8 +306,10 @@ Residual residualAt(const Equation& eq, double t) {
     // hi + lo need not be normalised here: the signs read them as a sum.
     const DoubleDouble F = scaledIntegral(t);
     const DoubleDouble s = detail::twoSum(F.hi, -eq.rhs.hi);
-    return {{s.hi, s.lo + (F.lo - eq.rhs.lo)}, eq.rhsError + kRelativeBound * kMaxIntegralMagnitude,
-            scaledSlope(t), kMaxSlopeError};
+    return {{s.hi, s.lo + (F.lo - eq.rhs.lo)},
+            eq.rhsError + kRelativeBound * kMaxIntegralMagnitude,
+            scaledSlope(t),
+            kMaxSlopeError};
 }
 
 // The signs of G(t + δ) for two nearby δ (as δhi + δlo within δError), each
@@ -442,7 +438,7 @@ FastAnswer fastTemperature(const Model& m, const RodPoint& p, std::optional<doub
         // The midpoints to next's neighbours; a midpoint beyond T* lies above T̂.
         const bool upperBeyondLimit = next >= m.aboveLimit || (next == m.belowLimit && !m.limitMidpointBelowLimit);
         const bool lowerBeyondLimit = next >= m.aboveLimit && !m.limitMidpointBelowLimit;
-        const DoubleDouble step = detail::twoSum(next, -t);  // exact
+        const DoubleDouble step = detail::twoSum(next, -t);                                 // exact
         const DoubleDouble toLower = detail::twoSum(step.hi, (nextDown(next) - next) / 2);  // exact
         const DoubleDouble toUpper = detail::twoSum(step.hi, (nextUp(next) - next) / 2);    // exact
         const auto [lowerSign, upperSign] =
@@ -543,7 +539,8 @@ Boundary boundaryAbove(GridPoint g) { return {2 * g.digits + 1, g.exponent}; }
 // rounded from the double).
 GridPoint digitsOf(double x, int n) {
     char buffer[48];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, n - 1).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, n - 1).ptr;
     std::uint64_t digits = 0;
     const char* c = buffer;
     for (; c != end && *c != 'e'; ++c) {
@@ -606,7 +603,8 @@ Decimal exactTemperatureDigits(const RodPoint& p, double t, int significant) {
         const int towardsRoot = negative ? 1 : -1;  // sign(|T̂| − |b|) = this · sign(G(±|b|))
         if (exactSource) {
             // T̂ = T_s: compare decimals with the double exactly.
-            const mpq_class value = mpq_class(mpz_class(static_cast<unsigned long>(b.twiceDigits))) * exactPowerOfTen(b.exponent) / 2;
+            const mpq_class value =
+                mpq_class(mpz_class(static_cast<unsigned long>(b.twiceDigits))) * exactPowerOfTen(b.exponent) / 2;
             return sgn(abs(exactly(t)) - value);
         }
         if (fast && std::abs(b.exponent) <= 22 && b.twiceDigits < (std::uint64_t{1} << 53)) {
@@ -620,7 +618,8 @@ Decimal exactTemperatureDigits(const RodPoint& p, double t, int significant) {
             }
         }
         exactPaths.fetch_add(1, std::memory_order_relaxed);
-        mpq_class value = mpq_class(mpz_class(static_cast<unsigned long>(b.twiceDigits))) * exactPowerOfTen(b.exponent) / 2;
+        mpq_class value =
+            mpq_class(mpz_class(static_cast<unsigned long>(b.twiceDigits))) * exactPowerOfTen(b.exponent) / 2;
         if (negative) value = -value;
         return towardsRoot * exactCompare(value, rhs());
     };

@@ -24,10 +24,10 @@ namespace rodtemp {
 // A rod and a radius in it. r is taken between 0 and R, as the profile
 // computes it.
 struct RodPoint {
-    double q;       // W/m³
-    double R;       // m
-    double Ts;      // °C
-    double r = 0;   // m from the axis
+    double q;      // W/m³
+    double R;      // m
+    double Ts;     // °C
+    double r = 0;  // m from the axis
 };
 
 // The double nearest T̂, or none when there is no physical root. `start` is

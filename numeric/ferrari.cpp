@@ -9,7 +9,8 @@ namespace {
 // Cube roots of unity, both literal: ω̄ computed as ω·ω would round differently.
 constexpr Complex kOmega{-0.5, std::numbers::sqrt3 / 2};
 constexpr Complex kOmegaBar{-0.5, -(std::numbers::sqrt3 / 2)};
-static_assert(std::numbers::sqrt3 / 2 == 0.8660254037844386, "ω's imaginary part is the literal the solver is pinned to");
+static_assert(std::numbers::sqrt3 / 2 == 0.8660254037844386,
+              "ω's imaginary part is the literal the solver is pinned to");
 // Below this squared modulus s counts as zero: the smallest positive normal.
 constexpr double kDoubleRootThreshold = std::numeric_limits<double>::min();
 

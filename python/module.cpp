@@ -290,8 +290,8 @@ PYBIND11_MODULE(_rodtemp, m) {
     m.attr("__version__") = RODTEMP_VERSION;
     m.attr("MELTING_POINT") = rodtemp::kMeltingPointCelsius;
     m.attr("CONDUCTOR_LIMIT") = rodtemp::conductorLimitTemperature();
-    m.def("center_temperature", &centerTemperature, py::arg("q"), py::arg("R"), py::arg("Ts"),
-          py::arg("linear_power"), py::arg("threads").none(true));
+    m.def("center_temperature", &centerTemperature, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
+          py::arg("threads").none(true));
     m.def("roots", &roots, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
           py::arg("threads").none(true));
     m.def("profile", &profile, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("n"), py::arg("linear_power"));

@@ -26,9 +26,8 @@ inline ::testing::AssertionResult sameBits(double actual, double expected) {
         std::bit_cast<std::uint64_t>(actual) == std::bit_cast<std::uint64_t>(expected)) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "got " << hexfloat(actual) << " (" << actual
-                                         << "), expected " << hexfloat(expected) << " (" << expected
-                                         << ")";
+    return ::testing::AssertionFailure() << "got " << hexfloat(actual) << " (" << actual << "), expected "
+                                         << hexfloat(expected) << " (" << expected << ")";
 }
 
 inline ::testing::AssertionResult sameBits(Complex actual, Complex expected) {

@@ -22,21 +22,31 @@ struct RootsCase {
 
 TEST(CenterTemperatureRoots, OrderOfTheRoots) {
     const RootsCase cases[] = {
-        {"typical rod", 1e8, 0.005, 300,
+        {"typical rod",
+         1e8,
+         0.005,
+         300,
          {{{1799.251214, -2310.460882}, {404.673450, 0}, {6596.824123, 0}, {1799.251214, 2310.460882}}}},
         // The radicand of r₁ has imaginary part −0.0, which puts −i first.
-        {"hot rod", 1e9, 0.005, 300,
+        {"hot rod",
+         1e9,
+         0.005,
+         300,
          {{{1012.854518, -1926.234339}, {1012.854518, 1926.234339}, {6298.336192, 0}, {2275.954771, 0}}}},
-        {"no source reproduces the surface", 0, 0.005, 300,
+        {"no source reproduces the surface",
+         0,
+         0.005,
+         300,
          {{{1837.547347, -2371.975002}, {300.000000, 0}, {6624.905306, 0}, {1837.547347, 2371.975002}}}},
-        {"physical root first", 5e8, 0.006, 350,
+        {"physical root first",
+         5e8,
+         0.006,
+         350,
          {{{1674.255552, 0}, {1270.578494, -1912.436678}, {6384.587459, 0}, {1270.578494, 1912.436678}}}},
         // h overflows the solver's intermediates to NaN before the resolvent
         // is formed: the roots of the NaN case.
-        {"huge source", 1e300, 1, 0,
-         {{{1675.748, -2148.882}, {1675.748, 2148.882}, {6525.003, 0}, {723.500, 0}}}},
-        {"huge sink", -1e100, 1, 0,
-         {{{1675.748, -2148.882}, {1675.748, 2148.882}, {6525.003, 0}, {723.500, 0}}}},
+        {"huge source", 1e300, 1, 0, {{{1675.748, -2148.882}, {1675.748, 2148.882}, {6525.003, 0}, {723.500, 0}}}},
+        {"huge sink", -1e100, 1, 0, {{{1675.748, -2148.882}, {1675.748, 2148.882}, {6525.003, 0}, {723.500, 0}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,9 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -151,11 +151,9 @@ protected:
 // Every error is one line on standard error, short, with no control
 // characters a terminal would act on.
 bool oneLine(const std::string& text) {
-    const bool printable = std::none_of(text.begin(), text.end() - (text.empty() ? 0 : 1), [](char c) {
-        return (c >= 0 && c < 0x20) || c == 0x7F;
-    });
-    return !text.empty() && text.back() == '\n' && text.find('\n') == text.size() - 1 && printable &&
-           text.size() < 400;
+    const bool printable = std::none_of(text.begin(), text.end() - (text.empty() ? 0 : 1),
+                                        [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; });
+    return !text.empty() && text.back() == '\n' && text.find('\n') == text.size() - 1 && printable && text.size() < 400;
 }
 
 // The exact exit code and standard output, and either no standard error at
@@ -193,13 +191,19 @@ TEST_F(Cli, SingleCases) {
         {"negative source is a positional", {"-1e8", "0.005", "300"}, 0, "206.01639723737185\n", ""},
         {"Russian culture", {"--locale", "ru_RU", "1e8", "0,005", "300"}, 0, "404,673449543778\n", ""},
         {"linear heat rate", {"--linear-power", "7853.981633974483", "0.005", "300"}, 0, "404.6734495437784\n", ""},
-        {"roots in the solver's order", {"--roots", "1e9", "0.005", "300"}, 0,
+        {"roots in the solver's order",
+         {"--roots", "1e9", "0.005", "300"},
+         0,
          "1012.8545184410222 -1926.2343387600038\n1012.8545184410219 1926.2343387600038\n"
-         "6298.33619162111 0\n2275.954771496844 0\n", ""},
+         "6298.33619162111 0\n2275.954771496844 0\n",
+         ""},
         // The roots no longer depend on h, and one of them is real and finite.
-        {"roots of a NaN input", {"--roots", "nan", "0.005", "300"}, 0,
+        {"roots of a NaN input",
+         {"--roots", "nan", "0.005", "300"},
+         0,
          "1675.7481502883018 -2148.8816331449843\n1675.7481502883013 2148.8816331449843\n"
-         "6525.003293723148 0\n723.500405700247 0\n", ""},
+         "6525.003293723148 0\n723.500405700247 0\n",
+         ""},
         {"melting is a warning", {"2e9", "0.005", "400"}, 0, "4157.851310715465\n", "melt"},
         {"NaN has no solution", {"nan", "0.005", "300"}, 1, "", "no physical solution"},
         {"infinity has no solution", {"inf", "0.005", "300"}, 1, "", "no physical solution"},
@@ -225,31 +229,59 @@ TEST_F(Cli, SingleCases) {
         {"decimal comma after the minus", {"--locale", "ru_RU", "1e8", "0,005", "-,5"}, 0, "74,1008156163106\n", ""},
         {"after --", {"--", "-.5", "0.005", "300"}, 0, "299.9999995053227\n", ""},
         {"an unknown short option stays one", {"-x", "1e8", "0.005", "300"}, 2, "", "not expected: -x"},
-        {"an option's value is not taken for a number", {"--profile", "-.5", "1", "2", "3"}, 2, "",
+        {"an option's value is not taken for a number",
+         {"--profile", "-.5", "1", "2", "3"},
+         2,
+         "",
          "--profile: expected a whole number from 1 to 10000000, not '-.5'"},
         // What a terminal can show: long words cut short, control characters escaped.
-        {"long argument", {std::string(100'000, '7') + "x", "0.005", "300"}, 2, "",
+        {"long argument",
+         {std::string(100'000, '7') + "x", "0.005", "300"},
+         2,
+         "",
          "Q: '" + std::string(40, '7') + "…' is not a number"},
         {"escape sequence", {"\x1b[31m1e8", "0.005", "300"}, 2, "", "Q: '\\x1b[31m1e8' is not a number"},
-        {"C1 control and a byte that is not UTF-8", {"\xc2\x9b" "31m\xff", "0.005", "300"}, 2, "",
+        {"C1 control and a byte that is not UTF-8",
+         {"\xc2\x9b"
+          "31m\xff",
+          "0.005", "300"},
+         2,
+         "",
          "Q: '\\xc2\\x9b31m\\xff' is not a number"},
-        {"long Cyrillic argument, cut by characters", {repeated("ж", 50), "0.005", "300"}, 2, "",
+        {"long Cyrillic argument, cut by characters",
+         {repeated("ж", 50), "0.005", "300"},
+         2,
+         "",
          "Q: '" + repeated("ж", 40) + "…' is not a number"},
-        {"long unknown option", {"--" + std::string(100'000, 'x'), "1e8", "0.005", "300"}, 2, "",
+        {"long unknown option",
+         {"--" + std::string(100'000, 'x'), "1e8", "0.005", "300"},
+         2,
+         "",
          "--" + std::string(38, 'x') + "…"},
-        {"escape sequence in an unknown option", {"--\x1b]0;title\x07", "1", "2", "3"}, 2, "",
-         "--\\x1b]0;title\\x07"},
+        {"escape sequence in an unknown option", {"--\x1b]0;title\x07", "1", "2", "3"}, 2, "", "--\\x1b]0;title\\x07"},
         {"long locale", {"--locale", std::string(100'000, 'x'), "1", "2", "3"}, 2, "", std::string(40, 'x') + "…'"},
         {"long file", {"--batch", std::string(100'000, 'x')}, 2, "", "cannot read '" + std::string(40, 'x') + "…'"},
-        {"profile takes a whole number", {"--profile", "1e3", "4e8", "0.0041", "400"}, 2, "",
+        {"profile takes a whole number",
+         {"--profile", "1e3", "4e8", "0.0041", "400"},
+         2,
+         "",
          "--profile: expected a whole number from 1 to 10000000, not '1e3'"},
-        {"threads take a whole number", {"--batch", "--threads", "two"}, 2, "",
+        {"threads take a whole number",
+         {"--batch", "--threads", "two"},
+         2,
+         "",
          "--threads: expected a whole number from 1 to 1024, not 'two'"},
-        {"batch with a second file", {"--batch", "a.csv", "b.csv"}, 2, "",
+        {"batch with a second file",
+         {"--batch", "a.csv", "b.csv"},
+         2,
+         "",
          "--batch reads its cases from one CSV file: unexpected argument 'b.csv'"},
         {"profile of a rod without a radius", {"--profile", "10", "4e8", "0", "400"}, 2, "", "--profile: R = 0 m"},
         {"profile of a negative radius", {"--profile", "10", "4e8", "-0.0041", "400"}, 1, "", "R = -0.0041 m"},
-        {"plot to no file name", {"--profile", "10", "--plot", "", "4e8", "0.0041", "400"}, 2, "",
+        {"plot to no file name",
+         {"--profile", "10", "--plot", "", "4e8", "0.0041", "400"},
+         2,
+         "",
          "--plot: the file name is empty"},
     };
     for (const Case& c : cases) {
@@ -261,7 +293,8 @@ TEST_F(Cli, SingleCases) {
 TEST_F(Cli, HelpAndVersion) {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--roots", "--locale", "--linear-power", "--batch", "--threads", "--profile", "--plot"}) {
+    for (const char* option :
+         {"--roots", "--locale", "--linear-power", "--batch", "--threads", "--profile", "--plot"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const Outcome version = run({"--version"});
@@ -278,7 +311,6 @@ struct BatchCase {
     std::vector<std::string> options = {};  // besides --batch
 };
 
-
 TEST_F(Cli, BatchInputAsUsersWriteIt) {
     const BatchCase cases[] = {
         {"columns in any order, extras pass through", "id,Ts,q,R\nA,300,1e8,0.005\nB,300,nan,0.005\n", 0,
@@ -287,7 +319,8 @@ TEST_F(Cli, BatchInputAsUsersWriteIt) {
          "name,q,R,Ts,Tc\n\"rod \"\"7\"\", hot\",\"1e8\",0.005, 300 ,404.6734495437784\n", ""},
         {"quoted line break", "note,q,R,Ts\n\"two \"\"\nlines\",1e8,0.005,300\n", 0,
          "note,q,R,Ts,Tc\n\"two \"\"\nlines\",1e8,0.005,300,404.6734495437784\n", ""},
-        {"CRLF line ends are kept", "q,R,Ts\r\n1e8,0.005,300\r\n", 0, "q,R,Ts,Tc\r\n1e8,0.005,300,404.6734495437784\r\n", ""},
+        {"CRLF line ends are kept", "q,R,Ts\r\n1e8,0.005,300\r\n", 0,
+         "q,R,Ts,Tc\r\n1e8,0.005,300,404.6734495437784\r\n", ""},
         {"byte-order mark", "\xEF\xBB\xBFq,R,Ts\n1e8,0.005,300", 0,
          "\xEF\xBB\xBFq,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n", ""},
         {"header only", "q,R,Ts\n", 0, "q,R,Ts,Tc\n", ""},
@@ -306,8 +339,9 @@ TEST_F(Cli, BatchInputAsUsersWriteIt) {
         // Memory stays bounded: no record is read past 1 MiB.
         {"line over 1 MiB", "q,R,Ts\n" + std::string(2 << 20, '7') + ",0.005,300\n", 2, "q,R,Ts,Tc\n",
          "line 2: a record longer than 1 MiB"},
-        {"unclosed quote early in a long file", "q,R,Ts\n1e8,0.005,300\n\"1e8,0.005,300\n" + repeated("1e8,0.005,300\n", 100'000),
-         2, "q,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n",
+        {"unclosed quote early in a long file",
+         "q,R,Ts\n1e8,0.005,300\n\"1e8,0.005,300\n" + repeated("1e8,0.005,300\n", 100'000), 2,
+         "q,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n",
          "line 3: a record longer than 1 MiB, with a quoted field still open"},
         // Separators as spreadsheets write them, found from the header.
         {"semicolons", "q;R;Ts\n1e8;0.005;300\n", 0, "q;R;Ts;Tc\n1e8;0.005;300;404.6734495437784\n", ""},
@@ -319,15 +353,35 @@ TEST_F(Cli, BatchInputAsUsersWriteIt) {
          "id;no,q,R,Ts,Tc\n7;1,1e8,0.005,300,404.6734495437784\n", ""},
         {"no separator finds the columns", "q;R\n", 2, "", "line 1: the header has no column 'Ts'"},
         // Numbers read, and Tc written, as the window does in a culture.
-        {"Russian spreadsheet", "q;R;Ts\n100000000;0,005;300\n", 0, "q;R;Ts;Tc\n100000000;0,005;300;404,673449543778\n",
-         "", {"--locale", "ru_RU"}},
-        {"Russian groups, tabs", "q\tR\tTs\n500 000 000\t0,006\t350\n", 0,
-         "q\tR\tTs\tTc\n500 000 000\t0,006\t350\t1674,25555219047\n", "", {"--locale", "ru_RU"}},
-        {"a point in a comma culture", "q;R;Ts\n1e8;0.005;300\n", 2, "q;R;Ts;Tc\n",
-         "line 2, column R: '0.005' is not a number", {"--locale", "ru_RU"}},
-        {"decimal commas between commas", "q,R,Ts\n1e8,0,005,300\n", 2, "", "separate the columns with ';'",
+        {"Russian spreadsheet",
+         "q;R;Ts\n100000000;0,005;300\n",
+         0,
+         "q;R;Ts;Tc\n100000000;0,005;300;404,673449543778\n",
+         "",
          {"--locale", "ru_RU"}},
-        {"point culture, commas", "q,R,Ts\n1e8,0.005,300\n", 0, "q,R,Ts,Tc\n1e8,0.005,300,404.673449543778\n", "",
+        {"Russian groups, tabs",
+         "q\tR\tTs\n500 000 000\t0,006\t350\n",
+         0,
+         "q\tR\tTs\tTc\n500 000 000\t0,006\t350\t1674,25555219047\n",
+         "",
+         {"--locale", "ru_RU"}},
+        {"a point in a comma culture",
+         "q;R;Ts\n1e8;0.005;300\n",
+         2,
+         "q;R;Ts;Tc\n",
+         "line 2, column R: '0.005' is not a number",
+         {"--locale", "ru_RU"}},
+        {"decimal commas between commas",
+         "q,R,Ts\n1e8,0,005,300\n",
+         2,
+         "",
+         "separate the columns with ';'",
+         {"--locale", "ru_RU"}},
+        {"point culture, commas",
+         "q,R,Ts\n1e8,0.005,300\n",
+         0,
+         "q,R,Ts,Tc\n1e8,0.005,300,404.673449543778\n",
+         "",
          {"--locale", "en_US"}},
         // Blank lines: kept between rows as they were, dropped at the end.
         {"blank lines", "q,R,Ts\n\n1e8,0.005,300\n \t\r\n1e8,0.005,300\n\n\r\n", 0,
@@ -586,7 +640,8 @@ TEST_F(Cli, PlotWithoutADisplay) {
     EXPECT_NE(slurp(dir / "p.svg").find("2840"), std::string::npos);
     EXPECT_EQ(slurp(dir / "p.png").substr(1, 3), "PNG");
 
-    const Outcome unwritable = run({"--profile", "5", "--plot", (dir / "no" / "p.png").string(), "4e8", "0.0041", "400"});
+    const Outcome unwritable =
+        run({"--profile", "5", "--plot", (dir / "no" / "p.png").string(), "4e8", "0.0041", "400"});
     EXPECT_EQ(unwritable.exitCode, 2);
     EXPECT_TRUE(oneLine(unwritable.err)) << unwritable.err;
     const Outcome wrongKind = run({"--profile", "5", "--plot", (dir / "p.jpg").string(), "4e8", "0.0041", "400"});
@@ -644,8 +699,8 @@ TEST_F(Cli, PlotWithoutItsPlugIn) {
 TEST_F(Cli, PlotOfManyPoints) {
     const Streams discarded{.out = "/dev/null"};
     auto plot = [&](const char* points, const std::string& name) {
-        const Outcome r = run({"--profile", points, "--plot", (dir / name).string(), "4e8", "0.0041", "400"}, "",
-                              discarded);
+        const Outcome r =
+            run({"--profile", points, "--plot", (dir / name).string(), "4e8", "0.0041", "400"}, "", discarded);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r;
     };
@@ -683,7 +738,8 @@ Box onPage(const std::string& transform, Box local) {
     for (const double x : {local.left, local.right}) {
         for (const double y : {local.top, local.bottom}) {
             const double px = m[0] * x + m[2] * y + m[4], py = m[1] * x + m[3] * y + m[5];
-            page = {std::min(page.left, px), std::min(page.top, py), std::max(page.right, px), std::max(page.bottom, py)};
+            page = {std::min(page.left, px), std::min(page.top, py), std::max(page.right, px),
+                    std::max(page.bottom, py)};
         }
     }
     return page;

@@ -107,8 +107,8 @@ TEST(ExactTemperature, TinyRootsAroundZero) {
     // a double's precision (the next term of F is 5e-4·T relative), a
     // quotient MPFR rounds correctly; the bisection reference cannot reach it.
     // A negative one too small for any double is −0.
-    for (const auto& [q, R] : {std::pair{1e-3, 1e-150}, std::pair{3.0, 1e-160}, std::pair{7e-5, 3e-10},
-                               std::pair{-5e-324, 1e-30}}) {
+    for (const auto& [q, R] :
+         {std::pair{1e-3, 1e-150}, std::pair{3.0, 1e-160}, std::pair{7e-5, 3e-10}, std::pair{-5e-324, 1e-30}}) {
         SCOPED_TRACE(::testing::Message() << "q=" << q << " R=" << R);
         mpfr_t x, d;
         mpfr_inits2(400, x, d, static_cast<mpfr_ptr>(nullptr));

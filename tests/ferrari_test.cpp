@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "bits.hpp"
-#include "numeric/temperature_polynomial.hpp"
 #include "numeric/ferrari.hpp"
+#include "numeric/temperature_polynomial.hpp"
 
 namespace rodtemp {
 namespace {
@@ -41,10 +41,22 @@ TEST(Ferrari, RootsComeInTheSolversOrder) {
         {"squared quadratic", 1, 0, 2, 0, 1, {{{0, -1}, {0, -1}, {0, 1}, {0, 1}}}, 1e-8},
         // The temperature polynomial with a NaN or infinite constant term:
         // y = c/3 and the roots no longer depend on e.
-        {"NaN constant term", polynomial::a, polynomial::b, polynomial::c, polynomial::d, kNaN,
-         {{{1675.748, -2148.882}, {1675.748, 2148.882}, {6525.003, 0}, {723.500, 0}}}, 1e-3},
-        {"infinite constant term", polynomial::a, polynomial::b, polynomial::c, polynomial::d, std::numeric_limits<double>::infinity(),
-         {{{1675.748, -2148.882}, {1675.748, 2148.882}, {6525.003, 0}, {723.500, 0}}}, 1e-3},
+        {"NaN constant term",
+         polynomial::a,
+         polynomial::b,
+         polynomial::c,
+         polynomial::d,
+         kNaN,
+         {{{1675.748, -2148.882}, {1675.748, 2148.882}, {6525.003, 0}, {723.500, 0}}},
+         1e-3},
+        {"infinite constant term",
+         polynomial::a,
+         polynomial::b,
+         polynomial::c,
+         polynomial::d,
+         std::numeric_limits<double>::infinity(),
+         {{{1675.748, -2148.882}, {1675.748, 2148.882}, {6525.003, 0}, {723.500, 0}}},
+         1e-3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,9 +17,9 @@ public:
     // The root, bracketed to 2^-(bits − 20) relative.
     struct Root {
         bool physical = false;
-        bool exactlySurface = false;  // the right-hand side is F(T_s) itself
-        double nearest = 0;           // the double nearest the root
-        bool nearestDecided = true;   // false when the bracket straddles a midpoint
+        bool exactlySurface = false;    // the right-hand side is F(T_s) itself
+        double nearest = 0;             // the double nearest the root
+        bool nearestDecided = true;     // false when the bracket straddles a midpoint
         std::string lowText, highText;  // the bracket's ends, 15 significant digits
     };
 

@@ -53,7 +53,10 @@ private:
                 seen.buttons << b->text();
                 if (b->text() == answer) chosen = b;
             }
-            if (chosen) chosen->click(); else box->reject();
+            if (chosen)
+                chosen->click();
+            else
+                box->reject();
         });
         control<QPushButton>("button1")->click();
         if (answer.isEmpty() && seen.shown) qWarning() << "unexpected dialog:" << seen.text;
@@ -129,13 +132,17 @@ private slots:
     void accessibleNames_data() {
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("name");
-        QTest::newRow("power") << "textBox1" << "Мощность источника, Вт/м^3";
-        QTest::newRow("radius") << "textBox2" << "Радиус топливного стержня, м";
+        QTest::newRow("power") << "textBox1"
+                               << "Мощность источника, Вт/м^3";
+        QTest::newRow("radius") << "textBox2"
+                                << "Радиус топливного стержня, м";
         QTest::newRow("label on two lines") << "textBox3"
                                             << "Заданное значение температуры поверхности топливного стержня, \u0421^o";
         QTest::newRow("read-only result, label ending in a line break")
-            << "textBox4" << "Температураа в центре топливного стержня, \u0421^o";
-        QTest::newRow("button keeps its text") << "button1" << "Решить";
+            << "textBox4"
+            << "Температураа в центре топливного стержня, \u0421^o";
+        QTest::newRow("button keeps its text") << "button1"
+                                               << "Решить";
     }
     void accessibleNames() {
         QFETCH(QString, object);
@@ -152,14 +159,46 @@ private slots:
         QTest::addColumn<QString>("R");
         QTest::addColumn<QString>("Ts");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("typical rod, point culture") << "C" << "1e8" << "0.005" << "300" << "404.673449543778";
-        QTest::newRow("typical rod, Russian") << "ru_RU" << "1e8" << "0,005" << "300" << "404,673449543778";
-        QTest::newRow("hot rod") << "C" << " 1E9 " << "0.005" << "+300" << "2275.95477149684";
-        QTest::newRow("grouped digits") << "ru_RU" << "500 000 000" << "0,006" << "350" << "1674,25555219047";
-        QTest::newRow("NaN power") << "ru_RU" << "не число" << "0,005" << "300" << "Нет решения";
-        QTest::newRow("rod would melt the polynomial") << "C" << "1e10" << "0.005" << "300" << "Нет решения";
-        QTest::newRow("comma is a group separator") << "C" << "1e8" << "0,005" << "300" << "Нет решения";
-        QTest::newRow("negative radius") << "C" << "1e8" << "-0.005" << "300" << "Нет решения";
+        QTest::newRow("typical rod, point culture") << "C"
+                                                    << "1e8"
+                                                    << "0.005"
+                                                    << "300"
+                                                    << "404.673449543778";
+        QTest::newRow("typical rod, Russian") << "ru_RU"
+                                              << "1e8"
+                                              << "0,005"
+                                              << "300"
+                                              << "404,673449543778";
+        QTest::newRow("hot rod") << "C"
+                                 << " 1E9 "
+                                 << "0.005"
+                                 << "+300"
+                                 << "2275.95477149684";
+        QTest::newRow("grouped digits") << "ru_RU"
+                                        << "500 000 000"
+                                        << "0,006"
+                                        << "350"
+                                        << "1674,25555219047";
+        QTest::newRow("NaN power") << "ru_RU"
+                                   << "не число"
+                                   << "0,005"
+                                   << "300"
+                                   << "Нет решения";
+        QTest::newRow("rod would melt the polynomial") << "C"
+                                                       << "1e10"
+                                                       << "0.005"
+                                                       << "300"
+                                                       << "Нет решения";
+        QTest::newRow("comma is a group separator") << "C"
+                                                    << "1e8"
+                                                    << "0,005"
+                                                    << "300"
+                                                    << "Нет решения";
+        QTest::newRow("negative radius") << "C"
+                                         << "1e8"
+                                         << "-0.005"
+                                         << "300"
+                                         << "Нет решения";
     }
     void solves() {
         QFETCH(QString, locale);
@@ -182,11 +221,22 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("fieldLabel");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("empty power") << "" << "0,005" << "300" << "textBox1" << "Мощность источника, Вт/м^3"
+        QTest::newRow("empty power") << ""
+                                     << "0,005"
+                                     << "300"
+                                     << "textBox1"
+                                     << "Мощность источника, Вт/м^3"
                                      << "не введено";
-        QTest::newRow("point in a comma culture") << "1e8" << "0.005" << "x" << "textBox2"
-                                                  << "Радиус топливного стержня, м" << "не является числом";
-        QTest::newRow("too large") << "1e8" << "0,005" << "1e999" << "textBox3"
+        QTest::newRow("point in a comma culture") << "1e8"
+                                                  << "0.005"
+                                                  << "x"
+                                                  << "textBox2"
+                                                  << "Радиус топливного стержня, м"
+                                                  << "не является числом";
+        QTest::newRow("too large") << "1e8"
+                                   << "0,005"
+                                   << "1e999"
+                                   << "textBox3"
                                    << "Заданное значение температуры поверхности топливного стержня, \u0421^o"
                                    << "слишком велико";
     }

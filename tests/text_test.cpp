@@ -47,7 +47,10 @@ TEST(Culture, EnvironmentOrder) {
     ::setenv("LANG", "C.UTF-8", 1);
     EXPECT_EQ(cultureFromEnvironment().decimalSeparator, ".");
     for (int i = 0; i < 3; ++i) {
-        if (saved[i]) ::setenv(names[i], saved[i], 1); else ::unsetenv(names[i]);
+        if (saved[i])
+            ::setenv(names[i], saved[i], 1);
+        else
+            ::unsetenv(names[i]);
     }
 }
 
@@ -157,15 +160,9 @@ TEST(PlainNumber, FromCharsRules) {
         double value;
         NumberError error;
     } cases[] = {
-        {"1e8", 1e8, NumberError::None},
-        {"+0.005", 0.005, NumberError::None},
-        {"-inf", -kInf, NumberError::None},
-        {"nan", kNaN, NumberError::None},
-        {"", 0, NumberError::Empty},
-        {" 1", 0, NumberError::Malformed},
-        {"1,5", 0, NumberError::Malformed},
-        {"+-1", 0, NumberError::Malformed},
-        {"1e400", 0, NumberError::TooLarge},
+        {"1e8", 1e8, NumberError::None},      {"+0.005", 0.005, NumberError::None}, {"-inf", -kInf, NumberError::None},
+        {"nan", kNaN, NumberError::None},     {"", 0, NumberError::Empty},          {" 1", 0, NumberError::Malformed},
+        {"1,5", 0, NumberError::Malformed},   {"+-1", 0, NumberError::Malformed},   {"1e400", 0, NumberError::TooLarge},
         {"1e-400", 0, NumberError::TooSmall},
     };
     for (const auto& c : cases) {

@@ -15,12 +15,9 @@ std::string icuLocaleId(std::string_view posixName) {
     return std::string(base);
 }
 
-icu::Locale icuLocale(const std::string& id) {
-    return id.empty() ? icu::Locale::getRoot() : icu::Locale(id.c_str());
-}
+icu::Locale icuLocale(const std::string& id) { return id.empty() ? icu::Locale::getRoot() : icu::Locale(id.c_str()); }
 
-std::string symbol(const icu::DecimalFormatSymbols& symbols,
-                   icu::DecimalFormatSymbols::ENumberFormatSymbol which) {
+std::string symbol(const icu::DecimalFormatSymbols& symbols, icu::DecimalFormatSymbols::ENumberFormatSymbol which) {
     std::string utf8;
     symbols.getSymbol(which).toUTF8String(utf8);
     return utf8;

@@ -135,8 +135,8 @@ std::string formatNumber(double value, const NumberCulture& culture) {
     if (value == 0.0) return "0";
     // d.dddddddddddddde±x: the correctly rounded 15 significant digits.
     char buffer[40];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                   std::chars_format::scientific, 14).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14).ptr;
     std::uint64_t digits = 0;
     const char* c = buffer;
     for (; c != end && *c != 'e'; ++c) {

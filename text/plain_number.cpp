@@ -7,11 +7,16 @@ namespace rodtemp::text {
 
 std::string_view describe(NumberError error) {
     switch (error) {
-        case NumberError::None: return "no error";
-        case NumberError::Empty: return "is empty";
-        case NumberError::Malformed: return "is not a number";
-        case NumberError::TooLarge: return "is too large for a double";
-        case NumberError::TooSmall: return "is too small in magnitude for a double";
+        case NumberError::None:
+            return "no error";
+        case NumberError::Empty:
+            return "is empty";
+        case NumberError::Malformed:
+            return "is not a number";
+        case NumberError::TooLarge:
+            return "is too large for a double";
+        case NumberError::TooSmall:
+            return "is too small in magnitude for a double";
     }
     return "is not a number";
 }

@@ -10,6 +10,10 @@ bash tools/install-deps.sh
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
+echo "== format"
+git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run --Werror
+echo "clang-format: no drift"
+
 echo "== build with warnings as errors, and tests"
 cmake --workflow --preset ci | tee -a "$log"
 

@@ -18,8 +18,7 @@ const QString kCaption = QStringLiteral("Расчёт температуры в 
 const QString kLabel1 = QStringLiteral("Расчёт температуры в центре топливного \r\nстержня из оксида урана");
 const QString kLabel2 = QStringLiteral("Мощность источника, Вт/м^3");
 const QString kLabel3 = QStringLiteral("Радиус топливного стержня, м");
-const QString kLabel4 =
-    QStringLiteral("Заданное значение температуры поверхности \r\nтопливного стержня, С^o");
+const QString kLabel4 = QStringLiteral("Заданное значение температуры поверхности \r\nтопливного стержня, С^o");
 const QString kButton1 = QStringLiteral("Решить");
 const QString kLabel5 = QStringLiteral("Температураа в центре топливного стержня, С^o\r\n");
 const QString kNoSolution = QStringLiteral("Нет решения");
@@ -57,8 +56,7 @@ QString reason(rodtemp::text::NumberError error, const rodtemp::text::NumberCult
 
 MyForm::MyForm(QWidget* parent) : MyForm(rodtemp::text::cultureFromEnvironment(), parent) {}
 
-MyForm::MyForm(rodtemp::text::NumberCulture culture, QWidget* parent)
-    : QWidget(parent), culture_(std::move(culture)) {
+MyForm::MyForm(rodtemp::text::NumberCulture culture, QWidget* parent) : QWidget(parent), culture_(std::move(culture)) {
     InitializeComponent();
 }
 
@@ -103,16 +101,11 @@ void MyForm::InitializeComponent() {
         const char* name;
         QRect design;
     } table[] = {
-        {textBox4, "textBox4", {276, 221, 206, 20}},
-        {label5, "label5", {11, 221, 259, 13}},
-        {button1, "button1", {208, 187, 75, 23}},
-        {textBox3, "textBox3", {275, 149, 207, 20}},
-        {textBox2, "textBox2", {275, 96, 207, 20}},
-        {textBox1, "textBox1", {276, 40, 207, 20}},
-        {label4, "label4", {12, 143, 246, 26}},
-        {label3, "label3", {47, 96, 164, 13}},
-        {label2, "label2", {53, 43, 158, 13}},
-        {label1, "label1", {152, 7, 223, 26}},
+        {textBox4, "textBox4", {276, 221, 206, 20}}, {label5, "label5", {11, 221, 259, 13}},
+        {button1, "button1", {208, 187, 75, 23}},    {textBox3, "textBox3", {275, 149, 207, 20}},
+        {textBox2, "textBox2", {275, 96, 207, 20}},  {textBox1, "textBox1", {276, 40, 207, 20}},
+        {label4, "label4", {12, 143, 246, 26}},      {label3, "label3", {47, 96, 164, 13}},
+        {label2, "label2", {53, 43, 158, 13}},       {label1, "label1", {152, 7, 223, 26}},
     };
     for (const auto& row : table) {
         row.control->setParent(this);
