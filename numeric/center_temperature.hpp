@@ -4,7 +4,7 @@
 // With conductivity k(T) and F(T) = 4∫k dT, a rod of radius R with uniform
 // volumetric source q and surface temperature T_s has its centre at the T
 // that solves F(T) = F(T_s) + q·R². F is the fixed temperature polynomial
-//     F(T) = 34.824·T − 0.01822·T² + 5.3e−06·T³ − 5e−10·T⁴   (T in °C).
+// of temperature_polynomial.hpp (T in °C).
 
 #include <optional>
 #include <vector>

@@ -5,6 +5,7 @@
 
 #include "bits.hpp"
 #include "numeric/complex.hpp"
+#include "numeric/temperature_polynomial.hpp"
 
 namespace rodtemp {
 namespace {
@@ -29,8 +30,10 @@ TEST(Complex, ExactResultsAndSpecialValues) {
         {"divide by zero, a divisor with both parts zero", Complex(1, 0) / Complex(0, 0), {kInf, kNaN}},
         {"divisor with NaN part", Complex(3, 4) / Complex(kNaN, 0), {kNaN, kNaN}},
         {"divisor with NaN imaginary part", Complex(3, 4) / Complex(1, kNaN), {kNaN, kNaN}},
-        // A divisor with the smaller imaginary part; the quotient's imaginary part is −(1·w)/den = −0.0.
-        {"tiny negative divisor", Complex(1, 0) / Complex(-5e-10, 0), {-1999999999.9999998, -0.0}},
+        // A divisor with the smaller imaginary part, the quartic's leading
+        // coefficient as Ferrari's normalisation meets it; the quotient's
+        // imaginary part is −(1·w)/den = −0.0.
+        {"tiny negative divisor", Complex(1, 0) / Complex(polynomial::a, 0), {-1999999999.9999998, -0.0}},
         {"infinite divisor gives zero", Complex(1, 1) / Complex(kInf, 1), {0, 0}},
         {"both infinite: Smith's w is NaN", Complex(1, 1) / Complex(kInf, kInf), {kNaN, kNaN}},
         {"pure imaginary divisor, the smaller real part", Complex(2, 4) / Complex(0, 2), {2, -1}},

@@ -103,22 +103,14 @@ TEST(ExactTemperature, AnyStartGivesTheSameAnswer) {
 }
 
 TEST(ExactTemperature, TinyRootsAroundZero) {
-    // With T_s = 0 and q·R² tiny the root is q·R²/34.824 to far better than
+    // With T_s = 0 and q·R² tiny the root is q·R²/F′(0) to far better than
     // a double's precision (the next term of F is 5e-4·T relative), a
     // quotient MPFR rounds correctly; the bisection reference cannot reach it.
     // A negative one too small for any double is −0.
     for (const auto& [q, R] :
          {std::pair{1e-3, 1e-150}, std::pair{3.0, 1e-160}, std::pair{7e-5, 3e-10}, std::pair{-5e-324, 1e-30}}) {
         SCOPED_TRACE(::testing::Message() << "q=" << q << " R=" << R);
-        mpfr_t x, d;
-        mpfr_inits2(400, x, d, static_cast<mpfr_ptr>(nullptr));
-        mpfr_set_d(x, R, MPFR_RNDN);
-        mpfr_sqr(x, x, MPFR_RNDN);
-        mpfr_mul_d(x, x, q, MPFR_RNDN);
-        mpfr_set_str(d, "34.824", 10, MPFR_RNDN);
-        mpfr_div(x, x, d, MPFR_RNDN);
-        const double expected = mpfr_get_d(x, MPFR_RNDN);
-        mpfr_clears(x, d, static_cast<mpfr_ptr>(nullptr));
+        const double expected = reference().tinyRootAtZero(q, R);
         const std::optional<double> T = centerTemperature(q, R, 0.0);
         EXPECT_TRUE(T.has_value() && sameBits(*T, expected));
     }

@@ -53,6 +53,17 @@ public:
 
     double limit() { return mpfr_get_d(limit_, MPFR_RNDN); }
 
+    // q·R²/F′(0) rounded to the nearest double: the root at T_s = 0 when
+    // q·R² is so small that F is linear to far below a double's precision.
+    double tinyRootAtZero(double q, double R) {
+        mpfr_set_d(x_, R, MPFR_RNDN);
+        mpfr_sqr(x_, x_, MPFR_RNDN);
+        mpfr_mul_d(x_, x_, q, MPFR_RNDN);
+        mpfr_mul(x_, x_, scale_, MPFR_RNDN);
+        mpfr_div(x_, x_, d_, MPFR_RNDN);
+        return mpfr_get_d(x_, MPFR_RNDN);
+    }
+
     Root solve(double q, double R, double Ts, double r = 0) {
         Root root;
         // 10¹⁰·(F(T_s) + q·(R² − r²)), exact at this precision for ordinary inputs.
