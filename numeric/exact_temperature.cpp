@@ -51,7 +51,8 @@ constexpr double kRelativeBound = 0x1p-96;
 // losses are carried forward by factors below 1 in F and by at most 10¹⁰·|q|
 // in the source term (see equationOf).
 constexpr double kUnderflowSlack = 0x1p-1000;
-// max |10¹⁰·F″|/2 on [−300, 5100] (it is largest at −300: 4.652e8).
+// max |10¹⁰·F″|/2 on [−300, 5100]: |10¹⁰·F″| is largest at −300, 4.652e8,
+// and stays below 5e8 down to −396, where the lowest decimal boundaries lie.
 constexpr double kHalfCurvatureBound = 2.5e8;
 // The fast path keeps away from the subnormal range, where half the gap
 // between neighbouring doubles is no double.
@@ -70,7 +71,7 @@ double nextDown(double x) { return doubleOf(keyOf(x) - 1); }
 // ---- The polynomial in double and double-double -----------------------------
 // Compensated Horner's rule: each step's rounding error is caught exactly
 // (twoProd, twoSum) and carried in lo by a second Horner pass in double. The
-// pair hi + lo is within γ₈² < 2^-100 times Σ|terms| of 10¹⁰·F(x).
+// pair hi + lo is within γ₈² ≈ 2^-100 times Σ|terms| of 10¹⁰·F(x).
 DoubleDouble scaledIntegral(double x) {
     using detail::twoSum;
     DoubleDouble p = twoProd(poly::a10, x);
