@@ -634,7 +634,8 @@ TEST_F(Cli, PlotWithoutADisplay) {
         const fs::path picture = dir / name;
         const Outcome r = run({"--profile", "50", "--plot", picture.string(), "3e9", "0.0041", "400"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        ASSERT_TRUE(fs::exists(picture));
+        EXPECT_TRUE(fs::exists(picture));
+        if (!fs::exists(picture)) continue;
         EXPECT_GT(fs::file_size(picture), 5000u);
     }
     EXPECT_NE(slurp(dir / "p.svg").find("2840"), std::string::npos);
@@ -794,9 +795,10 @@ TEST_F(Cli, PlotTextsStandClear) {
     for (const char* surface : {"2800", "2830"}) {
         SCOPED_TRACE(surface);
         const Outcome r = run({"--profile", "100", "--plot", (dir / "p.svg").string(), "4e8", "0.0041", surface});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.exitCode, 0) << r.err;
         const SvgDrawing drawing = drawn(slurp(dir / "p.svg"));
-        ASSERT_EQ(drawing.dashedLines.size(), 1u);
+        EXPECT_EQ(drawing.dashedLines.size(), 1u);
+        if (r.exitCode != 0 || drawing.dashedLines.size() != 1) continue;
         std::vector<std::pair<std::string, Box>> temperatures;
         for (const auto& text : drawing.texts) {
             if (text.first.find("°C") != std::string::npos) temperatures.push_back(text);
