@@ -104,8 +104,6 @@ double scaledSlopeError(double x) {
 const double kMaxIntegralMagnitude = scaledIntegralMagnitude(5100);
 const double kMaxSlopeError = scaledSlopeError(5100);
 
-double integral(double T) { return (((poly::a * T + poly::b) * T + poly::c) * T + poly::d) * T; }
-double slope(double T) { return ((4 * poly::a * T + 3 * poly::b) * T + 2 * poly::c) * T + poly::d; }
 double curvature(double T) { return (12 * poly::a * T + 6 * poly::b) * T + 2 * poly::c; }
 
 // ---- The polynomial in exact rationals -----------------------------------------
@@ -166,7 +164,7 @@ struct Model {
 
 double newtonRoot(double T, double target) {
     for (int i = 0; i < 60; ++i) {
-        const double step = (integral(T) - target) / slope(T);
+        const double step = (temperatureIntegral(T) - target) / temperatureIntegralSlope(T);
         T -= step;
         if (std::fabs(step) <= 1e-13 * std::fabs(T)) break;
     }
@@ -177,7 +175,7 @@ double newtonRoot(double T, double target) {
     Model m;
     // T* to the double: the sign of F′ at doubles is exact in rationals.
     double x = 5004.5;
-    for (int i = 0; i < 100; ++i) x -= slope(x) / curvature(x);
+    for (int i = 0; i < 100; ++i) x -= temperatureIntegralSlope(x) / curvature(x);
     while (sgn(scaledSlope(exactly(x))) <= 0) x = nextDown(x);
     while (sgn(scaledSlope(exactly(nextUp(x)))) > 0) x = nextUp(x);
     m.belowLimit = x;
@@ -195,9 +193,9 @@ double newtonRoot(double T, double target) {
     m.lowestKeyBelow = nextDown(kAbsoluteZeroCelsius);
 
     const double Tstar = m.belowLimit;
-    const double Fstar = integral(Tstar);
+    const double Fstar = temperatureIntegral(Tstar);
     m.seedLimitIntegral = Fstar;
-    const double sMax = std::sqrt(Fstar - integral(-274.0));
+    const double sMax = std::sqrt(Fstar - temperatureIntegral(-274.0));
     m.seedStep = sMax / kSeedIntervals;
     m.seedT[0] = Tstar;
     m.seedDerivative[0] = -std::sqrt(2 / std::fabs(curvature(Tstar)));
@@ -205,7 +203,7 @@ double newtonRoot(double T, double target) {
         const double s = i * m.seedStep;
         const double guess = m.seedT[i - 1] + m.seedDerivative[i - 1] * m.seedStep;
         m.seedT[i] = newtonRoot(guess, Fstar - s * s);
-        m.seedDerivative[i] = -2 * s / slope(m.seedT[i]);
+        m.seedDerivative[i] = -2 * s / temperatureIntegralSlope(m.seedT[i]);
     }
     return m;
 }
