@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -24,186 +25,184 @@ namespace rodtemp::cli {
 namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kBlockRows = 16384;
-constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // The longest record, and the longest run of blank lines, the reader holds:
 // its memory stays bounded whatever the input, an unclosed quote included.
 constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
-constexpr std::size_t kReadBytes = std::size_t{128} << 10;
+constexpr std::size_t kReadBytes = std::size_t{256} << 10;
+// A block holds its records (they start below kBlockBytes, each at most
+// kMaxRecordBytes after the blank lines before it), the start of the next
+// record and the blank lines before that, and one read.
+constexpr std::size_t kBlockCapacity = kBlockBytes + 4 * kMaxRecordBytes + kReadBytes;
 constexpr std::array<std::string_view, 3> kColumns{"q", "R", "Ts"};
 constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
 
 std::string onLine(long line) { return "line " + std::to_string(line); }
-
-std::string_view withoutLineEnd(std::string_view line) {
-    if (line.ends_with('\n')) line.remove_suffix(line.ends_with("\r\n") ? 2 : 1);
-    return line;
-}
 
 // Nothing but spaces and tabs: a line that holds no record.
 bool isBlank(std::string_view line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
-// The input descriptor, read in large pieces with read(2), so that the
-// reader knows when no more input has arrived yet.
-class Input {
-public:
-    explicit Input(int fd) : fd_(fd), data_(std::make_unique_for_overwrite<char[]>(kReadBytes)) {
-        struct stat status {};
-        regularFile_ = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    }
-
-    enum class Line { Read, End, TooLong, Failed };
-
-    // Appends the next line, its line end included, to `text`, unless that
-    // would make `text` longer than `limit` bytes.
-    Line appendLine(std::string& text, std::size_t limit, std::string& error) {
-        bool any = false;
-        for (;;) {
-            if (begin_ == end_) {
-                if (!fill(error)) return Line::Failed;
-                if (begin_ == end_) return any ? Line::Read : Line::End;
-            }
-            const char* start = data_.get() + begin_;
-            const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
-            const std::size_t length = newline ? static_cast<std::size_t>(newline - start) + 1 : end_ - begin_;
-            if (text.size() + length > limit) return Line::TooLong;
-            text.append(start, length);
-            begin_ += length;
-            any = true;
-            if (newline) return Line::Read;
-        }
-    }
-
-    bool isRegularFile() const { return regularFile_; }
-
-    // Whether a whole line can be had without waiting for the writer: one is
-    // in hand, the input is a file or has ended, or the descriptor has data.
-    bool lineReady() const {
-        if (regularFile_ || ended_) return true;
-        if (std::memchr(data_.get() + begin_, '\n', end_ - begin_) != nullptr) return true;
-        pollfd watch{fd_, POLLIN, 0};
-        return ::poll(&watch, 1, 0) != 0;  // an error or a hang-up too: reading will tell
-    }
-
-private:
-    bool fill(std::string& error) {
-        begin_ = end_ = 0;
-        if (ended_) return true;
-        for (;;) {
-            const ssize_t n = ::read(fd_, data_.get(), kReadBytes);
-            if (n >= 0) {
-                end_ = static_cast<std::size_t>(n);
-                ended_ = n == 0;
-                return true;
-            }
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                // Input inherited in non-blocking mode: wait for it as a blocking read would.
-                pollfd watch{fd_, POLLIN, 0};
-                ::poll(&watch, 1, -1);
-            } else if (errno != EINTR) {
-                error = std::string("cannot read the input: ") + std::strerror(errno);
-                return false;
-            }
-        }
-    }
-
-    int fd_;
-    std::unique_ptr<char[]> data_;
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
-    bool regularFile_ = false;
-    bool ended_ = false;
-};
-
-// Where one record lies in the text it was read into.
+// Where one record lies in its block.
 struct Record {
     std::size_t begin;        // the blank lines before it, if any
     std::size_t recordBegin;  // the record itself
     std::size_t end;          // its last line end excluded
     long line;                // where it starts in the input
     bool crlf;
+    bool quoted;  // a quote in it: its fields are split the careful way
 };
 
-// Reads CSV records: one line, or several while a quoted field is open.
-// Blank lines hold no record; they are kept as they came, in front of the
-// record that follows them, and dropped at the end of the input.
-class RecordReader {
+enum class BlockEnd { Full, InputPaused, InputEnded, Failed };
+
+// Bytes read from the input, and the records found in them. Records refer
+// to the bytes where they lie; what follows the last of them (blank lines,
+// the start of a record) is carried to the front of the next block.
+struct Block {
+    std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(kBlockCapacity);
+    std::size_t size = 0;      // bytes read
+    std::size_t consumed = 0;  // the bytes of the records, blank lines before them included
+    std::vector<Record> rows;
+    BlockEnd end = BlockEnd::Full;
+    std::string readError;
+
+    std::string_view text(std::size_t begin, std::size_t end) const { return {data.get() + begin, end - begin}; }
+};
+
+// Reads CSV records from a descriptor with read(2), in large pieces, so that
+// it knows when no more input has arrived yet: one line a record, or several
+// while a quoted field is open. Blank lines hold no record; they are kept as
+// they came, in front of the record that follows them, and dropped at the end
+// of the input.
+class BlockReader {
 public:
-    explicit RecordReader(int fd) : input_(fd) {}
+    explicit BlockReader(int fd) : fd_(fd) {
+        struct stat status {};
+        regularFile_ = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    }
 
     // Whether reading never waits for a writer.
-    bool readsAFile() const { return input_.isRegularFile(); }
+    bool readsAFile() const { return regularFile_; }
 
     // Until it is set, a comma, a semicolon and a tab all separate fields.
     void setSeparator(char separator) { separator_ = separator; }
 
-    enum class Status { Record, End, WouldWait, Failed };
-
-    // Appends the next record, after the blank lines before it, to `text`.
-    // Unless `mayWait`, returns WouldWait rather than wait for a line.
-    Status next(std::string& text, Record& record, bool mayWait, std::string& error) {
-        const std::size_t start = text.size();
+    // Moves what `from` left unread to the front of `into` (they may be the
+    // same block), then reads records into `into` until it holds `maxRows`
+    // or kBlockBytes of them, the input ends, or a line has not come in yet:
+    // then it waits for one only if `mayWait` and no record is in hand.
+    BlockEnd read(Block& into, Block& from, bool mayWait, std::size_t maxRows) {
+        const std::size_t left = from.size - from.consumed;
+        std::memmove(into.data.get(), from.data.get() + from.consumed, left);
+        into.size = left;
+        into.consumed = 0;
+        into.rows.clear();
+        into.readError.clear();
+        noQuoteBefore_ = 0;
         for (;;) {
-            if (!mayWait && !input_.lineReady()) return Status::WouldWait;
-            const long line = lineNumber_ + 1;
-            switch (input_.appendLine(text, start + kMaxRecordBytes, error)) {
-                case Input::Line::Read:
+            if (into.rows.size() >= maxRows || into.consumed >= kBlockBytes) return BlockEnd::Full;
+            switch (take(into)) {
+                case Take::Record:
+                    continue;
+                case Take::Failed:
+                    return BlockEnd::Failed;
+                case Take::NeedMore:
                     break;
-                case Input::Line::End:
-                    return Status::End;
-                case Input::Line::TooLong:
-                    error = onLine(line) + ": a record longer than 1 MiB";
-                    return Status::Failed;
-                case Input::Line::Failed:
-                    return Status::Failed;
             }
-            ++lineNumber_;
-            if (!isBlank(withoutLineEnd(std::string_view(text).substr(start)))) {
-                record.line = line;
-                break;
-            }
-            if (blankLines_.empty()) firstBlankLine_ = line;
-            if (blankLines_.size() + (text.size() - start) > kMaxRecordBytes) {
-                error = onLine(firstBlankLine_) + ": more than 1 MiB of blank lines";
-                return Status::Failed;
-            }
-            blankLines_.append(text, start);
-            text.resize(start);
+            if (ended_) return BlockEnd::InputEnded;  // blank lines at the end are dropped
+            const bool mayWaitNow = mayWait && into.rows.empty();
+            if (!mayWaitNow && !regularFile_ && !inputReady()) return BlockEnd::InputPaused;
+            if (!fill(into)) return BlockEnd::Failed;
         }
-        record.begin = start;
-        text.insert(start, blankLines_);
-        record.recordBegin = start + blankLines_.size();
-        blankLines_.clear();
-
-        bool inQuotes = quotedFieldOpenAfter(std::string_view(text).substr(record.recordBegin), false);
-        while (inQuotes) {
-            const std::size_t lineStart = text.size();
-            switch (input_.appendLine(text, record.recordBegin + kMaxRecordBytes, error)) {
-                case Input::Line::Read:
-                    break;
-                case Input::Line::End:
-                    error = onLine(record.line) + ": a quoted field is never closed";
-                    return Status::Failed;
-                case Input::Line::TooLong:
-                    error = onLine(record.line) +
-                            ": a record longer than 1 MiB, with a quoted field still open "
-                            "(is a closing quote missing?)";
-                    return Status::Failed;
-                case Input::Line::Failed:
-                    return Status::Failed;
-            }
-            ++lineNumber_;
-            inQuotes = quotedFieldOpenAfter(std::string_view(text).substr(lineStart), true);
-        }
-        const std::string_view whole = std::string_view(text).substr(record.recordBegin);
-        const std::string_view content = withoutLineEnd(whole);
-        record.end = record.recordBegin + content.size();
-        record.crlf = whole.size() - content.size() == 2;
-        return Status::Record;
     }
 
 private:
+    enum class Take { Record, NeedMore, Failed };
+
+    // A line of the block: [begin, contentEnd) and its line end up to next.
+    struct Line {
+        std::size_t begin, contentEnd, next;
+        bool crlf;
+    };
+
+    // The line starting at `begin`, if it is all in the block (the last line
+    // of the input needs no line end).
+    std::optional<Line> lineAt(const Block& b, std::size_t begin) const {
+        const char* data = b.data.get();
+        const auto* newline = static_cast<const char*>(std::memchr(data + begin, '\n', b.size - begin));
+        if (newline == nullptr) {
+            if (!ended_ || begin == b.size) return std::nullopt;
+            return Line{begin, b.size, b.size, false};
+        }
+        const auto at = static_cast<std::size_t>(newline - data);
+        const bool crlf = at > begin && data[at - 1] == '\r';
+        return Line{begin, crlf ? at - 1 : at, at + 1, crlf};
+    }
+
+    // Whether [begin, end) holds a quote. One search serves the lines up to
+    // the next quote: most inputs have none.
+    bool hasQuote(const Block& b, std::size_t begin, std::size_t end) {
+        if (end <= noQuoteBefore_) return false;
+        const std::size_t from = std::max(begin, noQuoteBefore_);
+        const auto* quote = static_cast<const char*>(std::memchr(b.data.get() + from, '"', b.size - from));
+        noQuoteBefore_ = quote ? static_cast<std::size_t>(quote - b.data.get()) : b.size;
+        return noQuoteBefore_ < end;
+    }
+
+    Take failed(Block& b, std::string error) {
+        b.readError = std::move(error);
+        return Take::Failed;
+    }
+
+    // Takes the next record, after the blank lines before it, when all of it
+    // is in the block. Blank lines are counted as they are passed.
+    Take take(Block& b) {
+        std::size_t at = b.consumed + blankBytes_;
+        std::optional<Line> line;
+        for (;;) {
+            line = lineAt(b, at);
+            const long number = lineNumber_ + 1;
+            if (!line) {
+                if (b.size - at > kMaxRecordBytes) return failed(b, onLine(number) + ": a record longer than 1 MiB");
+                return Take::NeedMore;
+            }
+            if (line->next - at > kMaxRecordBytes) return failed(b, onLine(number) + ": a record longer than 1 MiB");
+            if (!isBlank(b.text(at, line->contentEnd))) break;
+            if (blankBytes_ == 0) firstBlankLine_ = number;
+            if (blankBytes_ + (line->next - at) > kMaxRecordBytes) {
+                return failed(b, onLine(firstBlankLine_) + ": more than 1 MiB of blank lines");
+            }
+            blankBytes_ += line->next - at;
+            ++lineNumber_;
+            at = line->next;
+        }
+        const std::size_t recordBegin = at;
+        long lines = 1;
+        const bool quoted = hasQuote(b, at, line->contentEnd);
+        bool inQuotes = quoted && quotedFieldOpenAfter(b.text(at, line->next), false);
+        while (inQuotes) {
+            const long number = lineNumber_ + 1;
+            line = lineAt(b, line->next);
+            if (!line) {
+                if (ended_) return failed(b, onLine(number) + ": a quoted field is never closed");
+                if (b.size - recordBegin <= kMaxRecordBytes) return Take::NeedMore;
+            }
+            if (!line || line->next - recordBegin > kMaxRecordBytes) {
+                return failed(b, onLine(number) +
+                                     ": a record longer than 1 MiB, with a quoted field still open "
+                                     "(is a closing quote missing?)");
+            }
+            ++lines;
+            inQuotes = quotedFieldOpenAfter(b.text(line->begin, line->next), true);
+        }
+        b.rows.push_back({b.consumed, recordBegin, line->contentEnd, lineNumber_ + 1, line->crlf, quoted});
+        lineNumber_ += lines;
+        blankBytes_ = 0;
+        b.consumed = line->next;
+        return Take::Record;
+    }
+
     bool isSeparator(char c) const { return separator_ != 0 ? c == separator_ : c == ',' || c == ';' || c == '\t'; }
 
     // Whether a quoted field is still open at the end of `line`. Only a quote
@@ -227,11 +226,41 @@ private:
         return inQuotes;
     }
 
-    Input input_;
+    // Whether a read would not wait: data has come, or a hang-up or an error,
+    // which reading will tell.
+    bool inputReady() const {
+        pollfd watch{fd_, POLLIN, 0};
+        return ::poll(&watch, 1, 0) != 0;
+    }
+
+    // Appends one read's worth of input to the block.
+    bool fill(Block& b) {
+        for (;;) {
+            const ssize_t n = ::read(fd_, b.data.get() + b.size, std::min(kReadBytes, kBlockCapacity - b.size));
+            if (n >= 0) {
+                b.size += static_cast<std::size_t>(n);
+                ended_ = n == 0;
+                return true;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // Input inherited in non-blocking mode: wait for it as a blocking read would.
+                pollfd watch{fd_, POLLIN, 0};
+                ::poll(&watch, 1, -1);
+            } else if (errno != EINTR) {
+                b.readError = std::string("cannot read the input: ") + std::strerror(errno);
+                return false;
+            }
+        }
+    }
+
+    int fd_;
+    bool regularFile_ = false;
+    bool ended_ = false;
     char separator_ = 0;
-    long lineNumber_ = 0;
-    std::string blankLines_;
+    long lineNumber_ = 0;         // lines before the block's unread bytes, blank lines passed included
+    std::size_t blankBytes_ = 0;  // blank lines passed at the front of the unread bytes
     long firstBlankLine_ = 0;
+    std::size_t noQuoteBefore_ = 0;  // no quote lies between the line being read and this
 };
 
 // Splits a record into raw fields (quotes kept). False on a stray quote.
@@ -311,10 +340,40 @@ char mostUsedSeparator(std::string_view header) {
     return best;
 }
 
+// Text written in place: a row makes room for itself once, then writes.
+class OutputBuffer {
+public:
+    // Room for n more bytes, at the returned place; commit what was written.
+    char* room(std::size_t n) {
+        if (capacity_ - size_ < n) grow(n);
+        return data_.get() + size_;
+    }
+    void commit(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+    void append(std::string_view text) {
+        char* out = room(text.size());
+        std::memcpy(out, text.data(), text.size());
+        commit(out + text.size());
+    }
+    void clear() { size_ = 0; }
+    std::string_view text() const { return {data_.get(), size_}; }
+
+private:
+    void grow(std::size_t n) {
+        const std::size_t capacity = std::max({2 * capacity_, size_ + n, std::size_t{64} << 10});
+        auto data = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+        data_ = std::move(data);
+        capacity_ = capacity;
+    }
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 // The rows of one block that one thread turns into output, the first row
 // among them that failed, if any, and the rows whose fuel would melt.
 struct Share {
-    std::string output;
+    OutputBuffer output;
     std::string error;
     std::uint64_t meltingRows = 0;
     long firstMeltingLine = 0;
@@ -322,6 +381,7 @@ struct Share {
     std::vector<std::string_view> fields;
     std::string unquoted;
     std::string number;
+    std::string shown;
 };
 
 class Batch {
@@ -335,7 +395,7 @@ public:
         // The header goes out at once too when the rows are slow to come.
         Block* current = &blocks_[0];
         Block* ahead = &blocks_[1];
-        readBlock(*current, false);
+        readBlock(*current, *current, false);
         for (;;) {
             // From a file the next block is read while this one is solved. From
             // a pipe or a terminal reading ahead could wait for input that has
@@ -354,31 +414,25 @@ public:
             if (readAhead) {
                 std::swap(current, ahead);
             } else {
-                readBlock(*current, mayWait);
+                readBlock(*current, *current, mayWait);
             }
         }
         return flush(report.error) ? BatchStatus::Complete : BatchStatus::Stopped;
     }
 
 private:
-    enum class BlockEnd { Full, InputPaused, InputEnded, Failed };
-
-    // Records read together, and how the reading of them ended.
-    struct Block {
-        std::string text;
-        std::vector<Record> rows;
-        BlockEnd end = BlockEnd::Full;
-        std::string readError;
-    };
-
     bool readHeader(std::string& output, std::string& error) {
-        std::string text;
-        Record record{};
-        if (reader_.next(text, record, true, error) != RecordReader::Status::Record) {
-            if (error.empty()) error = "empty input: expected a header row naming the columns q, R and Ts";
+        Block& block = blocks_[0];
+        if (reader_.read(block, block, true, 1) == BlockEnd::Failed) {
+            error = block.readError;
             return false;
         }
-        std::string_view names = std::string_view(text).substr(record.recordBegin, record.end - record.recordBegin);
+        if (block.rows.empty()) {
+            error = "empty input: expected a header row naming the columns q, R and Ts";
+            return false;
+        }
+        const Record& record = block.rows.front();
+        std::string_view names = block.text(record.recordBegin, record.end);
         if (names.starts_with(kByteOrderMark)) names.remove_prefix(kByteOrderMark.size());
         const auto fits = std::find_if(kSeparators.begin(), kSeparators.end(),
                                        [&](char separator) { return findColumns(names, separator).empty(); });
@@ -395,7 +449,7 @@ private:
             return false;
         }
         reader_.setSeparator(separator_);
-        output.assign(text, record.begin, record.end - record.begin);
+        output.assign(block.text(record.begin, record.end));
         output += separator_;
         output += record.crlf ? "Tc\r\n" : "Tc\n";
         return true;
@@ -407,6 +461,7 @@ private:
         std::vector<std::string_view> fields;
         if (!splitFields(header, separator, fields)) return "malformed quoting in the header";
         columnCount_ = fields.size();
+        fieldColumn_.assign(fields.size(), -1);
         std::string scratch;
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
             std::size_t found = 0;
@@ -414,6 +469,7 @@ private:
                 if (fieldValue(fields[f], scratch) == kColumns[c]) {
                     ++found;
                     columns_[c] = f;
+                    fieldColumn_[f] = static_cast<int>(c);
                 }
             }
             if (found != 1) {
@@ -427,33 +483,41 @@ private:
 
     // Reads records until the block is full, the input ends, or, unless
     // `mayWait` and the block is still empty, no line has come in yet.
-    void readBlock(Block& block, bool mayWait) {
-        block.text.clear();
-        block.rows.clear();
-        block.readError.clear();
-        block.end = readRecords(block, mayWait);
-    }
-    BlockEnd readRecords(Block& block, bool mayWait) {
-        while (block.rows.size() < kBlockRows && block.text.size() < kBlockBytes) {
-            Record record{};
-            switch (reader_.next(block.text, record, mayWait && block.rows.empty(), block.readError)) {
-                case RecordReader::Status::Record:
-                    block.rows.push_back(record);
-                    break;
-                case RecordReader::Status::WouldWait:
-                    return BlockEnd::InputPaused;
-                case RecordReader::Status::End:
-                    return BlockEnd::InputEnded;
-                case RecordReader::Status::Failed:
-                    return BlockEnd::Failed;
-            }
-        }
-        return BlockEnd::Full;
+    void readBlock(Block& block, Block& previous, bool mayWait) {
+        block.end = reader_.read(block, previous, mayWait, kBlockRows);
     }
 
-    // One row to output text; false with the share's error set when the row is bad.
-    bool processRow(const Block& block, const Record& row, Share& share) const {
-        const std::string_view record = std::string_view(block.text).substr(row.recordBegin, row.end - row.recordBegin);
+    // The numbers of a record without quotes, read where they lie, when each
+    // field is a number as from_chars reads it whole, between spaces or
+    // tabs. False for anything else (a '+', an empty or bad field, too few
+    // or too many fields): the careful path reads such a row, and says what
+    // is wrong with it, if anything.
+    bool readPlainRow(std::string_view record, std::array<double, 3>& values) const {
+        const char* p = record.data();
+        const char* const end = p + record.size();
+        const char separator = separator_;
+        auto isSpace = [separator](char c) { return (c == ' ' || c == '\t') && c != separator; };
+        for (std::size_t f = 0; f < columnCount_; ++f) {
+            if (f > 0) {
+                if (p == end || *p != separator) return false;
+                ++p;
+            }
+            const int column = fieldColumn_[f];
+            if (column < 0) {
+                p = std::find(p, end, separator);
+                continue;
+            }
+            while (p != end && isSpace(*p)) ++p;
+            const auto [last, ec] = std::from_chars(p, end, values[static_cast<std::size_t>(column)]);
+            if (ec != std::errc{}) return false;
+            p = last;
+            while (p != end && isSpace(*p)) ++p;
+        }
+        return p == end;
+    }
+
+    // The numbers of any record, or false with the share's error set.
+    bool readRow(std::string_view record, const Record& row, Share& share, std::array<double, 3>& values) const {
         auto where = [&] { return onLine(row.line); };
         if (!splitFields(record, separator_, share.fields)) {
             share.error = where() + ": malformed quoting";
@@ -465,7 +529,6 @@ private:
             return false;
         }
         const text::NumberCulture* culture = options_.culture;
-        std::array<double, 3> values{};
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
             const std::string_view text = fieldValue(share.fields[columns_[c]], share.unquoted);
             const text::NumberResult number =
@@ -477,28 +540,43 @@ private:
             }
             values[c] = number.value;
         }
+        return true;
+    }
+
+    // One row to output text; false with the share's error set when the row is bad.
+    bool processRow(const Block& block, const Record& row, Share& share) const {
+        const std::string_view record = block.text(row.recordBegin, row.end);
+        const text::NumberCulture* culture = options_.culture;
+        std::array<double, 3> values{};
+        const bool plain = !culture && !row.quoted && readPlainRow(record, values);
+        if (!plain && !readRow(record, row, share, values)) return false;
         auto [q, R, Ts] = values;
         if (options_.linearPower) q = volumetricPower(q, R);
-        std::string& output = share.output;
-        output.append(block.text, row.begin, row.end - row.begin);
-        output += separator_;
-        if (const std::optional<double> Tc = options_.centerTemperature(q, R, Ts)) {
-            if (culture) {
-                // The exact root's own 15 digits, as the window shows them.
-                const Decimal shown = exactTemperatureDigits({q, R, Ts}, *Tc, 15);
-                text::appendNumber(output, shown.negative, shown.digits, shown.exponent, *culture);
-            } else {
-                text::appendShortest(output, *Tc);
-            }
+        const std::optional<double> Tc = options_.centerTemperature(q, R, Ts);
+        if (Tc && culture) {
+            // The exact root's own 15 digits, as the window shows them.
+            const Decimal shown = exactTemperatureDigits({q, R, Ts}, *Tc, 15);
+            share.shown.clear();
+            text::appendNumber(share.shown, shown.negative, shown.digits, shown.exponent, *culture);
+        }
+        const std::string_view line = block.text(row.begin, row.end);
+        // The row as it came, the separator, Tc and the line end.
+        char* out = share.output.room(line.size() + 1 + std::max(text::kShortestMaxChars, share.shown.size()) + 2);
+        out = std::copy(line.begin(), line.end(), out);
+        *out++ = separator_;
+        if (Tc) {
+            out = culture ? std::copy(share.shown.begin(), share.shown.end(), out) : text::writeShortest(out, *Tc);
             if (fuelWouldMelt(*Tc, Ts) && share.meltingRows++ == 0) share.firstMeltingLine = row.line;
         }
-        output += row.crlf ? "\r\n" : "\n";
+        if (row.crlf) *out++ = '\r';
+        *out++ = '\n';
+        share.output.commit(out);
         return true;
     }
 
     // Splits the block's rows into consecutive shares, one a thread, then
     // writes the shares in order up to the first bad row.
-    bool processBlock(const Block& block, BatchReport& report, Block* readNext) {
+    bool processBlock(Block& block, BatchReport& report, Block* readNext) {
         const std::vector<Record>& rows = block.rows;
         const std::size_t threads = std::max<std::size_t>(
             1, std::min(shares_.size(), rows.size() / std::max<std::size_t>(1, options_.minRowsPerThread)));
@@ -517,7 +595,7 @@ private:
         std::vector<std::thread> workers;
         for (std::size_t s = readNext ? 0 : 1; s < threads; ++s) workers.emplace_back(work, s);
         if (readNext) {
-            readBlock(*readNext, false);
+            readBlock(*readNext, block, false);
         } else {
             work(0);
         }
@@ -525,7 +603,7 @@ private:
 
         for (std::size_t s = 0; s < threads; ++s) {
             const Share& share = shares_[s];
-            if (!write(share.output, report.error)) return false;
+            if (!write(share.output.text(), report.error)) return false;
             if (!share.error.empty()) {
                 report.error = share.error;
                 std::fflush(out_);
@@ -537,7 +615,7 @@ private:
         return true;
     }
 
-    bool write(const std::string& text, std::string& error) {
+    bool write(std::string_view text, std::string& error) {
         if (std::fwrite(text.data(), 1, text.size(), out_) == text.size()) return true;
         error = writeFailure(errno);
         return false;
@@ -550,12 +628,13 @@ private:
         return false;
     }
 
-    RecordReader reader_;
+    BlockReader reader_;
     std::FILE* out_;
     BatchOptions options_;
     char separator_ = ',';
     std::size_t columnCount_ = 0;
     std::array<std::size_t, 3> columns_{};
+    std::vector<int> fieldColumn_;  // the column of q, R, Ts a field holds, or −1
     std::array<Block, 2> blocks_;
     std::vector<Share> shares_;
 };

@@ -78,6 +78,8 @@ NumberResult parsePlainNumber(std::string_view text) {
     return {value, NumberError::None};
 }
 
+char* writeShortest(char* out, double v) { return std::to_chars(out, out + kShortestMaxChars, v).ptr; }
+
 void appendShortest(std::string& out, double v) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);

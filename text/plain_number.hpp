@@ -16,6 +16,10 @@ NumberResult parsePlainNumber(std::string_view text);
 
 // Appends the shortest round-trip text of v (nan, inf, -inf, -0 included).
 void appendShortest(std::string& out, double v);
+// The same text written at `out`, which has room for kShortestMaxChars;
+// returns its end.
+inline constexpr std::size_t kShortestMaxChars = 24;
+char* writeShortest(char* out, double v);
 std::string formatShortest(double v);
 
 }  // namespace rodtemp::text
