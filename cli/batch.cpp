@@ -8,8 +8,11 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -384,10 +387,76 @@ struct Share {
     std::string shown;
 };
 
+// Threads kept for the whole run. start() hands member i the job's part i,
+// for each i below the count; wait() returns when all of them are done.
+class Crew {
+public:
+    explicit Crew(std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) members_.emplace_back([this, i] { serve(i); });
+    }
+    ~Crew() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& member : members_) member.join();
+    }
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    void start(std::function<void(std::size_t)> job, std::size_t count) {
+        {
+            const std::lock_guard lock(mutex_);
+            job_ = std::move(job);
+            count_ = std::min(count, members_.size());
+            running_ = count_;
+            ++round_;
+        }
+        wake_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return running_ == 0; });
+    }
+
+private:
+    void serve(std::size_t i) {
+        std::uint64_t seen = 0;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+            if (stopping_) return;
+            seen = round_;
+            // A member with no part in this round may wake only in the next:
+            // the round cannot end before every part in it is done.
+            if (i >= count_) continue;
+            lock.unlock();
+            job_(i);
+            lock.lock();
+            if (--running_ == 0) done_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> members_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::function<void(std::size_t)> job_;
+    std::size_t count_ = 0;
+    std::size_t running_ = 0;
+    std::uint64_t round_ = 0;
+    bool stopping_ = false;
+};
+
 class Batch {
 public:
     Batch(int in, std::FILE* out, const BatchOptions& options)
-        : reader_(in), out_(out), options_(options), shares_(std::max(1u, options.threads)) {}
+        : reader_(in),
+          out_(out),
+          options_(options),
+          shares_{std::vector<Share>(std::max(1u, options.threads)), std::vector<Share>(std::max(1u, options.threads))},
+          crew_(std::max(1u, options.threads)) {}
 
     BatchStatus run(BatchReport& report) {
         std::string header;
@@ -395,13 +464,30 @@ public:
         // The header goes out at once too when the rows are slow to come.
         Block* current = &blocks_[0];
         Block* ahead = &blocks_[1];
+        std::vector<Share>* shares = &shares_[0];
+        std::vector<Share>* pending = nullptr;  // solved, not yet written
+        std::size_t pendingParts = 0;
         readBlock(*current, *current, false);
         for (;;) {
-            // From a file the next block is read while this one is solved. From
-            // a pipe or a terminal reading ahead could wait for input that has
-            // not come, with the rows in hand unanswered, so it does not.
+            // From a file the next block is read, and the last one written,
+            // while this one is solved. From a pipe or a terminal reading
+            // ahead could wait for input that has not come, with the rows in
+            // hand unanswered, so it does not.
             const bool readAhead = current->end == BlockEnd::Full && reader_.readsAFile();
-            if (!processBlock(*current, report, readAhead ? ahead : nullptr)) return BatchStatus::Stopped;
+            const std::size_t parts = startBlock(*current, *shares, readAhead);
+            const bool written = pending == nullptr || writeShares(*pending, pendingParts, report);
+            pending = nullptr;
+            if (readAhead && written) readBlock(*ahead, *current, false);
+            crew_.wait();
+            if (!written) return BatchStatus::Stopped;
+            if (readAhead) {
+                pending = shares;
+                pendingParts = parts;
+                shares = shares == &shares_[0] ? &shares_[1] : &shares_[0];
+                std::swap(current, ahead);
+                continue;
+            }
+            if (!writeShares(*shares, parts, report)) return BatchStatus::Stopped;
             if (current->end == BlockEnd::Failed) {
                 report.error = current->readError;
                 std::fflush(out_);
@@ -411,11 +497,7 @@ public:
             // Everything read is answered before the next wait for input.
             const bool mayWait = current->end == BlockEnd::InputPaused;
             if (mayWait && !flush(report.error)) return BatchStatus::Stopped;
-            if (readAhead) {
-                std::swap(current, ahead);
-            } else {
-                readBlock(*current, *current, mayWait);
-            }
+            readBlock(*current, *current, mayWait);
         }
         return flush(report.error) ? BatchStatus::Complete : BatchStatus::Stopped;
     }
@@ -574,35 +656,38 @@ private:
         return true;
     }
 
-    // Splits the block's rows into consecutive shares, one a thread, then
-    // writes the shares in order up to the first bad row.
-    bool processBlock(Block& block, BatchReport& report, Block* readNext) {
+    // Splits the block's rows into consecutive shares, one a thread, and
+    // starts the crew on them; how many shares there are. Unless the caller
+    // has other work meanwhile, it solves the first share itself.
+    std::size_t startBlock(const Block& block, std::vector<Share>& shares, bool callerBusy) {
         const std::vector<Record>& rows = block.rows;
-        const std::size_t threads = std::max<std::size_t>(
-            1, std::min(shares_.size(), rows.size() / std::max<std::size_t>(1, options_.minRowsPerThread)));
-        const std::size_t perShare = (rows.size() + threads - 1) / threads;
-        auto work = [&](std::size_t s) {
-            Share& share = shares_[s];
+        const std::size_t parts = std::max<std::size_t>(
+            1, std::min(shares.size(), rows.size() / std::max<std::size_t>(1, options_.minRowsPerThread)));
+        const std::size_t perShare = (rows.size() + parts - 1) / parts;
+        auto work = [this, &block, &shares, perShare](std::size_t s) {
+            Share& share = shares[s];
             share.output.clear();
             share.error.clear();
             share.meltingRows = 0;
+            const std::vector<Record>& rows = block.rows;
             const std::size_t last = std::min(rows.size(), (s + 1) * perShare);
             for (std::size_t i = s * perShare; i < last; ++i) {
                 if (!processRow(block, rows[i], share)) return;
             }
         };
-        // Reading the next block, when asked, takes the place of the first share.
-        std::vector<std::thread> workers;
-        for (std::size_t s = readNext ? 0 : 1; s < threads; ++s) workers.emplace_back(work, s);
-        if (readNext) {
-            readBlock(*readNext, block, false);
+        if (callerBusy) {
+            crew_.start(work, parts);
         } else {
+            crew_.start([work](std::size_t s) { work(s + 1); }, parts - 1);
             work(0);
         }
-        for (std::thread& worker : workers) worker.join();
+        return parts;
+    }
 
-        for (std::size_t s = 0; s < threads; ++s) {
-            const Share& share = shares_[s];
+    // Writes the first `parts` shares in order up to the first bad row.
+    bool writeShares(const std::vector<Share>& shares, std::size_t parts, BatchReport& report) {
+        for (std::size_t s = 0; s < parts; ++s) {
+            const Share& share = shares[s];
             if (!write(share.output.text(), report.error)) return false;
             if (!share.error.empty()) {
                 report.error = share.error;
@@ -636,7 +721,8 @@ private:
     std::array<std::size_t, 3> columns_{};
     std::vector<int> fieldColumn_;  // the column of q, R, Ts a field holds, or −1
     std::array<Block, 2> blocks_;
-    std::vector<Share> shares_;
+    std::array<std::vector<Share>, 2> shares_;  // one set solved while the other is written
+    Crew crew_;
 };
 }  // namespace
 
