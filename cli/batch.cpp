@@ -643,7 +643,7 @@ private:
         }
         const std::string_view line = block.text(row.begin, row.end);
         // The row as it came, the separator, Tc and the line end.
-        char* out = share.output.room(line.size() + 1 + std::max(text::kShortestMaxChars, share.shown.size()) + 2);
+        char* out = share.output.room(line.size() + 1 + std::max(text::kShortestRoom, share.shown.size()) + 2);
         out = std::copy(line.begin(), line.end(), out);
         *out++ = separator_;
         if (Tc) {

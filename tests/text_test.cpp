@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "bits.hpp"
@@ -13,6 +18,7 @@
 namespace rodtemp::text {
 namespace {
 
+using rodtemp::testing::hexfloat;
 using rodtemp::testing::sameBits;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -179,6 +185,91 @@ TEST(PlainNumber, FromCharsRules) {
     const NumberCulture root = cultureForLocale("C");
     EXPECT_EQ(parseNumber(formatNumber(1.7976931348623157e308, root), root).error, NumberError::TooLarge);
     EXPECT_EQ(formatShortest(-0.0), "-0");
+}
+
+// appendShortest promises the bytes of the plain std::to_chars overload.
+std::string toChars(double v) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, result.ptr);
+}
+
+TEST(PlainNumber, ShortestEdges) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {kInf, "inf"},
+        {-kInf, "-inf"},
+        {kNaN, "nan"},
+        {std::bit_cast<double>(std::uint64_t{0xFFF0000000000001}), "-nan"},
+        {5e-324, "5e-324"},
+        {-5e-324, "-5e-324"},
+        {2.225073858507201e-308, "2.225073858507201e-308"},  // largest subnormal
+        {2.2250738585072014e-308, "2.2250738585072014e-308"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {1e-100, "1e-100"},
+        {1e100, "1e+100"},
+        // Either side of the lengths where the notations tie; fixed wins ties.
+        {1e4, "10000"},
+        {1e5, "1e+05"},
+        {1.2e6, "1200000"},
+        {1.2e7, "1.2e+07"},
+        {0.001, "0.001"},
+        {1e-4, "1e-04"},
+        {0.00012, "0.00012"},
+        {1.2e-5, "1.2e-05"},
+        {1e-7, "1e-07"},
+        {1e22, "1e+22"},
+        // Integers beyond 2^53 in fixed notation show their exact value.
+        {9007199254740993.0, "9007199254740992"},
+        {18446744073709551616.0, "18446744073709551616"},
+        {123456789012345680000.0, "123456789012345683968"},
+        {1.2345678901234567e21, "1234567890123456774144"},
+        {9.8765432109876543e21, "9.876543210987654e+21"},
+        {1234567890123456.8, "1234567890123456.8"},
+        {404.67344954377842, "404.6734495437784"},
+        {1335860982.4398403, "1335860982.4398403"},
+        {0.006874743083912367, "0.006874743083912367"},
+        {-2.5, "-2.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(hexfloat(c.value));
+        EXPECT_EQ(toChars(c.value), c.text);
+        std::string line = "q,";
+        appendShortest(line, c.value);
+        EXPECT_EQ(line, std::string("q,") + c.text);
+    }
+}
+
+TEST(PlainNumber, ShortestMatchesToCharsOnMillionsOfDoubles) {
+    std::mt19937_64 random(20240611);
+    int mismatches = 0;
+    std::string line;
+    const auto check = [&](double v) {
+        line.clear();
+        appendShortest(line, v);
+        const std::string expected = toChars(v);
+        if (line != expected && ++mismatches <= 10) {
+            ADD_FAILURE() << hexfloat(v) << ": got " << line << ", to_chars " << expected;
+        }
+    };
+    // Any bit pattern: NaNs of either sign, subnormals, every exponent.
+    for (int i = 0; i < 2'000'000; ++i) check(std::bit_cast<double>(random()));
+    const double scales[] = {1e-6, 1e-4, 1e-3, 1e-2, 1, 1e3, 1e4, 1e9, 1e15, 1e16, 1e17, 1e19, 1e21, 1e22};
+    const double powersOfTen[] = {1, 10, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e15, 1e16, 1e21, 1e22};
+    for (int i = 0; i < 1'000'000; ++i) {
+        // Results of a computation: 16 or 17 digits, around every boundary
+        // between the notations and across the integers beyond 2^53.
+        check(std::ldexp(double(random() >> 11), -53) * scales[random() % std::size(scales)]);
+        // Data typed by people: a few digits, the point anywhere.
+        const double digits = double((random() % 1'000'000'000) >> (random() % 30));
+        const double power = powersOfTen[random() % std::size(powersOfTen)];
+        check(random() % 2 == 0 ? digits / power : -digits * power);
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

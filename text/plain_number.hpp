@@ -2,6 +2,7 @@
 // Numbers in the C locale, for scripts: read with std::from_chars (correctly
 // rounded) and written in the shortest text that reads back to the same double.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,12 @@ namespace rodtemp::text {
 // space. Out of range in either direction is an error (TooLarge / TooSmall).
 NumberResult parsePlainNumber(std::string_view text);
 
-// Appends the shortest round-trip text of v (nan, inf, -inf, -0 included).
+// Appends the shortest round-trip text of v (nan, inf, -inf, -0 included),
+// byte for byte what the plain std::to_chars(first, last, v) writes.
 void appendShortest(std::string& out, double v);
-// The same text written at `out`, which has room for kShortestMaxChars;
-// returns its end.
-inline constexpr std::size_t kShortestMaxChars = 24;
+// The same text written at `out`, which must have kShortestRoom bytes of
+// room (the text takes at most 24; the rest is scratch); returns its end.
+inline constexpr std::size_t kShortestRoom = 48;
 char* writeShortest(char* out, double v);
 std::string formatShortest(double v);
 

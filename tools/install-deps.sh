@@ -7,7 +7,7 @@ packages=(
     # toolchain
     g++ clang clang-format libclang-rt-14-dev cmake ninja-build pkg-config dpkg-dev file
     # libraries
-    libicu-dev libcli11-dev libgmp-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev
+    libicu-dev libdragonbox-dev libcli11-dev libgmp-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev
     # tests, benchmarks and their peers
     libgtest-dev libgmock-dev libmpfr-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
     # the Python module, and what its tests and examples use
