@@ -33,9 +33,9 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // its memory stays bounded whatever the input, an unclosed quote included.
 constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 constexpr std::size_t kReadBytes = std::size_t{256} << 10;
-// A block holds its records (they start below kBlockBytes, each at most
-// kMaxRecordBytes after the blank lines before it), the start of the next
-// record and the blank lines before that, and one read.
+// The most a block holds: its records (they start below kBlockBytes, each
+// at most kMaxRecordBytes after the blank lines before it), the start of the
+// next record and the blank lines before that, and one read.
 constexpr std::size_t kBlockCapacity = kBlockBytes + 4 * kMaxRecordBytes + kReadBytes;
 constexpr std::array<std::string_view, 3> kColumns{"q", "R", "Ts"};
 constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
@@ -63,7 +63,8 @@ enum class BlockEnd { Full, InputPaused, InputEnded, Failed };
 // to the bytes where they lie; what follows the last of them (blank lines,
 // the start of a record) is carried to the front of the next block.
 struct Block {
-    std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(kBlockCapacity);
+    std::unique_ptr<char[]> data;
+    std::size_t capacity = 0;
     std::size_t size = 0;      // bytes read
     std::size_t consumed = 0;  // the bytes of the records, blank lines before them included
     std::vector<Record> rows;
@@ -71,6 +72,16 @@ struct Block {
     std::string readError;
 
     std::string_view text(std::size_t begin, std::size_t end) const { return {data.get() + begin, end - begin}; }
+
+    // Room for n bytes in all: a short input never takes the whole capacity.
+    void reserve(std::size_t n) {
+        if (n <= capacity) return;
+        const std::size_t grown = std::min(std::max(n, 2 * capacity), kBlockCapacity);
+        auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+        if (size > 0) std::memcpy(bigger.get(), data.get(), size);
+        data = std::move(bigger);
+        capacity = grown;
+    }
 };
 
 // Reads CSV records from a descriptor with read(2), in large pieces, so that
@@ -97,7 +108,11 @@ public:
     // then it waits for one only if `mayWait` and no record is in hand.
     BlockEnd read(Block& into, Block& from, bool mayWait, std::size_t maxRows) {
         const std::size_t left = from.size - from.consumed;
-        std::memmove(into.data.get(), from.data.get() + from.consumed, left);
+        if (&into != &from) {
+            into.size = 0;
+            into.reserve(left);
+        }
+        if (left > 0) std::memmove(into.data.get(), from.data.get() + from.consumed, left);
         into.size = left;
         into.consumed = 0;
         into.rows.clear();
@@ -132,10 +147,11 @@ private:
     // The line starting at `begin`, if it is all in the block (the last line
     // of the input needs no line end).
     std::optional<Line> lineAt(const Block& b, std::size_t begin) const {
+        if (begin == b.size) return std::nullopt;
         const char* data = b.data.get();
         const auto* newline = static_cast<const char*>(std::memchr(data + begin, '\n', b.size - begin));
         if (newline == nullptr) {
-            if (!ended_ || begin == b.size) return std::nullopt;
+            if (!ended_) return std::nullopt;
             return Line{begin, b.size, b.size, false};
         }
         const auto at = static_cast<std::size_t>(newline - data);
@@ -148,7 +164,8 @@ private:
     bool hasQuote(const Block& b, std::size_t begin, std::size_t end) {
         if (end <= noQuoteBefore_) return false;
         const std::size_t from = std::max(begin, noQuoteBefore_);
-        const auto* quote = static_cast<const char*>(std::memchr(b.data.get() + from, '"', b.size - from));
+        const auto* quote =
+            from < b.size ? static_cast<const char*>(std::memchr(b.data.get() + from, '"', b.size - from)) : nullptr;
         noQuoteBefore_ = quote ? static_cast<std::size_t>(quote - b.data.get()) : b.size;
         return noQuoteBefore_ < end;
     }
@@ -239,7 +256,8 @@ private:
     // Appends one read's worth of input to the block.
     bool fill(Block& b) {
         for (;;) {
-            const ssize_t n = ::read(fd_, b.data.get() + b.size, std::min(kReadBytes, kBlockCapacity - b.size));
+            b.reserve(b.size + kReadBytes);
+            const ssize_t n = ::read(fd_, b.data.get() + b.size, std::min(kReadBytes, b.capacity - b.size));
             if (n >= 0) {
                 b.size += static_cast<std::size_t>(n);
                 ended_ = n == 0;
@@ -391,9 +409,8 @@ struct Share {
 // for each i below the count; wait() returns when all of them are done.
 class Crew {
 public:
-    explicit Crew(std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) members_.emplace_back([this, i] { serve(i); });
-    }
+    // The threads start with the first job that needs them.
+    explicit Crew(std::size_t size) : size_(size) {}
     ~Crew() {
         {
             const std::lock_guard lock(mutex_);
@@ -406,10 +423,15 @@ public:
     Crew& operator=(const Crew&) = delete;
 
     void start(std::function<void(std::size_t)> job, std::size_t count) {
+        count = std::min(count, size_);
+        while (members_.size() < count) {
+            const std::size_t i = members_.size();
+            members_.emplace_back([this, i, seen = round_] { serve(i, seen); });
+        }
         {
             const std::lock_guard lock(mutex_);
             job_ = std::move(job);
-            count_ = std::min(count, members_.size());
+            count_ = count;
             running_ = count_;
             ++round_;
         }
@@ -421,8 +443,8 @@ public:
     }
 
 private:
-    void serve(std::size_t i) {
-        std::uint64_t seen = 0;
+    // Member i, from the round after `seen` on.
+    void serve(std::size_t i, std::uint64_t seen) {
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
@@ -438,6 +460,7 @@ private:
         }
     }
 
+    std::size_t size_;
     std::vector<std::thread> members_;
     std::mutex mutex_;
     std::condition_variable wake_;
