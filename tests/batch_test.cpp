@@ -5,10 +5,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "cli/batch.hpp"
+#include "text/plain_number.hpp"
 
 namespace rodtemp::cli {
 namespace {
@@ -19,10 +22,26 @@ struct BatchRun {
     BatchReport report;
 };
 
-BatchRun runOn(const std::string& input, unsigned threads, std::size_t minRowsPerThread) {
-    const int in = ::memfd_create("batch-input", 0);
-    EXPECT_EQ(::write(in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    ::lseek(in, 0, SEEK_SET);
+// The input from a file, or from a pipe written in pieces of `piece` bytes.
+BatchRun runOn(const std::string& input, unsigned threads, std::size_t minRowsPerThread, std::size_t piece = 0) {
+    int in = -1;
+    std::thread writer;
+    if (piece == 0) {
+        in = ::memfd_create("batch-input", 0);
+        EXPECT_EQ(::write(in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        ::lseek(in, 0, SEEK_SET);
+    } else {
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        in = ends[0];
+        writer = std::thread([&input, piece, fd = ends[1]] {
+            for (std::size_t at = 0; at < input.size(); at += piece) {
+                const std::size_t n = std::min(piece, input.size() - at);
+                if (::write(fd, input.data() + at, n) != static_cast<ssize_t>(n)) break;
+            }
+            ::close(fd);
+        });
+    }
     std::FILE* out = std::tmpfile();
     BatchOptions options;
     options.threads = threads;
@@ -35,6 +54,7 @@ BatchRun runOn(const std::string& input, unsigned threads, std::size_t minRowsPe
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) run.out.append(buffer, n);
     std::fclose(out);
     ::close(in);
+    if (writer.joinable()) writer.join();
     return run;
 }
 
@@ -69,6 +89,60 @@ TEST(Batch, SharesGiveTheSameBytesAsOneThread) {
     EXPECT_EQ(one.status, BatchStatus::Complete);
     EXPECT_EQ(three.status, BatchStatus::Complete);
     EXPECT_EQ(three.out, one.out);
+}
+
+// Records are read in blocks of about a megabyte; whatever straddles the end
+// of one (a record, blank lines before it, a quoted field over several
+// lines, a CRLF) comes out whole, in order, from a file or a pipe.
+TEST(Batch, RecordsAcrossBlocksComeOutWhole) {
+    std::string input = "id,q,R,Ts\n";
+    std::string expected = "id,q,R,Ts,Tc\n";
+    const std::string lines(300'000, '\n');
+    for (int i = 0; i < 60'000; ++i) {
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on chains of +.
+        std::string row;
+        if (i % 997 == 0) row += " \t\r\n\n";
+        if (i == 20'000) row += lines;  // a long run of blank lines across a block's end
+        if (i == 40'000) {
+            row += '"';
+            row.append(600'000, 'x');  // a long quoted field
+            row += "\n\"";
+        } else if (i % 1009 == 0) {
+            row += "\"two\r\nlines, \"\"quoted\"\"\"";
+        } else {
+            row += 'r';
+            row += std::to_string(i);
+        }
+        const double q = 1e7 * (1 + i % 200);
+        const double Ts = 250 + i % 450;
+        row += ',';
+        text::appendShortest(row, q);
+        row += ",0.005,";
+        text::appendShortest(row, Ts);
+        const char* end = i % 3 == 0 ? "\r\n" : "\n";
+        input += row;
+        input += end;
+        expected += row;
+        expected += ',';
+        text::appendShortest(expected, *centerTemperature(q, 0.005, Ts));
+        expected += end;
+    }
+    input += "\n \n";  // blank lines at the end are dropped
+    const struct {
+        const char* name;
+        std::size_t piece;
+    } sources[] = {{"file", 0}, {"pipe, odd pieces", 7919}, {"pipe, large pieces", 1 << 20}};
+    for (const auto& source : sources) {
+        for (const unsigned threads : {1u, 2u}) {
+            SCOPED_TRACE(std::string(source.name) + ", threads " + std::to_string(threads));
+            const BatchRun run = runOn(input, threads, 1024, source.piece);
+            EXPECT_EQ(run.status, BatchStatus::Complete) << run.report.error;
+            EXPECT_TRUE(run.out == expected) << "output differs from byte " << [&] {
+                return std::mismatch(run.out.begin(), run.out.end(), expected.begin(), expected.end()).first -
+                       run.out.begin();
+            }();
+        }
+    }
 }
 
 }  // namespace
