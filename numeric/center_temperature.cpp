@@ -53,8 +53,6 @@ double smallerOfTheRealPair(const Roots& roots) {
     return std::fmin(roots[first].re, roots[second].re);
 }
 
-std::optional<double> centerTemperature(double q, double R, double Ts) { return exactTemperature({q, R, Ts}); }
-
 std::optional<double> centerTemperatureFromRoots(double q, double R, double Ts) {
     return exactTemperature({q, R, Ts}, smallerOfTheRealPair(centerTemperatureRoots(q, R, Ts)));
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numbers>
 #include <string>
 
 #include "center_temperature.hpp"
@@ -70,22 +71,31 @@ double nextDown(double x) { return doubleOf(keyOf(x) - 1); }
 
 // ---- The polynomial in double and double-double -----------------------------
 // Compensated Horner's rule: each step's rounding error is caught exactly
-// (twoProd, twoSum) and carried in lo by a second Horner pass in double. The
-// pair hi + lo is within γ₈² ≈ 2^-100 times Σ|terms| of 10¹⁰·F(x).
-DoubleDouble scaledIntegral(double x) {
-    using detail::twoSum;
+// (twoProd, and `sum`, which must return a + b's error exactly) and carried
+// in lo by a second Horner pass in double. The pair hi + lo is within
+// γ₈² ≈ 2^-100 times Σ|terms| of 10¹⁰·F(x).
+template <DoubleDouble (*sum)(double, double)>
+DoubleDouble compensatedScaledIntegral(double x) {
     DoubleDouble p = twoProd(poly::a10, x);
-    DoubleDouble s = twoSum(p.hi, poly::b10);
+    DoubleDouble s = sum(poly::b10, p.hi);
     double lo = p.lo + s.lo;
     p = twoProd(s.hi, x);
-    s = twoSum(p.hi, poly::c10);
+    s = sum(poly::c10, p.hi);
     lo = lo * x + (p.lo + s.lo);
     p = twoProd(s.hi, x);
-    s = twoSum(p.hi, poly::d10);
+    s = sum(poly::d10, p.hi);
     lo = lo * x + (p.lo + s.lo);
     p = twoProd(s.hi, x);
     return {p.hi, lo * x + p.lo};
 }
+DoubleDouble scaledIntegral(double x) { return compensatedScaledIntegral<detail::twoSum>(x); }
+// The same bits for x in [−274, 5005], where every x of the fast path lies,
+// with three operations fewer per sum: there each coefficient outweighs the
+// product added to it (|5x| ≤ 25025 < 53000; |(53000 − 5x)·x| ≤ 1.41e8 <
+// 1.822e8; |((53000 − 5x)·x − 1.822e8)·x| ≤ 2.12e11 < 3.4824e11, with room
+// for any rounding), so Fast2Sum with the coefficient first is exact, as
+// TwoSum is.
+DoubleDouble scaledIntegralInDomain(double x) { return compensatedScaledIntegral<detail::fastTwoSum>(x); }
 // Σ|terms| of 10¹⁰·F(x): what its rounding error is proportional to.
 double scaledIntegralMagnitude(double x) {
     const double ax = std::fabs(x);
@@ -140,10 +150,24 @@ mpq_class discriminant(const mpq_class& H) {
 }
 
 // ---- Constants of the model, computed once -----------------------------------------
-// T as a function of s = √(F* − F(T)) is smooth over the whole range, s = 0
-// included, where T(F) has a square-root singularity: a cubic Hermite table
-// in s of 256 intervals gives starting points within 4e-6 (1e-3 at 128).
-constexpr int kSeedIntervals = 512;
+// The seed: T as a function of w = 10¹⁰·F* − H, from a table of quintics in
+// a variable whose integer part picks the entry. Far from F* (w ≥ 2^45, T
+// below about 4470 °C) the variable is w/2^41 itself: no square root, no
+// division, and entry and offset come from the bits of one addition. There
+// T(w) is smooth, but the complex zeros of F′ (1473 ± 1145i °C) would make
+// a cubic need thousands of entries; quintics on steps of 2^41 (about 220
+// in °C units of F) give starts within 2e-11 °C below 4000 °C and 4e-10 °C
+// up to 4470 °C. Near F*, where T(w) has a square-root singularity, the
+// variable is s = √w, in which T is smooth, s = 0 included: within 4e-10 °C
+// up to 5000 °C, 2e-8 °C up to 5004.4 °C; closer to T* the rounding of w
+// itself dominates. From starts this close one Newton step lands on the
+// answer, and the proof of its rounding, which loses δ²·max|F″|/2 to the
+// step δ, almost never fails.
+constexpr int kSeedDegree = 5;
+constexpr double kSeedFarScale = 0x1p-41;  // far entry j holds w in [j − 1.5, j − 0.5]·2^41
+constexpr double kSeedSplit = 0x1p45;      // from here on the far entries
+constexpr int kSeedNearEntries = 17;       // s/h in [−0.5, 16.5], h = √(2^45)/16
+constexpr int kSeedEntries = 368;          // to w = 366.5·2^41, past F* − F(−274) = 7.97e14
 
 struct Model {
     double belowLimit = 0;                 // the largest double below T*
@@ -155,11 +179,14 @@ struct Model {
     mpq_class zeroIntegral;       // 10¹⁰·F(−273.15)
     DoubleDouble zeroIntegralDD;  // the same within zeroIntegralError
     double zeroIntegralError = 0;
-    double lowestKeyBelow = 0;     // a double whose upper midpoint lies below −273.15
-    double seedLimitIntegral = 0;  // F* in °C units, for the seed
-    double seedStep = 0;
-    std::array<double, kSeedIntervals + 1> seedT{};
-    std::array<double, kSeedIntervals + 1> seedDerivative{};  // dT/ds
+    double lowestKeyBelow = 0;  // a double whose upper midpoint lies below −273.15
+    double seedNearScale = 0;   // near entries per unit of s
+    // Entry j's quintic in u = v − j, u in [−1/2, 1/2], for v as above; one
+    // cache line each.
+    struct alignas(64) SeedQuintic {
+        double c[kSeedDegree + 1];
+    };
+    std::array<SeedQuintic, kSeedEntries> seed{};
 };
 
 double newtonRoot(double T, double target) {
@@ -169,6 +196,28 @@ double newtonRoot(double T, double target) {
         if (std::fabs(step) <= 1e-13 * std::fabs(T)) break;
     }
     return T;
+}
+
+// The quintic through T at the six Chebyshev nodes of u in [−1/2, 1/2], for
+// T(u) = rootAt(u) in order of u, as coefficients of powers of u.
+template <class Root>
+Model::SeedQuintic chebyshevQuintic(Root rootAt) {
+    constexpr int n = kSeedDegree + 1;
+    constexpr double pi = std::numbers::pi;
+    double f[n];
+    for (int i = n - 1; i >= 0; --i) f[i] = rootAt(std::cos(pi * (2 * i + 1) / (2 * n)) / 2);
+    double a[n];  // Chebyshev coefficients in x = 2u
+    for (int k = 0; k < n; ++k) {
+        double sum = 0;
+        for (int i = 0; i < n; ++i) sum += f[i] * std::cos(k * pi * (2 * i + 1) / (2 * n));
+        a[k] = (k == 0 ? 1.0 : 2.0) * sum / n;
+    }
+    // T₀…T₅ in powers of x, then x = 2u.
+    const double x[n] = {
+        a[0] - a[2] + a[4], a[1] - 3 * a[3] + 5 * a[5], 2 * a[2] - 8 * a[4], 4 * a[3] - 20 * a[5], 8 * a[4], 16 * a[5]};
+    Model::SeedQuintic q{};
+    for (int i = 0; i < n; ++i) q.c[i] = std::ldexp(x[i], i);
+    return q;
 }
 
 [[gnu::noinline]] Model buildModel() {
@@ -192,18 +241,23 @@ double newtonRoot(double T, double target) {
     m.zeroIntegralError = std::fabs(m.zeroIntegralDD.hi) * 0x1p-100;
     m.lowestKeyBelow = nextDown(kAbsoluteZeroCelsius);
 
-    const double Tstar = m.belowLimit;
-    const double Fstar = temperatureIntegral(Tstar);
-    m.seedLimitIntegral = Fstar;
-    const double sMax = std::sqrt(Fstar - temperatureIntegral(-274.0));
-    m.seedStep = sMax / kSeedIntervals;
-    m.seedT[0] = Tstar;
-    m.seedDerivative[0] = -std::sqrt(2 / std::fabs(curvature(Tstar)));
-    for (int i = 1; i <= kSeedIntervals; ++i) {
-        const double s = i * m.seedStep;
-        const double guess = m.seedT[i - 1] + m.seedDerivative[i - 1] * m.seedStep;
-        m.seedT[i] = newtonRoot(guess, Fstar - s * s);
-        m.seedDerivative[i] = -2 * s / temperatureIntegralSlope(m.seedT[i]);
+    // The nodes in °C units; each root starts from the one before, and the
+    // first from T ≈ T* + s·dT/ds, on either side of T* (s < 0 continues T(s)
+    // through s = 0, to the root above T*).
+    const double Fstar = m.limitIntegral.hi * 1e-10;
+    const double nearStep = std::sqrt(kSeedSplit) / (kSeedNearEntries - 1);
+    m.seedNearScale = 1 / nearStep;
+    const double startSlope = -std::sqrt(2 / std::fabs(curvature(m.belowLimit))) * 1e-5;  // dT/ds
+    double T = m.belowLimit + startSlope * (-nearStep / 2);
+    for (int j = 0; j < kSeedNearEntries; ++j) {
+        m.seed[j] = chebyshevQuintic([&](double u) {
+            const double s = (j + u) * nearStep;
+            if (j == 0) T = m.belowLimit + startSlope * s;
+            return T = newtonRoot(T, Fstar - s * s * 1e-10);
+        });
+    }
+    for (int j = kSeedNearEntries; j < kSeedEntries; ++j) {
+        m.seed[j] = chebyshevQuintic([&](double u) { return T = newtonRoot(T, Fstar - (j - 1 + u) * 0x1p41 * 1e-10); });
     }
     return m;
 }
@@ -213,28 +267,37 @@ const Model& model() {
     return m;
 }
 
-// A starting point for the root of F(T) = H (H in °C units).
-double seedFor(double H) {
-    const Model& m = model();
-    const double s = std::sqrt(std::max(0.0, m.seedLimitIntegral - H));
-    // fmin also turns a NaN (from a non-finite H) into the table's end.
-    const double u = std::fmin(s / m.seedStep, kSeedIntervals);
-    const int i = std::clamp(static_cast<int>(u), 0, kSeedIntervals - 1);
-    const double t = std::min(u - i, 1.0);
-    const double t2 = t * t;
-    const double t3 = t2 * t;
-    const double h = m.seedStep;
-    return (2 * t3 - 3 * t2 + 1) * m.seedT[i] + (t3 - 2 * t2 + t) * h * m.seedDerivative[i] +
-           (-2 * t3 + 3 * t2) * m.seedT[i + 1] + (t3 - t2) * h * m.seedDerivative[i + 1];
+// A starting point for the root of 10¹⁰·F(T) = 10¹⁰·F* − w, for any double
+// w. Only where Newton's method starts depends on it, never the answer.
+double seedFor(const Model& m, double w) {
+    double v;
+    if (w >= kSeedSplit) {
+        // The clamp also takes w = ∞.
+        v = std::min(w * kSeedFarScale + 1, double{kSeedEntries - 1});
+    } else {
+        // std::max turns a NaN into 0, the entry of T*.
+        v = std::sqrt(std::max(0.0, w)) * m.seedNearScale;
+    }
+    // v + 1.5·2^52 is v rounded to an integer, held in the low bits; both
+    // subtractions are exact.
+    constexpr double kRound = 0x1.8p52;
+    const double rounded = v + kRound;
+    const double u = v - (rounded - kRound);
+    const auto j = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(rounded));
+    const double* c = m.seed[j].c;
+    const double u2 = u * u;
+    return ((c[0] + c[1] * u) + u2 * (c[2] + c[3] * u)) + (u2 * u2) * (c[4] + c[5] * u);
 }
 
 // ---- One equation --------------------------------------------------------------------
 struct Equation {
-    RodPoint point;
     DoubleDouble rhs;  // H
     double rhsError = 0;
 };
 
+// `integral` is scaledIntegral, or scaledIntegralInDomain where T_s is known
+// to lie in its domain.
+template <DoubleDouble (*integral)(double) = scaledIntegral>
 Equation equationOf(const RodPoint& p) {
     // 10¹⁰·q·(R² − r²); at the centre (r = 0) each product's error is caught
     // by twoProd and carried in lo, as in compensated Horner.
@@ -249,12 +312,15 @@ Equation equationOf(const RodPoint& p) {
         source = mul(mul(radii, p.q), poly::scale);
     }
     const double sourceMagnitude = std::fabs(p.q) * (p.R * p.R + p.r * p.r) * poly::scale;
-    // Underflow in R² and r² is multiplied by 10¹⁰·|q|.
-    const double sourceSlack = std::fabs(p.q) * 0x1p-1068 * poly::scale;
-    const DoubleDouble F = scaledIntegral(p.Ts);
+    // Underflow in R² and r² is multiplied by 10¹⁰·|q|: 10¹⁰·|q|·2^-1068,
+    // which leaves a factor of 64 for it. A subnormal operand costs dozens of
+    // cycles, so the factors are 2^-46 and 10¹⁰·2^-1022 (exact, and normal),
+    // and only |q| below 7000 makes the product subnormal; it is then short
+    // by at most 2^-1075, which kUnderflowSlack covers many times over.
+    const double sourceSlack = std::fabs(p.q) * 0x1p-46 * (poly::scale * 0x1p-1022);
+    const DoubleDouble F = integral(p.Ts);
     const DoubleDouble sum = detail::twoSum(F.hi, source.hi);
-    return {p,
-            {sum.hi, sum.lo + (F.lo + source.lo)},
+    return {{sum.hi, sum.lo + (F.lo + source.lo)},
             kRelativeBound * (kMaxIntegralMagnitude + sourceMagnitude) + sourceSlack + kUnderflowSlack};
 }
 
@@ -268,11 +334,9 @@ int exactCompare(const mpq_class& x, const mpq_class& H) {
 enum class Verdict { inside, outside, unknown };
 
 // Whether F(−273.15) ≤ H ≤ F*, when double-double can tell.
-Verdict fastVerdict(const Equation& eq) {
-    const Model& m = model();
+Verdict fastVerdict(const Model& m, const RodPoint& p, const Equation& eq) {
     // An infinite H from finite squares means |q·(R² − r²)| beyond 1e298:
     // far outside either end. (R² itself may overflow while q·R² is small.)
-    const RodPoint& p = eq.point;
     if (std::isinf(eq.rhs.hi) && std::isfinite(p.R * p.R) && std::isfinite(p.r * p.r)) return Verdict::outside;
     if (!std::isfinite(eq.rhs.hi) || !std::isfinite(eq.rhsError)) return Verdict::unknown;
     // Far from both ends plain doubles decide (their error is below 1).
@@ -301,9 +365,10 @@ struct Residual {
     double slopeError;
 };
 
+template <DoubleDouble (*integral)(double) = scaledIntegral>
 Residual residualAt(const Equation& eq, double t) {
     // hi + lo need not be normalised here: the signs read them as a sum.
-    const DoubleDouble F = scaledIntegral(t);
+    const DoubleDouble F = integral(t);
     const DoubleDouble s = detail::twoSum(F.hi, -eq.rhs.hi);
     return {{s.hi, s.lo + (F.lo - eq.rhs.lo)},
             eq.rhsError + kRelativeBound * kMaxIntegralMagnitude,
@@ -320,10 +385,16 @@ struct DeltaPair {
     double lo[2];
     double error;
 };
-std::array<int, 2> provenSigns(const Residual& g, const DeltaPair& d) {
-    const double delta = std::max(std::fabs(d.hi[0]), std::fabs(d.hi[1])) * (1 + 0x1p-50) + d.error;
-    const double bound = g.error + delta * (g.slopeError + delta * kHalfCurvatureBound) + d.error * std::fabs(g.slope) +
-                         (std::fabs(g.value.hi) + delta * std::fabs(g.slope) + std::fabs(g.value.lo)) * 0x1p-50;
+double largerStep(const DeltaPair& d) { return std::max(std::fabs(d.hi[0]), std::fabs(d.hi[1])); }
+// The bound for steps with |δhi| ≤ reach, each within `error`. It grows with
+// both, in doubles too (every operation rounds monotonically), so the bound
+// for larger ones serves any smaller.
+double signBound(const Residual& g, double reach, double error) {
+    const double delta = reach * (1 + 0x1p-50) + error;
+    return g.error + delta * (g.slopeError + delta * kHalfCurvatureBound) + error * std::fabs(g.slope) +
+           (std::fabs(g.value.hi) + delta * std::fabs(g.slope) + std::fabs(g.value.lo)) * 0x1p-50;
+}
+std::array<int, 2> provenSigns(const Residual& g, const DeltaPair& d, double bound) {
     std::array<int, 2> signs{};
     for (int i = 0; i < 2; ++i) {
         const double v = (g.value.hi + d.hi[i] * g.slope) + (g.value.lo + d.lo[i] * g.slope);
@@ -331,8 +402,40 @@ std::array<int, 2> provenSigns(const Residual& g, const DeltaPair& d) {
     }
     return signs;
 }
+std::array<int, 2> provenSigns(const Residual& g, const DeltaPair& d) {
+    return provenSigns(g, d, signBound(g, largerStep(d), d.error));
+}
 int provenSign(const Residual& g, double deltaHi, double deltaLo, double deltaError) {
     return provenSigns(g, {{deltaHi, deltaHi}, {deltaLo, deltaLo}, deltaError})[0];
+}
+
+// 2^⌊log₂|x|⌋ for a normal x.
+double binadeOf(double x) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & 0x7ff0000000000000); }
+
+// The steps from t to the midpoints between next and its neighbours, for t
+// and next normal.
+DeltaPair stepsToMidpoints(double t, double next) {
+    // Commonly next lies in t's binade [b, 2b) (in magnitude), not at its
+    // start. Then next − t is exact (Sterbenz) and a multiple of the ulp
+    // b·2^-52 below b, both neighbours of next lie one ulp away, and the
+    // step plus or minus half an ulp, an odd multiple of b·2^-53 below 2^53
+    // of them, is a double too. |next − t| < b also rules out opposite signs,
+    // which would put them 2b apart.
+    const double binade = binadeOf(t);
+    const double step = next - t;
+    const double magnitude = std::fabs(next);
+    if (magnitude > binade && magnitude < 2 * binade && std::fabs(step) < binade) {
+        const double half = binade * 0x1p-53;
+        const double toLower = step - half;
+        const double toUpper = step + half;
+        return {{toLower, toUpper}, {0, 0}, std::max(std::fabs(toLower), std::fabs(toUpper)) * 0x1p-100};
+    }
+    const DoubleDouble exactStep = detail::twoSum(next, -t);
+    const DoubleDouble toLower = detail::twoSum(exactStep.hi, (nextDown(next) - next) / 2);  // exact
+    const DoubleDouble toUpper = detail::twoSum(exactStep.hi, (nextUp(next) - next) / 2);    // exact
+    return {{toLower.hi, toUpper.hi},
+            {toLower.lo + exactStep.lo, toUpper.lo + exactStep.lo},
+            std::max(std::fabs(toLower.hi), std::fabs(toUpper.hi)) * 0x1p-100};
 }
 
 // The nearest double to T̂ by exact signs at midpoints: a search for the
@@ -414,22 +517,40 @@ struct FastAnswer {
     double t;         // the answer, or the start for the exact path
 };
 
+// x within [lowestKeyBelow, aboveLimit]. By value: std::clamp's reference
+// made GCC send the seed through memory.
+double clampedToGrid(const Model& m, double x) { return std::min(std::max(x, m.lowestKeyBelow), m.aboveLimit); }
+
 FastAnswer fastTemperature(const Model& m, const RodPoint& p, std::optional<double> start) {
-    const Equation eq = equationOf(p);
-    const Verdict verdict = fastVerdict(eq);
+    const Equation eq = equationOf<scaledIntegralInDomain>(p);
+    const Verdict verdict = fastVerdict(m, p, eq);
     if (verdict == Verdict::outside) return {verdict, false, 0};
 
-    const double H = eq.rhs.hi * 1e-10;  // in °C units, roughly: for the seed only
-    double t = start && std::isfinite(*start) ? *start : seedFor(H);
-    t = std::isfinite(t) ? std::clamp(t, m.lowestKeyBelow, m.aboveLimit) : m.belowLimit;
-    if (verdict == Verdict::unknown) return {verdict, false, t};
+    // The exact path takes its own start when the domain is in doubt.
+    if (verdict == Verdict::unknown) return {verdict, false, 0};
+
+    double t = start && std::isfinite(*start) ? *start : seedFor(m, m.limitIntegral.hi - eq.rhs.hi);
+    t = std::isfinite(t) ? clampedToGrid(m, t) : m.belowLimit;
 
     for (int iteration = 0; iteration < 8 && std::fabs(t) >= kTiny; ++iteration) {
         // One Newton step from t in double-double, and the rounding of its
         // result proven from the same residual at t.
-        const Residual g = residualAt(eq, t);
-        double next = t - (g.value.hi + g.value.lo) / g.slope;
-        next = std::isfinite(next) ? std::clamp(next, m.lowestKeyBelow, m.aboveLimit) : t;
+        const Residual g = residualAt<scaledIntegralInDomain>(eq, t);
+        // Any next will do for the proof below. The slope's reciprocal can
+        // be ready when the residual is, where a division would only start
+        // then.
+        const double inverseSlope = 1 / g.slope;
+        // Likewise the bound for steps up to a reach that a step from a good
+        // start stays within: 2^-30, less near 0 °C. Its terms in the reach
+        // then stay below 3 % of the largest |G| at a midpoint (the slope
+        // times half an ulp) anywhere up to 4000 °C, and far below it at
+        // the usual temperatures: a root that close to a midpoint is rare,
+        // and it then gets the step's own bound below.
+        const double binade = binadeOf(t);
+        const double reachCap = std::min(0x1p-30, binade * 0x1p-20);
+        const double capBound = signBound(g, reachCap, reachCap * 0x1p-100);
+        double next = t - (g.value.hi + g.value.lo) * inverseSlope;
+        next = std::isfinite(next) ? clampedToGrid(m, next) : t;
         if (std::fabs(next) < kTiny) {
             t = next;  // a good start for the exact path, which takes tiny roots
             break;
@@ -437,13 +558,14 @@ FastAnswer fastTemperature(const Model& m, const RodPoint& p, std::optional<doub
         // The midpoints to next's neighbours; a midpoint beyond T* lies above T̂.
         const bool upperBeyondLimit = next >= m.aboveLimit || (next == m.belowLimit && !m.limitMidpointBelowLimit);
         const bool lowerBeyondLimit = next >= m.aboveLimit && !m.limitMidpointBelowLimit;
-        const DoubleDouble step = detail::twoSum(next, -t);                                 // exact
-        const DoubleDouble toLower = detail::twoSum(step.hi, (nextDown(next) - next) / 2);  // exact
-        const DoubleDouble toUpper = detail::twoSum(step.hi, (nextUp(next) - next) / 2);    // exact
-        const auto [lowerSign, upperSign] =
-            provenSigns(g, {{toLower.hi, toUpper.hi},
-                            {toLower.lo + step.lo, toUpper.lo + step.lo},
-                            std::max(std::fabs(toLower.hi), std::fabs(toUpper.hi)) * 0x1p-100});
+        const DeltaPair toMidpoints = stepsToMidpoints(t, next);
+        if (!lowerBeyondLimit && !upperBeyondLimit && largerStep(toMidpoints) <= reachCap) {
+            const auto [lowerSign, upperSign] = provenSigns(g, toMidpoints, capBound);
+            if (lowerSign < 0 && upperSign > 0) return {verdict, true, next};
+        }
+        // Otherwise the signs by the step's own bound, which proves at least
+        // as much.
+        const auto [lowerSign, upperSign] = provenSigns(g, toMidpoints);
         const int lower = lowerBeyondLimit ? 1 : lowerSign;
         const int upper = upperBeyondLimit ? 1 : upperSign;
         if (lower < 0 && upper > 0) return {verdict, true, next};
@@ -461,18 +583,22 @@ FastAnswer fastTemperature(const Model& m, const RodPoint& p, std::optional<doub
 }
 
 // The rare rest: the domain or the rounding decided in rationals.
-[[gnu::noinline]] std::optional<double> exactTemperatureSlowly(const RodPoint& p, const FastAnswer& fast) {
-    const mpq_class H = scaledRightHandSide(p);
+// The point comes in registers, so that the fast path need not keep a copy
+// in memory for it.
+[[gnu::noinline]] std::optional<double> exactTemperatureSlowly(double q, double R, double Ts, double r,
+                                                               FastAnswer fast) {
+    const mpq_class H = scaledRightHandSide({q, R, Ts, r});
     if (fast.verdict == Verdict::unknown) {
         // The double-double H was not finite, nor is a start made from it.
         if (!exactlyInside(H)) return std::nullopt;
-        return exactRoot(H, seedFor(H.get_d() * 1e-10));
+        const Model& m = model();
+        return exactRoot(H, seedFor(m, m.limitIntegral.hi - H.get_d()));
     }
     return exactRoot(H, fast.t);
 }
-}  // namespace
 
-RODTEMP_FAST_PATH std::optional<double> exactTemperature(const RodPoint& p, std::optional<double> start) {
+// The answer for any point: the fast path, the rest when it cannot prove it.
+std::optional<double> temperatureAt(const RodPoint& p, std::optional<double> start) {
     const Model& m = model();
     // The double −273.15 lies above −273.15 (by 2.3e-14), so comparing with it
     // is comparing with −273.15 itself; and no double equals T*.
@@ -485,7 +611,18 @@ RODTEMP_FAST_PATH std::optional<double> exactTemperature(const RodPoint& p, std:
     const FastAnswer fast = fastTemperature(m, p, start);
     if (fast.verdict == Verdict::outside) return std::nullopt;
     if (fast.proven) return fast.t;
-    return exactTemperatureSlowly(p, fast);
+    return exactTemperatureSlowly(p.q, p.R, p.Ts, p.r, fast);
+}
+}  // namespace
+
+RODTEMP_FAST_PATH std::optional<double> exactTemperature(const RodPoint& p, std::optional<double> start) {
+    return temperatureAt(p, start);
+}
+
+// Here rather than with the rest of center_temperature.hpp: the most common
+// call goes straight into the fast path, with no point or start in memory.
+RODTEMP_FAST_PATH std::optional<double> centerTemperature(double q, double R, double Ts) {
+    return temperatureAt({q, R, Ts}, std::nullopt);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -113,6 +114,29 @@ TEST(ExactTemperature, TinyRootsAroundZero) {
         const double expected = reference().tinyRootAtZero(q, R);
         const std::optional<double> T = centerTemperature(q, R, 0.0);
         EXPECT_TRUE(T.has_value() && sameBits(*T, expected));
+    }
+}
+
+TEST(ExactTemperature, RootsAroundPowersOfTwo) {
+    // At a power of two the gap to the double below is half the gap above,
+    // the start and the answer may lie in different binades, and near 0 °C
+    // the error bounds are tightest: roots a few ulps either side of each,
+    // under a source and under a sink.
+    const double R = 0.005;
+    for (const double root : {0x1p-20, 0x1p-10, 1.0, 256.0, 512.0, 1024.0, 2048.0, 4096.0, -0x1p-10, -1.0, -256.0}) {
+        const double below = std::max(root - std::fabs(root) / 2, -273.15);
+        const double above = std::min(root + std::fabs(root) / 2, 4500.0);
+        for (const double Ts : {below, above}) {
+            const double q = (temperatureIntegral(root) - temperatureIntegral(Ts)) / (R * R);
+            for (int step = -3; step <= 3; ++step) {
+                const double shifted = q * (1 + step * 0x1p-50);
+                SCOPED_TRACE(::testing::Message() << "root≈" << root << " Ts=" << Ts << " q=" << shifted);
+                expectReference(shifted, R, Ts);
+                const std::optional<double> own = exactTemperature({shifted, R, Ts});
+                const std::optional<double> centre = centerTemperature(shifted, R, Ts);
+                EXPECT_TRUE(own && centre && sameBits(*own, *centre));
+            }
+        }
     }
 }
 
