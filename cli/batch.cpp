@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
@@ -391,8 +392,8 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// The rows of one block that one thread turns into output, the first row
-// among them that failed, if any, and the rows whose fuel would melt.
+// A piece of a block's rows turned into output, the first row among them
+// that failed, if any, and the rows whose fuel would melt.
 struct Share {
     OutputBuffer output;
     std::string error;
@@ -405,8 +406,8 @@ struct Share {
     std::string shown;
 };
 
-// Threads kept for the whole run. start() hands member i the job's part i,
-// for each i below the count; wait() returns when all of them are done.
+// Threads kept for the whole run. start() sets `count` of them on a job;
+// wait() returns when all of them are done with it.
 class Crew {
 public:
     // The threads start with the first job that needs them.
@@ -422,7 +423,9 @@ public:
     Crew(const Crew&) = delete;
     Crew& operator=(const Crew&) = delete;
 
-    void start(std::function<void(std::size_t)> job, std::size_t count) {
+    std::size_t size() const { return size_; }
+
+    void start(std::function<void()> job, std::size_t count) {
         count = std::min(count, size_);
         while (members_.size() < count) {
             const std::size_t i = members_.size();
@@ -443,7 +446,8 @@ public:
     }
 
 private:
-    // Member i, from the round after `seen` on.
+    // Member i, from the round after `seen` on: the first `count` members
+    // take part in a round.
     void serve(std::size_t i, std::uint64_t seen) {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -454,7 +458,7 @@ private:
             // the round cannot end before every part in it is done.
             if (i >= count_) continue;
             lock.unlock();
-            job_(i);
+            job_();
             lock.lock();
             if (--running_ == 0) done_.notify_one();
         }
@@ -465,7 +469,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    std::function<void(std::size_t)> job_;
+    std::function<void()> job_;
     std::size_t count_ = 0;
     std::size_t running_ = 0;
     std::uint64_t round_ = 0;
@@ -478,8 +482,9 @@ public:
         : reader_(in),
           out_(out),
           options_(options),
-          shares_{std::vector<Share>(std::max(1u, options.threads)), std::vector<Share>(std::max(1u, options.threads))},
-          crew_(std::max(1u, options.threads)) {}
+          // The caller is one of the threads: it solves too, once its reading
+          // and writing for the round are done.
+          crew_(std::max(1u, options.threads) - 1) {}
 
     BatchStatus run(BatchReport& report) {
         std::string header;
@@ -487,9 +492,9 @@ public:
         // The header goes out at once too when the rows are slow to come.
         Block* current = &blocks_[0];
         Block* ahead = &blocks_[1];
-        std::vector<Share>* shares = &shares_[0];
+        std::vector<Share>* pieces = &pieces_[0];
         std::vector<Share>* pending = nullptr;  // solved, not yet written
-        std::size_t pendingParts = 0;
+        std::size_t pendingCount = 0;
         readBlock(*current, *current, false);
         for (;;) {
             // From a file the next block is read, and the last one written,
@@ -497,20 +502,21 @@ public:
             // ahead could wait for input that has not come, with the rows in
             // hand unanswered, so it does not.
             const bool readAhead = current->end == BlockEnd::Full && reader_.readsAFile();
-            const std::size_t parts = startBlock(*current, *shares, readAhead);
-            const bool written = pending == nullptr || writeShares(*pending, pendingParts, report);
+            const std::size_t count = startBlock(*current, *pieces);
+            const bool written = pending == nullptr || writePieces(*pending, pendingCount, report);
             pending = nullptr;
             if (readAhead && written) readBlock(*ahead, *current, false);
+            if (written) solvePieces(*current, *pieces, count);
             crew_.wait();
             if (!written) return BatchStatus::Stopped;
             if (readAhead) {
-                pending = shares;
-                pendingParts = parts;
-                shares = shares == &shares_[0] ? &shares_[1] : &shares_[0];
+                pending = pieces;
+                pendingCount = count;
+                pieces = pieces == &pieces_[0] ? &pieces_[1] : &pieces_[0];
                 std::swap(current, ahead);
                 continue;
             }
-            if (!writeShares(*shares, parts, report)) return BatchStatus::Stopped;
+            if (!writePieces(*pieces, count, report)) return BatchStatus::Stopped;
             if (current->end == BlockEnd::Failed) {
                 report.error = current->readError;
                 std::fflush(out_);
@@ -679,46 +685,45 @@ private:
         return true;
     }
 
-    // Splits the block's rows into consecutive shares, one a thread, and
-    // starts the crew on them; how many shares there are. Unless the caller
-    // has other work meanwhile, it solves the first share itself.
-    std::size_t startBlock(const Block& block, std::vector<Share>& shares, bool callerBusy) {
-        const std::vector<Record>& rows = block.rows;
-        const std::size_t parts = std::max<std::size_t>(
-            1, std::min(shares.size(), rows.size() / std::max<std::size_t>(1, options_.minRowsPerThread)));
-        const std::size_t perShare = (rows.size() + parts - 1) / parts;
-        auto work = [this, &block, &shares, perShare](std::size_t s) {
-            Share& share = shares[s];
-            share.output.clear();
-            share.error.clear();
-            share.meltingRows = 0;
-            const std::vector<Record>& rows = block.rows;
-            const std::size_t last = std::min(rows.size(), (s + 1) * perShare);
-            for (std::size_t i = s * perShare; i < last; ++i) {
-                if (!processRow(block, rows[i], share)) return;
-            }
-        };
-        if (callerBusy) {
-            crew_.start(work, parts);
-        } else {
-            crew_.start([work](std::size_t s) { work(s + 1); }, parts - 1);
-            work(0);
-        }
-        return parts;
+    // Cuts the block's rows into consecutive pieces and starts the crew on
+    // them; how many pieces there are. Whoever is free takes the next piece,
+    // so that no thread waits while another has a backlog.
+    std::size_t startBlock(const Block& block, std::vector<Share>& pieces) {
+        const std::size_t rowsPerPiece = std::max<std::size_t>(1, options_.rowsPerPiece);
+        const std::size_t count = std::max<std::size_t>(1, (block.rows.size() + rowsPerPiece - 1) / rowsPerPiece);
+        if (pieces.size() < count) pieces.resize(count);
+        nextPiece_.store(0, std::memory_order_relaxed);
+        crew_.start([this, &block, &pieces, count] { solvePieces(block, pieces, count); }, count - 1);
+        return count;
     }
 
-    // Writes the first `parts` shares in order up to the first bad row.
-    bool writeShares(const std::vector<Share>& shares, std::size_t parts, BatchReport& report) {
-        for (std::size_t s = 0; s < parts; ++s) {
-            const Share& share = shares[s];
-            if (!write(share.output.text(), report.error)) return false;
-            if (!share.error.empty()) {
-                report.error = share.error;
+    // Solves pieces of the block until none is left.
+    void solvePieces(const Block& block, std::vector<Share>& pieces, std::size_t count) {
+        const std::size_t rowsPerPiece = std::max<std::size_t>(1, options_.rowsPerPiece);
+        for (std::size_t p; (p = nextPiece_.fetch_add(1, std::memory_order_relaxed)) < count;) {
+            Share& piece = pieces[p];
+            piece.output.clear();
+            piece.error.clear();
+            piece.meltingRows = 0;
+            const std::size_t last = std::min(block.rows.size(), (p + 1) * rowsPerPiece);
+            for (std::size_t i = p * rowsPerPiece; i < last; ++i) {
+                if (!processRow(block, block.rows[i], piece)) break;
+            }
+        }
+    }
+
+    // Writes the first `count` pieces in order up to the first bad row.
+    bool writePieces(const std::vector<Share>& pieces, std::size_t count, BatchReport& report) {
+        for (std::size_t p = 0; p < count; ++p) {
+            const Share& piece = pieces[p];
+            if (!write(piece.output.text(), report.error)) return false;
+            if (!piece.error.empty()) {
+                report.error = piece.error;
                 std::fflush(out_);
                 return false;
             }
-            if (share.meltingRows > 0 && report.meltingRows == 0) report.firstMeltingLine = share.firstMeltingLine;
-            report.meltingRows += share.meltingRows;
+            if (piece.meltingRows > 0 && report.meltingRows == 0) report.firstMeltingLine = piece.firstMeltingLine;
+            report.meltingRows += piece.meltingRows;
         }
         return true;
     }
@@ -744,7 +749,8 @@ private:
     std::array<std::size_t, 3> columns_{};
     std::vector<int> fieldColumn_;  // the column of q, R, Ts a field holds, or −1
     std::array<Block, 2> blocks_;
-    std::array<std::vector<Share>, 2> shares_;  // one set solved while the other is written
+    std::array<std::vector<Share>, 2> pieces_;  // one block's solved while the other's are written
+    std::atomic<std::size_t> nextPiece_{0};
     Crew crew_;
 };
 }  // namespace

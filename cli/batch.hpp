@@ -14,10 +14,10 @@ namespace rodtemp::cli {
 
 struct BatchOptions {
     bool linearPower = false;  // column q holds q′ in W/m
-    unsigned threads = 1;
-    // A block's rows are split over the threads only when each gets at
-    // least this many: a thread is not worth starting for fewer.
-    std::size_t minRowsPerThread = 1024;
+    unsigned threads = 1;      // the caller's thread among them
+    // The threads take a block's rows in pieces of this many: enough that
+    // taking one costs little, few enough that all finish together.
+    std::size_t rowsPerPiece = 1024;
     // The centre temperature of one row. Benchmarks put a trivial one here
     // to measure what reading, parsing and writing cost on their own.
     std::optional<double> (*centerTemperature)(double q, double R, double Ts) = &rodtemp::centerTemperature;

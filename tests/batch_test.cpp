@@ -1,5 +1,5 @@
 // The batch reader called directly, where a test can set what the command
-// line cannot: how many rows make a thread's share.
+// line cannot: how many rows make a piece of work.
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -23,7 +23,7 @@ struct BatchRun {
 };
 
 // The input from a file, or from a pipe written in pieces of `piece` bytes.
-BatchRun runOn(const std::string& input, unsigned threads, std::size_t minRowsPerThread, std::size_t piece = 0) {
+BatchRun runOn(const std::string& input, unsigned threads, std::size_t rowsPerPiece, std::size_t piece = 0) {
     int in = -1;
     std::thread writer;
     if (piece == 0) {
@@ -45,7 +45,7 @@ BatchRun runOn(const std::string& input, unsigned threads, std::size_t minRowsPe
     std::FILE* out = std::tmpfile();
     BatchOptions options;
     options.threads = threads;
-    options.minRowsPerThread = minRowsPerThread;
+    options.rowsPerPiece = rowsPerPiece;
     BatchRun run{};
     run.status = runBatch(in, out, options, run.report);
     std::fflush(out);
@@ -58,30 +58,30 @@ BatchRun runOn(const std::string& input, unsigned threads, std::size_t minRowsPe
     return run;
 }
 
-TEST(Batch, ABadRowInAnyThreadsShareStopsTheRunThere) {
-    // Four rows, one a thread's share: the bad row is the first of the
-    // second thread's share, or of the first's; the rows before it go out.
+TEST(Batch, ABadRowInAnyPieceStopsTheRunThere) {
+    // Pieces of two rows, two threads: the bad row is the first of the
+    // second piece, or of the first; the rows before it go out.
     const struct {
         const char* name;
         std::string input;
         std::string out;
         std::string error;
     } cases[] = {
-        {"bad row in the second share", "q,R,Ts\n1e8,0.005,300\n0,0.005,300\nx,0.005,300\n0,0.005,301\n",
+        {"bad row in the second piece", "q,R,Ts\n1e8,0.005,300\n0,0.005,300\nx,0.005,300\n0,0.005,301\n",
          "q,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n0,0.005,300,300\n", "line 4, column q"},
-        {"bad row in the first share", "q,R,Ts\nx,0.005,300\n0,0.005,300\n0,0.005,301\n0,0.005,302\n", "q,R,Ts,Tc\n",
+        {"bad row in the first piece", "q,R,Ts\nx,0.005,300\n0,0.005,300\n0,0.005,301\n0,0.005,302\n", "q,R,Ts,Tc\n",
          "line 2, column q"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const BatchRun run = runOn(c.input, 2, 1);
+        const BatchRun run = runOn(c.input, 2, 2);
         EXPECT_EQ(run.status, BatchStatus::Stopped);
         EXPECT_EQ(run.out, c.out);
         EXPECT_NE(run.report.error.find(c.error), std::string::npos) << run.report.error;
     }
 }
 
-TEST(Batch, SharesGiveTheSameBytesAsOneThread) {
+TEST(Batch, PiecesGiveTheSameBytesAsOneThread) {
     std::string input = "q,R,Ts\n";
     for (int i = 0; i < 50; ++i) input += std::to_string(1e7 * (i + 1)) + ",0.005," + std::to_string(250 + i) + "\n";
     const BatchRun one = runOn(input, 1, 1);
