@@ -120,6 +120,7 @@ public:
         into.readError.clear();
         noQuoteBefore_ = 0;
         for (;;) {
+            takePlainLines(into, maxRows);
             if (into.rows.size() >= maxRows || into.consumed >= kBlockBytes) return BlockEnd::Full;
             switch (take(into)) {
                 case Take::Record:
@@ -174,6 +175,31 @@ private:
     Take failed(Block& b, std::string error) {
         b.readError = std::move(error);
         return Take::Failed;
+    }
+
+    // The common case in a loop of its own: records of one whole line, with
+    // no blank line before them and no quote. It stops at anything else,
+    // for take() to read.
+    void takePlainLines(Block& b, std::size_t maxRows) {
+        if (blankBytes_ != 0) return;
+        const char* const data = b.data.get();
+        std::size_t at = b.consumed;
+        const std::size_t rowLimit = std::min(maxRows, kBlockRows);
+        while (b.rows.size() < rowLimit && at < kBlockBytes && at < b.size) {
+            // A line that may be blank goes the careful way.
+            const char first = data[at];
+            if (first == ' ' || first == '\t' || first == '\r' || first == '\n') break;
+            const auto* newline = static_cast<const char*>(std::memchr(data + at, '\n', b.size - at));
+            if (newline == nullptr) break;
+            const auto end = static_cast<std::size_t>(newline - data);
+            if (end + 1 - at > kMaxRecordBytes) break;
+            const bool crlf = newline[-1] == '\r';  // the line is not empty
+            const std::size_t contentEnd = end - crlf;
+            if (hasQuote(b, at, contentEnd)) break;
+            b.rows.push_back({at, at, contentEnd, ++lineNumber_, crlf, false});
+            at = end + 1;
+        }
+        b.consumed = at;
     }
 
     // Takes the next record, after the blank lines before it, when all of it
