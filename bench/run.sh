@@ -14,7 +14,10 @@ build/bench/bench/solver_bench --benchmark_repetitions=5 --benchmark_report_aggr
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 /usr/bin/python3 bench/make_cases.py 1000000 > "$work/cases.csv"
+# Each run starts with no output file: deleting the last run's output (tens
+# of megabytes of page cache) is not the tool's work, nor the script's.
 hyperfine --warmup 1 --runs 5 --export-markdown "$work/batch.md" \
+    --prepare "rm -f $work/a.csv $work/b.csv $work/f.csv $work/c.csv" \
     -n "rodtemp-cli --batch --threads 1" "build/release/cli/rodtemp-cli --batch $work/cases.csv --threads 1 > $work/a.csv" \
     -n "rodtemp-cli --batch --threads 2" "build/release/cli/rodtemp-cli --batch $work/cases.csv --threads 2 > $work/b.csv" \
     -n "batch floor (T_s copied, 2 threads)" "build/bench/bench/batch_floor $work/cases.csv 2 > $work/f.csv" \
