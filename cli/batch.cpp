@@ -397,11 +397,6 @@ public:
         return data_.get() + size_;
     }
     void commit(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
-    void append(std::string_view text) {
-        char* out = room(text.size());
-        std::memcpy(out, text.data(), text.size());
-        commit(out + text.size());
-    }
     void clear() { size_ = 0; }
     std::string_view text() const { return {data_.get(), size_}; }
 
@@ -755,6 +750,10 @@ private:
     }
 
     bool write(std::string_view text, std::string& error) {
+        // A piece with no output (no rows, or a bad first row) has never had
+        // a buffer: its text starts at a null pointer, which fwrite may not
+        // be given even for no bytes.
+        if (text.empty()) return true;
         if (std::fwrite(text.data(), 1, text.size(), out_) == text.size()) return true;
         error = writeFailure(errno);
         return false;
