@@ -415,7 +415,7 @@ private:
 
 // A piece of a block's rows turned into output, the first row among them
 // that failed, if any, and the rows whose fuel would melt.
-struct Share {
+struct Piece {
     OutputBuffer output;
     std::string error;
     std::uint64_t meltingRows = 0;
@@ -513,8 +513,8 @@ public:
         // The header goes out at once too when the rows are slow to come.
         Block* current = &blocks_[0];
         Block* ahead = &blocks_[1];
-        std::vector<Share>* pieces = &pieces_[0];
-        std::vector<Share>* pending = nullptr;  // solved, not yet written
+        std::vector<Piece>* pieces = &pieces_[0];
+        std::vector<Piece>* pending = nullptr;  // solved, not yet written
         std::size_t pendingCount = 0;
         readBlock(*current, *current, false);
         for (;;) {
@@ -648,25 +648,25 @@ private:
         return p == end;
     }
 
-    // The numbers of any record, or false with the share's error set.
-    bool readRow(std::string_view record, const Record& row, Share& share, std::array<double, 3>& values) const {
+    // The numbers of any record, or false with the piece's error set.
+    bool readRow(std::string_view record, const Record& row, Piece& piece, std::array<double, 3>& values) const {
         auto where = [&] { return onLine(row.line); };
-        if (!splitFields(record, separator_, share.fields)) {
-            share.error = where() + ": malformed quoting";
+        if (!splitFields(record, separator_, piece.fields)) {
+            piece.error = where() + ": malformed quoting";
             return false;
         }
-        if (share.fields.size() != columnCount_) {
-            share.error = where() + ": expected " + std::to_string(columnCount_) + " fields, found " +
-                          std::to_string(share.fields.size());
+        if (piece.fields.size() != columnCount_) {
+            piece.error = where() + ": expected " + std::to_string(columnCount_) + " fields, found " +
+                          std::to_string(piece.fields.size());
             return false;
         }
         const text::NumberCulture* culture = options_.culture;
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
-            const std::string_view text = fieldValue(share.fields[columns_[c]], share.unquoted);
+            const std::string_view text = fieldValue(piece.fields[columns_[c]], piece.unquoted);
             const text::NumberResult number =
-                culture ? text::parseNumber(text, *culture, share.number) : text::parsePlainNumber(text);
+                culture ? text::parseNumber(text, *culture, piece.number) : text::parsePlainNumber(text);
             if (!number.ok()) {
-                share.error = where() + ", column " + std::string(kColumns[c]) + ": " + quotedShort(text) + " " +
+                piece.error = where() + ", column " + std::string(kColumns[c]) + ": " + quotedShort(text) + " " +
                               std::string(text::describe(number.error));
                 return false;
             }
@@ -675,41 +675,41 @@ private:
         return true;
     }
 
-    // One row to output text; false with the share's error set when the row is bad.
-    bool processRow(const Block& block, const Record& row, Share& share) const {
+    // One row to output text; false with the piece's error set when the row is bad.
+    bool processRow(const Block& block, const Record& row, Piece& piece) const {
         const std::string_view record = block.text(row.recordBegin, row.end);
         const text::NumberCulture* culture = options_.culture;
         std::array<double, 3> values{};
         const bool plain = !culture && !row.quoted && readPlainRow(record, values);
-        if (!plain && !readRow(record, row, share, values)) return false;
+        if (!plain && !readRow(record, row, piece, values)) return false;
         auto [q, R, Ts] = values;
         if (options_.linearPower) q = volumetricPower(q, R);
         const std::optional<double> Tc = options_.centerTemperature(q, R, Ts);
         if (Tc && culture) {
             // The exact root's own 15 digits, as the window shows them.
             const Decimal shown = exactTemperatureDigits({q, R, Ts}, *Tc, 15);
-            share.shown.clear();
-            text::appendNumber(share.shown, shown.negative, shown.digits, shown.exponent, *culture);
+            piece.shown.clear();
+            text::appendNumber(piece.shown, shown.negative, shown.digits, shown.exponent, *culture);
         }
         const std::string_view line = block.text(row.begin, row.end);
         // The row as it came, the separator, Tc and the line end.
-        char* out = share.output.room(line.size() + 1 + std::max(text::kShortestRoom, share.shown.size()) + 2);
+        char* out = piece.output.room(line.size() + 1 + std::max(text::kShortestRoom, piece.shown.size()) + 2);
         out = std::copy(line.begin(), line.end(), out);
         *out++ = separator_;
         if (Tc) {
-            out = culture ? std::copy(share.shown.begin(), share.shown.end(), out) : text::writeShortest(out, *Tc);
-            if (fuelWouldMelt(*Tc, Ts) && share.meltingRows++ == 0) share.firstMeltingLine = row.line;
+            out = culture ? std::copy(piece.shown.begin(), piece.shown.end(), out) : text::writeShortest(out, *Tc);
+            if (fuelWouldMelt(*Tc, Ts) && piece.meltingRows++ == 0) piece.firstMeltingLine = row.line;
         }
         if (row.crlf) *out++ = '\r';
         *out++ = '\n';
-        share.output.commit(out);
+        piece.output.commit(out);
         return true;
     }
 
     // Cuts the block's rows into consecutive pieces and starts the crew on
     // them; how many pieces there are. Whoever is free takes the next piece,
     // so that no thread waits while another has a backlog.
-    std::size_t startBlock(const Block& block, std::vector<Share>& pieces) {
+    std::size_t startBlock(const Block& block, std::vector<Piece>& pieces) {
         const std::size_t rowsPerPiece = std::max<std::size_t>(1, options_.rowsPerPiece);
         const std::size_t count = std::max<std::size_t>(1, (block.rows.size() + rowsPerPiece - 1) / rowsPerPiece);
         if (pieces.size() < count) pieces.resize(count);
@@ -719,10 +719,10 @@ private:
     }
 
     // Solves pieces of the block until none is left.
-    void solvePieces(const Block& block, std::vector<Share>& pieces, std::size_t count) {
+    void solvePieces(const Block& block, std::vector<Piece>& pieces, std::size_t count) {
         const std::size_t rowsPerPiece = std::max<std::size_t>(1, options_.rowsPerPiece);
         for (std::size_t p; (p = nextPiece_.fetch_add(1, std::memory_order_relaxed)) < count;) {
-            Share& piece = pieces[p];
+            Piece& piece = pieces[p];
             piece.output.clear();
             piece.error.clear();
             piece.meltingRows = 0;
@@ -734,9 +734,9 @@ private:
     }
 
     // Writes the first `count` pieces in order up to the first bad row.
-    bool writePieces(const std::vector<Share>& pieces, std::size_t count, BatchReport& report) {
+    bool writePieces(const std::vector<Piece>& pieces, std::size_t count, BatchReport& report) {
         for (std::size_t p = 0; p < count; ++p) {
-            const Share& piece = pieces[p];
+            const Piece& piece = pieces[p];
             if (!write(piece.output.text(), report.error)) return false;
             if (!piece.error.empty()) {
                 report.error = piece.error;
@@ -774,7 +774,7 @@ private:
     std::array<std::size_t, 3> columns_{};
     std::vector<int> fieldColumn_;  // the column of q, R, Ts a field holds, or −1
     std::array<Block, 2> blocks_;
-    std::array<std::vector<Share>, 2> pieces_;  // one block's solved while the other's are written
+    std::array<std::vector<Piece>, 2> pieces_;  // one block's solved while the other's are written
     std::atomic<std::size_t> nextPiece_{0};
     Crew crew_;
 };
