@@ -28,6 +28,9 @@ namespace rodtemp::cli {
 
 namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A block is what the threads share out in one round: big enough that a
+// round's start and end cost little. Two blocks (one read while the other
+// is solved) and their output are most of the memory a run holds.
 constexpr std::size_t kBlockRows = 16384;
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // The longest record, and the longest run of blank lines, the reader holds:
@@ -85,7 +88,7 @@ struct Block {
     }
 };
 
-// Reads CSV records from a descriptor with read(2), in large pieces, so that
+// Reads CSV records from a descriptor with read(2), in large reads, so that
 // it knows when no more input has arrived yet: one line a record, or several
 // while a quoted field is open. Blank lines hold no record; they are kept as
 // they came, in front of the record that follows them, and dropped at the end
