@@ -447,8 +447,6 @@ public:
     Crew(const Crew&) = delete;
     Crew& operator=(const Crew&) = delete;
 
-    std::size_t size() const { return size_; }
-
     void start(std::function<void()> job, std::size_t count) {
         count = std::min(count, size_);
         while (members_.size() < count) {
@@ -506,6 +504,7 @@ public:
         : reader_(in),
           out_(out),
           options_(options),
+          rowsPerPiece_(std::max<std::size_t>(1, options.rowsPerPiece)),
           // The caller is one of the threads: it solves too, once its reading
           // and writing for the round are done.
           crew_(std::max(1u, options.threads) - 1) {}
@@ -713,8 +712,7 @@ private:
     // them; how many pieces there are. Whoever is free takes the next piece,
     // so that no thread waits while another has a backlog.
     std::size_t startBlock(const Block& block, std::vector<Piece>& pieces) {
-        const std::size_t rowsPerPiece = std::max<std::size_t>(1, options_.rowsPerPiece);
-        const std::size_t count = std::max<std::size_t>(1, (block.rows.size() + rowsPerPiece - 1) / rowsPerPiece);
+        const std::size_t count = std::max<std::size_t>(1, (block.rows.size() + rowsPerPiece_ - 1) / rowsPerPiece_);
         if (pieces.size() < count) pieces.resize(count);
         nextPiece_.store(0, std::memory_order_relaxed);
         crew_.start([this, &block, &pieces, count] { solvePieces(block, pieces, count); }, count - 1);
@@ -723,14 +721,13 @@ private:
 
     // Solves pieces of the block until none is left.
     void solvePieces(const Block& block, std::vector<Piece>& pieces, std::size_t count) {
-        const std::size_t rowsPerPiece = std::max<std::size_t>(1, options_.rowsPerPiece);
         for (std::size_t p; (p = nextPiece_.fetch_add(1, std::memory_order_relaxed)) < count;) {
             Piece& piece = pieces[p];
             piece.output.clear();
             piece.error.clear();
             piece.meltingRows = 0;
-            const std::size_t last = std::min(block.rows.size(), (p + 1) * rowsPerPiece);
-            for (std::size_t i = p * rowsPerPiece; i < last; ++i) {
+            const std::size_t last = std::min(block.rows.size(), (p + 1) * rowsPerPiece_);
+            for (std::size_t i = p * rowsPerPiece_; i < last; ++i) {
                 if (!processRow(block, block.rows[i], piece)) break;
             }
         }
@@ -772,6 +769,7 @@ private:
     BlockReader reader_;
     std::FILE* out_;
     BatchOptions options_;
+    std::size_t rowsPerPiece_;
     char separator_ = ',';
     std::size_t columnCount_ = 0;
     std::array<std::size_t, 3> columns_{};
