@@ -194,7 +194,7 @@ std::optional<std::array<double, 3>> readInputs(const Options& options, const te
         const text::NumberResult result = culture ? text::parseNumber(typed, *culture) : text::parsePlainNumber(typed);
         if (!result.ok()) {
             error = std::string(kInputNames[i]) + ": " + quotedShort(typed) + " " +
-                    std::string(text::describe(result.error));
+                    (culture ? text::describe(result.error, *culture) : std::string(text::describe(result.error)));
             return std::nullopt;
         }
         values[i] = result.value;

@@ -26,7 +26,9 @@
 #include <thread>
 #include <vector>
 
+#include "grouped_number_cases.hpp"
 #include "numeric/center_temperature.hpp"
+#include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
 
 namespace {
@@ -227,6 +229,11 @@ TEST_F(Cli, SingleCases) {
         {"no digit before the point", {"-.5", "0.005", "300"}, 0, "299.9999995053227\n", ""},
         {"negative last argument", {"1e8", "0.005", "-.5"}, 0, "74.10081561631057\n", ""},
         {"decimal comma after the minus", {"--locale", "ru_RU", "1e8", "0,005", "-,5"}, 0, "74,1008156163106\n", ""},
+        {"a typed hyphen where the culture's minus is U+2212",
+         {"--locale", "sv_SE", "1e8", "0,005", "-20"},
+         0,
+         "53,0277016493826\n",
+         ""},
         {"after --", {"--", "-.5", "0.005", "300"}, 0, "299.9999995053227\n", ""},
         {"an unknown short option stays one", {"-x", "1e8", "0.005", "300"}, 2, "", "not expected: -x"},
         {"an option's value is not taken for a number",
@@ -300,6 +307,39 @@ TEST_F(Cli, HelpAndVersion) {
     const Outcome version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_FALSE(version.out.empty());
+}
+
+// One rule for group separators on the command line and in the batch, on
+// the reader's own table: a misplaced one names the field, never a number 10
+// or 1000 times larger. The typed number is q; R and T_s read in any culture.
+TEST_F(Cli, GroupSeparatorsOnlyBetweenWholeGroups) {
+    for (const auto& c : rodtemp::testing::kGroupedNumberCases) {
+        SCOPED_TRACE(std::string(c.locale) + " [" + c.text + "]");
+        const rodtemp::text::NumberCulture culture = rodtemp::text::cultureForLocale(c.locale);
+        std::string expected;
+        if (c.error == rodtemp::text::NumberError::None) {
+            const std::optional<double> Tc = rodtemp::centerTemperature(c.value, 5e-3, 300);
+            ASSERT_TRUE(Tc);
+            const rodtemp::Decimal shown = rodtemp::exactTemperatureDigits({c.value, 5e-3, 300}, *Tc, 15);
+            expected = rodtemp::text::formatNumber(shown.negative, shown.digits, shown.exponent, culture);
+        }
+        const Outcome single = run({"--locale", c.locale, c.text, "5e-3", "300"});
+        const Outcome batch = run({"--batch", "--locale", c.locale}, "q;R;Ts\n" + std::string(c.text) + ";5e-3;300\n");
+        if (expected.empty()) {
+            expectOutcome(single, 2, "", "Q: '" + std::string(c.text) + "' has a misplaced group separator");
+            expectOutcome(batch, 2, "q;R;Ts;Tc\n", "line 2, column q: '" + std::string(c.text) + "' has a misplaced");
+        } else {
+            expectOutcome(single, 0, expected + "\n", "");
+            expectOutcome(batch, 0, "q;R;Ts;Tc\n" + std::string(c.text) + ";5e-3;300;" + expected + "\n", "");
+        }
+    }
+    // The hint where the misplaced separator is a decimal one elsewhere.
+    expectOutcome(run({"--locale", "de_DE", "1.5e8", "0,005", "300"}), 2, "",
+                  "Q: '1.5e8' has a misplaced group separator ('.' groups digits here; the decimal separator is ',')");
+    // The faults this rule mends: each read a number 10 or 1000 times too large.
+    expectOutcome(run({"--locale", "de_DE", "1000", "0.005", "300"}), 2, "", "R: '0.005' has a misplaced");
+    expectOutcome(run({"--batch", "--locale", "de_DE"}, "q;R;Ts\n100000000;0.005;300\n"), 2, "q;R;Ts;Tc\n",
+                  "line 2, column R: '0.005' has a misplaced");
 }
 
 struct BatchCase {

@@ -9,7 +9,10 @@
 
 #include <memory>
 
+#include "grouped_number_cases.hpp"
+#include "numeric/center_temperature.hpp"
 #include "text/culture.hpp"
+#include "text/culture_number.hpp"
 #include "ui/my_form.hpp"
 
 using rodtemp::text::cultureForLocale;
@@ -189,11 +192,6 @@ private slots:
                                                        << "0.005"
                                                        << "300"
                                                        << "Нет решения";
-        QTest::newRow("comma is a group separator") << "C"
-                                                    << "1e8"
-                                                    << "0,005"
-                                                    << "300"
-                                                    << "Нет решения";
         QTest::newRow("negative radius") << "C"
                                          << "1e8"
                                          << "-0.005"
@@ -265,6 +263,105 @@ private slots:
         auto* offending = control<QLineEdit>(field.toLatin1().constData());
         QTRY_COMPARE(QApplication::focusWidget(), offending);
         QCOMPARE(offending->selectedText(), offending->text());
+    }
+
+    // The reader's table of group separators, typed into the power field: a
+    // misplaced separator is a conversion error that says so, never a number
+    // 10 or 1000 times larger.
+    void groupSeparators() {
+        for (const auto& c : rodtemp::testing::kGroupedNumberCases) {
+            const QString trace = QStringLiteral("%1 [%2]").arg(QLatin1String(c.locale), QString::fromUtf8(c.text));
+            const auto culture = cultureForLocale(c.locale);
+            form = std::make_unique<MyForm>(culture);
+            form->show();
+            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+            fill(QString::fromUtf8(c.text), QStringLiteral("5e-3"), QStringLiteral("300"));
+            auto* result = control<QLineEdit>("textBox4");
+            if (c.error == rodtemp::text::NumberError::None) {
+                QVERIFY2(!solve().shown, qPrintable(trace));
+                const auto Tc = rodtemp::centerTemperature(c.value, 5e-3, 300);
+                QVERIFY2(Tc, qPrintable(trace));
+                const auto digits = rodtemp::exactTemperatureDigits({c.value, 5e-3, 300}, *Tc, 15);
+                QCOMPARE(result->text().toStdString(),
+                         rodtemp::text::formatNumber(digits.negative, digits.digits, digits.exponent, culture));
+            } else {
+                const DialogSeen seen = solve(QStringLiteral("Продолжить"));
+                QVERIFY2(seen.shown, qPrintable(trace));
+                QVERIFY2(seen.text.contains(QStringLiteral("«Мощность источника, Вт/м^3»: разделитель групп")),
+                         qPrintable(trace + seen.text));
+                QCOMPARE(result->text(), QString());
+            }
+        }
+    }
+
+    // What the CLI says on standard error, the result field says in its
+    // tooltip and to a screen reader; the field's text stays as it was.
+    void explanations_data() {
+        QTest::addColumn<QString>("q");
+        QTest::addColumn<QString>("R");
+        QTest::addColumn<QString>("Ts");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("explanation");
+        QTest::newRow("melting") << "1,5e9"
+                                 << "0,005"
+                                 << "400"
+                                 << "3373,1540075088"
+                                 << "Топливо расплавится: UO₂ плавится при 2840 °C";
+        QTest::newRow("solid") << "1e8"
+                               << "0,005"
+                               << "300"
+                               << "404,673449543778"
+                               << "";
+        QTest::newRow("too strong a source") << "1e10"
+                                             << "0,005"
+                                             << "300"
+                                             << "Нет решения"
+                                             << "температура в центре превысила бы предел";
+        QTest::newRow("too strong a sink") << "-1e10"
+                                           << "0,005"
+                                           << "300"
+                                           << "Нет решения"
+                                           << "опустилась бы ниже абсолютного нуля (-273,15 °C)";
+        QTest::newRow("negative radius") << "1e8"
+                                         << "-0,005"
+                                         << "300"
+                                         << "Нет решения"
+                                         << "радиус стержня не может быть отрицательным";
+        QTest::newRow("surface too hot") << "1e8"
+                                         << "0,005"
+                                         << "6000"
+                                         << "Нет решения"
+                                         << "температура поверхности выше предела";
+        QTest::newRow("surface below absolute zero") << "1e8"
+                                                     << "0,005"
+                                                     << "-300"
+                                                     << "Нет решения"
+                                                     << "температура поверхности ниже абсолютного нуля";
+        QTest::newRow("NaN") << "не число"
+                             << "0,005"
+                             << "300"
+                             << "Нет решения"
+                             << "не конечное число";
+    }
+    void explanations() {
+        QFETCH(QString, q);
+        QFETCH(QString, R);
+        QFETCH(QString, Ts);
+        QFETCH(QString, shown);
+        QFETCH(QString, explanation);
+        form = std::make_unique<MyForm>(cultureForLocale("ru_RU"));
+        auto* result = control<QLineEdit>("textBox4");
+        fill(QStringLiteral("1e8"), QStringLiteral("0,005"), QStringLiteral("2000"));
+        solve();
+        fill(q, R, Ts);
+        QVERIFY(!solve().shown);
+        QCOMPARE(result->text(), shown);
+        if (explanation.isEmpty()) {
+            QCOMPARE(result->toolTip(), QString());
+        } else {
+            QVERIFY2(result->toolTip().contains(explanation), qPrintable(result->toolTip()));
+        }
+        QCOMPARE(result->accessibleDescription(), result->toolTip());
     }
 
     // Return and Enter on the focused button click it, as Space does. In a

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bits.hpp"
+#include "grouped_number_cases.hpp"
 #include "text/culture.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
@@ -73,9 +74,6 @@ TEST(ParseNumber, CultureRules) {
         {"C", "+.5", 0.5, NumberError::None},
         {"C", "5.", 5, NumberError::None},
         {"C", "-0", -0.0, NumberError::None},
-        // Group separators are skipped anywhere after the first integer digit.
-        {"C", "0,005", 5, NumberError::None},
-        {"C", "1,,000", 1000, NumberError::None},
         {"C", ",5", 0, NumberError::Malformed},
         {"C", "1.5,0", 0, NumberError::Malformed},
         {"C", "1e", 0, NumberError::Malformed},
@@ -106,6 +104,13 @@ TEST(ParseNumber, CultureRules) {
         {"ru_RU", "-1,5E-3", -0.0015, NumberError::None},
         {"de_DE", "1.000,25", 1000.25, NumberError::None},
         {"fr_FR", "2 500,5", 2500.5, NumberError::None},
+        // A typed hyphen is a minus where the culture's own is U+2212.
+        {"sv_SE", "-20", -20, NumberError::None},
+        {"sv_SE", "\u221220", -20, NumberError::None},
+        {"sv_SE", "-1,5e-3", -0.0015, NumberError::None},
+        {"sv_SE", "-∞", -kInf, NumberError::None},
+        {"fi_FI", "-0,5", -0.5, NumberError::None},
+        {"en_US", "+2", 2, NumberError::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " [" + c.text + "]");
@@ -115,6 +120,23 @@ TEST(ParseNumber, CultureRules) {
             EXPECT_TRUE(sameBits(result.value, c.value));
         }
     }
+}
+
+TEST(ParseNumber, GroupSeparatorsOnlyBetweenWholeGroups) {
+    for (const auto& c : rodtemp::testing::kGroupedNumberCases) {
+        SCOPED_TRACE(std::string(c.locale) + " [" + c.text + "]");
+        const NumberResult result = parseNumber(c.text, cultureForLocale(c.locale));
+        EXPECT_EQ(result.error, c.error);
+        if (c.error == NumberError::None) {
+            EXPECT_TRUE(sameBits(result.value, c.value));
+        }
+    }
+    // The message says where the decimal separator is, when the misplaced
+    // separator is a decimal one elsewhere.
+    EXPECT_EQ(describe(NumberError::MisplacedGroupSeparator, cultureForLocale("de_DE")),
+              "has a misplaced group separator ('.' groups digits here; the decimal separator is ',')");
+    EXPECT_EQ(describe(NumberError::MisplacedGroupSeparator, cultureForLocale("ru_RU")),
+              "has a misplaced group separator");
 }
 
 struct FormatCase {

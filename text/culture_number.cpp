@@ -65,6 +65,7 @@ NumberResult parseNumber(std::string_view text, const NumberCulture& culture, st
     if (isWhole(text, culture.nanText)) return {std::numeric_limits<double>::quiet_NaN(), NumberError::None};
     if (isWhole(text, culture.infinityText)) return {kInfinity, NumberError::None};
     if (isWhole(text, culture.negativeInfinityText)) return {-kInfinity, NumberError::None};
+    if (text.front() == '-' && isWhole(text.substr(1), culture.infinityText)) return {-kInfinity, NumberError::None};
 
     // Rewrite the text as plain ASCII for std::from_chars, which rounds correctly.
     std::string& ascii = scratch;
@@ -73,25 +74,44 @@ NumberResult parseNumber(std::string_view text, const NumberCulture& culture, st
     if (const std::size_t n = matchSymbol(text, culture.minusSign); n > 0) {
         ascii += '-';
         i = n;
+    } else if (text.front() == '-') {
+        // Where the culture's minus is U+2212, people still type the hyphen.
+        ascii += '-';
+        i = 1;
     } else if (const std::size_t p = matchSymbol(text, culture.plusSign); p > 0) {
         i = p;
+    } else if (text.front() == '+') {
+        i = 1;
     }
     auto at = [&] { return text.substr(i); };
 
+    // The integer part, with group separators only between whole groups: a
+    // first group of one to three digits that is not a lone 0, then groups of
+    // exactly three. Anything else, such as 0,005 or 1,5 where the comma
+    // groups, is a decimal typed in another culture's notation; reading it
+    // as a larger number would be silently wrong by a power of ten.
     bool anyDigit = false;
-    bool integerDigit = false;
+    bool grouped = false;
+    std::size_t groupDigits = 0;  // digits since the last separator, or since the start
     while (i < text.size()) {
         if (isDigit(text[i])) {
             ascii += text[i++];
-            anyDigit = integerDigit = true;
+            anyDigit = true;
+            ++groupDigits;
         } else if (matchSymbol(at(), culture.decimalSeparator) > 0) {
             break;
-        } else if (std::size_t g = integerDigit ? matchSymbol(at(), culture.groupSeparator) : 0; g > 0) {
+        } else if (const std::size_t g = matchSymbol(at(), culture.groupSeparator); g > 0 && anyDigit) {
+            const bool wellFormed =
+                grouped ? groupDigits == 3 : groupDigits <= 3 && !(groupDigits == 1 && ascii.back() == '0');
+            if (!wellFormed) return {0.0, NumberError::MisplacedGroupSeparator};
+            grouped = true;
+            groupDigits = 0;
             i += g;
         } else {
             break;
         }
     }
+    if (grouped && groupDigits != 3) return {0.0, NumberError::MisplacedGroupSeparator};
     if (const std::size_t d = matchSymbol(at(), culture.decimalSeparator); d > 0) {
         ascii += '.';
         i += d;
@@ -127,6 +147,15 @@ NumberResult parseNumber(std::string_view text, const NumberCulture& culture, st
         return {ascii.front() == '-' ? -0.0 : 0.0, NumberError::None};
     }
     return result;
+}
+
+std::string describe(NumberError error, const NumberCulture& culture) {
+    std::string text(describe(error));
+    const std::string& group = culture.groupSeparator;
+    if (error == NumberError::MisplacedGroupSeparator && (group == "." || group == ",")) {
+        text += " ('" + group + "' groups digits here; the decimal separator is '" + culture.decimalSeparator + "')";
+    }
+    return text;
 }
 
 std::string formatNumber(double value, const NumberCulture& culture) {

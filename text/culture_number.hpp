@@ -11,9 +11,10 @@
 namespace rodtemp::text {
 
 // Reads a double from UTF-8 text: optional white space around; an optional
-// leading plus or minus sign of the culture; digits with at most one decimal
-// separator, and group separators anywhere in the integer part after its first
-// digit, which are ignored; an optional exponent (e or E, optional sign,
+// leading plus or minus sign of the culture (or an ASCII one); digits with at
+// most one decimal separator, and group separators between whole groups of
+// the integer part (a first group of one to three digits that is not a lone
+// 0, then groups of exactly three), which are ignored; an optional exponent (e or E, optional sign,
 // digits). The culture's NaN and infinity texts give those values. A plain
 // space stands for a no-break space (U+00A0, U+202F) in any culture text,
 // since users cannot type those. A value too large is an error; one too small
@@ -23,6 +24,11 @@ NumberResult parseNumber(std::string_view text, const NumberCulture& culture);
 // The same, with `scratch` for its working text: a caller reading many
 // numbers allocates once instead of for every long one.
 NumberResult parseNumber(std::string_view text, const NumberCulture& culture, std::string& scratch);
+
+// describe(error), and for a misplaced group separator that some cultures
+// use for decimals (a point or a comma), what this culture writes decimals
+// with.
+std::string describe(NumberError error, const NumberCulture& culture);
 
 // The general 15-digit form: 15 significant digits with trailing zeros
 // dropped; fixed notation for decimal exponents −4 to 14, otherwise mantissa,

@@ -23,6 +23,8 @@ std::string_view describe(NumberError error) {
             return "is too large for a double";
         case NumberError::TooSmall:
             return "is too small in magnitude for a double";
+        case NumberError::MisplacedGroupSeparator:
+            return "has a misplaced group separator";
     }
     return "is not a number";
 }

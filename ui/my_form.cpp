@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "numeric/center_temperature.hpp"
+#include "numeric/domain.hpp"
 #include "text/culture_number.hpp"
 
 namespace {
@@ -47,10 +48,53 @@ QString reason(rodtemp::text::NumberError error, const rodtemp::text::NumberCult
             return QStringLiteral("значение не введено.");
         case NumberError::TooLarge:
             return QStringLiteral("число слишком велико.");
+        case NumberError::MisplacedGroupSeparator:
+            return QStringLiteral("разделитель групп разрядов «%1» стоит не на месте. Десятичный разделитель — «%2».")
+                .arg(QString::fromStdString(culture.groupSeparator), separator);
         default:
             return QStringLiteral("текст не является числом. Ожидается число вида 12") + separator +
                    QStringLiteral("5 или 1") + separator + QStringLiteral("5E+08.");
     }
+}
+// Why the result field says «Нет решения», in the words of the window.
+QString noSolutionExplained(rodtemp::NoSolutionReason reason, const rodtemp::text::NumberCulture& culture) {
+    using rodtemp::NoSolutionReason;
+    auto number = [&](double value) { return QString::fromStdString(rodtemp::text::formatNumber(value, culture)); };
+    const QString limit = number(rodtemp::conductorLimitTemperature());
+    const QString zero = number(rodtemp::kAbsoluteZeroCelsius);
+    switch (reason) {
+        case NoSolutionReason::notFinite:
+            return QStringLiteral("Нет решения: введено не конечное число.");
+        case NoSolutionReason::negativeRadius:
+            return QStringLiteral("Нет решения: радиус стержня не может быть отрицательным.");
+        case NoSolutionReason::noRadius:
+            return QStringLiteral("Нет решения: у стержня с линейной мощностью радиус должен быть положительным.");
+        case NoSolutionReason::surfaceBelowAbsoluteZero:
+            return QStringLiteral("Нет решения: температура поверхности ниже абсолютного нуля (%1 °C).").arg(zero);
+        case NoSolutionReason::surfaceBeyondConductor:
+            return QStringLiteral(
+                       "Нет решения: температура поверхности выше предела, до которого полином "
+                       "описывает проводник (около %1 °C).")
+                .arg(limit);
+        case NoSolutionReason::centreBeyondConductor:
+            return QStringLiteral(
+                       "Нет решения: при такой мощности температура в центре превысила бы предел, до "
+                       "которого полином описывает проводник (около %1 °C).")
+                .arg(limit);
+        case NoSolutionReason::centreBelowAbsoluteZero:
+            return QStringLiteral(
+                       "Нет решения: при таком стоке тепла температура в центре опустилась бы ниже "
+                       "абсолютного нуля (%1 °C).")
+                .arg(zero);
+        case NoSolutionReason::none:
+            break;
+    }
+    return {};
+}
+
+QString meltingExplained(const rodtemp::text::NumberCulture& culture) {
+    return QStringLiteral("Топливо расплавится: UO₂ плавится при %1 °C, а полином описывает только твёрдое топливо.")
+        .arg(QString::fromStdString(rodtemp::text::formatNumber(rodtemp::kMeltingPointCelsius, culture)));
 }
 }  // namespace
 
@@ -142,12 +186,19 @@ void MyForm::button1_Click() {
     const auto [q, R, Ts] = values;
     const std::optional<double> Tc = rodtemp::centerTemperatureFromRoots(q, R, Ts);
     if (!Tc) {
-        textBox4->setText(kNoSolution);
+        showResult(kNoSolution, noSolutionExplained(rodtemp::noSolutionReason(q, R, Ts), culture_));
         return;
     }
     const rodtemp::Decimal shown = rodtemp::exactTemperatureDigits({q, R, Ts}, *Tc, 15);
-    textBox4->setText(
-        QString::fromStdString(rodtemp::text::formatNumber(shown.negative, shown.digits, shown.exponent, culture_)));
+    showResult(
+        QString::fromStdString(rodtemp::text::formatNumber(shown.negative, shown.digits, shown.exponent, culture_)),
+        rodtemp::fuelWouldMelt(*Tc, Ts) ? meltingExplained(culture_) : QString());
+}
+
+void MyForm::showResult(const QString& text, const QString& explanation) {
+    textBox4->setText(text);
+    textBox4->setToolTip(explanation);
+    textBox4->setAccessibleDescription(explanation);
 }
 
 bool MyForm::reportConversionError(QLineEdit* field, rodtemp::text::NumberError error) {

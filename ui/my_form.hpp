@@ -30,6 +30,10 @@ private:
     // and lets the user go back to it or quit. Returns false when the user quits.
     bool reportConversionError(QLineEdit* field, rodtemp::text::NumberError error);
 
+    // Shows a result, with what a person should know about it (melting, or
+    // why there is no solution) as its tooltip and accessible description.
+    void showResult(const QString& text, const QString& explanation);
+
     rodtemp::text::NumberCulture culture_;
 
     QLabel* label1 = nullptr;
