@@ -718,6 +718,15 @@ TEST_F(Cli, PlotWithoutItsPlugIn) {
         {"missing", [] {}},
         {"not a shared object", [&] { std::ofstream(plugin) << "rodtemp-plot\n"; }},
         {"a library without the plug-in's function", [&] { fs::create_symlink(libc.dli_fname, plugin); }},
+        // dlopen maps a cut file as it is, and the first page past its end
+        // would end the run with SIGBUS.
+        {"the plug-in cut short",
+         [&] {
+             const std::string whole = slurp(RODTEMP_PLOT_PLUGIN);
+             std::ofstream(plugin, std::ios::binary) << whole.substr(0, 30000);
+         }},
+        {"the plug-in's headers only",
+         [&] { std::ofstream(plugin, std::ios::binary) << slurp(RODTEMP_PLOT_PLUGIN).substr(0, 64); }},
     };
     const Streams copied{.program = copy.c_str()};
     const fs::path picture = dir / "p.png";
