@@ -324,7 +324,9 @@ int printProfile(double q, double R, double Ts, const Options& options, const te
         const auto points = plottedPoints(q, R, Ts, *centre, n);
         if (!points) return noSolution(R, options.linearPower, culture);
         std::string error;
-        if (!plotProfile(*points, *options.plot, error)) return fail(kExitBadInput, error);
+        PlotNumbers numbers;
+        if (culture) numbers = {culture->decimalSeparator, culture->minusSign};
+        if (!plotProfile(*points, *options.plot, numbers, error)) return fail(kExitBadInput, error);
     }
 #endif
     // With a comma as the decimal separator the columns are split by semicolons.

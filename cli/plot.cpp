@@ -122,7 +122,8 @@ bool plotFileNameAccepted(const std::string& path, std::string& error) {
     return true;
 }
 
-bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& path, std::string& error) {
+bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& path, const PlotNumbers& numbers,
+                 std::string& error) {
     if (!plotFileNameAccepted(path, error)) return false;
     rodtemp_plot_profile_fn* const plot = loadPlugin(error);
     if (plot == nullptr) return false;
@@ -131,7 +132,8 @@ bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& pa
     for (const ProfilePoint& p : profile) points.push_back({p.r, p.T});
     const int format = endsWith(path, ".svg") ? RODTEMP_PLOT_SVG : RODTEMP_PLOT_PNG;
     char message[512] = "";
-    if (plot(points.data(), points.size(), format, path.c_str(), message, sizeof message) == 1) return true;
+    const rodtemp_plot_numbers style{numbers.decimalSeparator.c_str(), numbers.minusSign.c_str()};
+    if (plot(points.data(), points.size(), format, path.c_str(), &style, message, sizeof message) == 1) return true;
     error = message;
     return false;
 }

@@ -21,10 +21,17 @@ inline constexpr int kPlotIntervals = 2 * kPlotWidth;
 // by its extension. False with `error` set when it cannot.
 bool plotFileNameAccepted(const std::string& path, std::string& error);
 
+// How the picture writes numbers: the culture's decimal separator and minus.
+struct PlotNumbers {
+    std::string decimalSeparator = ".";
+    std::string minusSign = "-";
+};
+
 // Writes a PNG or SVG (by the file name's extension) of the profile, which
 // runs from the centre (first point) to the surface (last point) of a rod of
-// positive radius. False with `error` set when the file cannot be written,
+// positive radius, its numbers written as `numbers` says. False with `error` set when the file cannot be written,
 // its name is not accepted or the plug-in cannot be loaded.
-bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& path, std::string& error);
+bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& path, const PlotNumbers& numbers,
+                 std::string& error);
 
 }  // namespace rodtemp::cli

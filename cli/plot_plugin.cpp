@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsScene>
 #include <QImage>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -53,14 +55,62 @@ private:
     QtMessageHandler previous_;
 };
 
-QString celsius(double T) { return QString::number(T, 'f', 1) + QStringLiteral(" °C"); }
+// Numbers as the culture writes them.
+struct Numbers {
+    QString decimalSeparator;
+    QString minusSign;
+
+    // `value` with `decimals` digits after the separator; a value that
+    // shows as zero shows no sign.
+    QString fixed(double value, int decimals) const {
+        QString text = QString::number(std::fabs(value), 'f', decimals);
+        const bool zero = text.count(u'0') == text.size() - (decimals > 0 ? 1 : 0);
+        text.replace(u'.', decimalSeparator);
+        return value < 0 && !zero ? minusSign + text : text;
+    }
+    QString celsius(double T) const { return fixed(T, 1) + QStringLiteral(" °C"); }
+};
+
+// Ticks at the round values of step 1, 2 or 5 times a power of ten that
+// fall in [low, high], about `count` of them, with as many decimals as tell
+// neighbouring ticks apart.
+struct Ticks {
+    double first = 0;
+    double step = 1;
+    int decimals = 0;
+};
+Ticks roundTicks(double low, double high, int count) {
+    const double rough = (high - low) / count;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = power;
+    for (const double factor : {2.0, 5.0, 10.0}) {
+        if (step >= rough) break;
+        step = factor * power;
+    }
+    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+    return {std::ceil(low / step) * step, step, decimals};
+}
+
+// An axis over [low, high] with round ticks labelled in the culture.
+QCategoryAxis* roundAxis(double low, double high, int count, const Numbers& numbers) {
+    auto* axis = new QCategoryAxis;
+    axis->setRange(low, high);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const Ticks ticks = roundTicks(low, high, count);
+    for (int i = 0;; ++i) {
+        const double value = ticks.first + i * ticks.step;
+        if (value > high + ticks.step * 1e-9) break;
+        axis->append(numbers.fixed(value, ticks.decimals), value);
+    }
+    return axis;
+}
 
 // A marked point. Its temperature is part of its name in the legend rather
 // than a label beside it, where the curve or the melting line could run
 // through it (as they do when the surface lies just below melting).
-QScatterSeries* mark(const QString& name, QPointF at, QColor colour) {
+QScatterSeries* mark(const QString& name, QPointF at, QColor colour, const Numbers& numbers) {
     auto* series = new QScatterSeries;
-    series->setName(name + QStringLiteral(", ") + celsius(at.y()));
+    series->setName(name + QStringLiteral(", ") + numbers.celsius(at.y()));
     series->append(at);
     series->setColor(colour);
     series->setMarkerSize(11);
@@ -69,7 +119,12 @@ QScatterSeries* mark(const QString& name, QPointF at, QColor colour) {
 
 // The chart of the profile: its curve, marks, axes and legend, not yet laid
 // out at any size.
-std::unique_ptr<QChart> buildChart(std::span<const rodtemp_plot_point> profile) {
+std::unique_ptr<QChart> buildChart(std::span<const rodtemp_plot_point> profile, const Numbers& numbers) {
+    // r in millimetres, or as a fraction of R for a radius no axis in
+    // millimetres could span (a range of 1e-297 mm collapses the chart).
+    const double R = profile.back().r;
+    const bool inMillimetres = R >= 1e-6 && R <= 1e3;
+    const double rScale = inMillimetres ? 1000.0 : 1 / R;
     auto* curve = new QLineSeries;
     curve->setName(QStringLiteral("T(r)"));
     double lowest = profile.front().T;
@@ -77,7 +132,7 @@ std::unique_ptr<QChart> buildChart(std::span<const rodtemp_plot_point> profile) 
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(profile.size()));
     for (const rodtemp_plot_point& p : profile) {
-        points.append({p.r * 1000.0, p.T});
+        points.append({p.r * rScale, p.T});
         lowest = std::min(lowest, p.T);
         highest = std::max(highest, p.T);
     }
@@ -91,15 +146,16 @@ std::unique_ptr<QChart> buildChart(std::span<const rodtemp_plot_point> profile) 
     chart->addSeries(curve);
     const rodtemp_plot_point centre = profile.front();
     const rodtemp_plot_point surface = profile.back();
-    chart->addSeries(mark(QStringLiteral("Центр"), {0.0, centre.T}, QColor(0x8E, 0x1B, 0x10)));
-    chart->addSeries(mark(QStringLiteral("Поверхность"), {surface.r * 1000.0, surface.T}, QColor(0x1F, 0x4E, 0x9A)));
+    const double rEnd = surface.r * rScale;
+    chart->addSeries(mark(QStringLiteral("Центр"), {0.0, centre.T}, QColor(0x8E, 0x1B, 0x10), numbers));
+    chart->addSeries(mark(QStringLiteral("Поверхность"), {rEnd, surface.T}, QColor(0x1F, 0x4E, 0x9A), numbers));
 
     // The melting point is drawn when the curve comes within 10 % of it.
     if (highest >= 0.9 * kMeltingPointCelsius) {
         auto* melting = new QLineSeries;
         melting->setName(QStringLiteral("Плавление UO₂, 2840 °C"));
         melting->append(0.0, kMeltingPointCelsius);
-        melting->append(surface.r * 1000.0, kMeltingPointCelsius);
+        melting->append(rEnd, kMeltingPointCelsius);
         QPen dashed(Qt::black);
         dashed.setStyle(Qt::DashLine);
         dashed.setWidthF(1.5);
@@ -108,17 +164,18 @@ std::unique_ptr<QChart> buildChart(std::span<const rodtemp_plot_point> profile) 
         highest = std::max(highest, kMeltingPointCelsius);
     }
 
-    auto* axisR = new QValueAxis;
-    axisR->setTitleText(QStringLiteral("r, мм"));
-    axisR->setRange(0.0, surface.r * 1000.0);
-    axisR->setTickCount(6);
-    axisR->setLabelFormat(QStringLiteral("%.3g"));
-    auto* axisT = new QValueAxis;
+    QCategoryAxis* axisR = roundAxis(0.0, rEnd, 5, numbers);
+    axisR->setTitleText(inMillimetres ? QStringLiteral("r, мм") : QStringLiteral("r/R"));
+    // A flat or nearly flat profile still gets a span: Qt takes an axis
+    // whose ends agree to about 1e-12 relative for an empty one, and draws
+    // neither ticks nor curve.
+    const double magnitude = std::max({std::fabs(lowest), std::fabs(highest), 1.0});
+    const double span = std::max(highest - lowest, magnitude * 1e-9);
+    const double middle = lowest / 2 + highest / 2;
+    const double low = std::min(lowest, middle - span / 2) - 0.08 * span;
+    const double high = std::max(highest, middle + span / 2) + 0.12 * span;
+    QCategoryAxis* axisT = roundAxis(low, high, 6, numbers);
     axisT->setTitleText(QStringLiteral("T, °C"));
-    const double span = std::max(highest - lowest, 1.0);
-    axisT->setRange(lowest - 0.08 * span, highest + 0.12 * span);
-    axisT->applyNiceNumbers();
-    axisT->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(axisR, Qt::AlignBottom);
     chart->addAxis(axisT, Qt::AlignLeft);
     for (QAbstractSeries* series : chart->series()) {
@@ -168,7 +225,7 @@ QByteArray rendered(std::unique_ptr<QChart> chart, rodtemp_plot_format format) {
 }
 
 // The picture in memory, drawn by an application of the plug-in's own.
-QByteArray drawn(std::span<const rodtemp_plot_point> profile, rodtemp_plot_format format) {
+QByteArray drawn(std::span<const rodtemp_plot_point> profile, rodtemp_plot_format format, const Numbers& numbers) {
     const QuietQt quiet;
     // Qt Charts draws through widgets, which need an application object. The
     // offscreen platform needs no display; it is named on the application's
@@ -179,7 +236,7 @@ QByteArray drawn(std::span<const rodtemp_plot_point> profile, rodtemp_plot_forma
     char platform[] = "offscreen";
     char* argv[] = {name, platformOption, platform, nullptr};
     const QApplication application(argc, argv);
-    return rendered(buildChart(profile), format);
+    return rendered(buildChart(profile, numbers), format);
 }
 
 std::string cannotWrite(const std::string& path, int error) {
@@ -187,14 +244,14 @@ std::string cannotWrite(const std::string& path, int error) {
 }
 
 bool writePicture(std::span<const rodtemp_plot_point> profile, rodtemp_plot_format format, const std::string& path,
-                  std::string& error) {
+                  const Numbers& numbers, std::string& error) {
     // Opened first, so that a file that cannot be written costs no drawing.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) {
         error = cannotWrite(path, errno);
         return false;
     }
-    const QByteArray bytes = drawn(profile, format);
+    const QByteArray bytes = drawn(profile, format, numbers);
     if (bytes.isEmpty()) {
         error = "--plot: the picture for " + quotedShort(path) + " could not be encoded";
         return false;
@@ -216,15 +273,18 @@ bool writePicture(std::span<const rodtemp_plot_point> profile, rodtemp_plot_form
 
 }  // namespace rodtemp::cli
 
-extern "C" __attribute__((visibility("default"))) int rodtemp_plot_profile_v1(const rodtemp_plot_point* points,
+extern "C" __attribute__((visibility("default"))) int rodtemp_plot_profile_v2(const rodtemp_plot_point* points,
                                                                               std::size_t count, int format,
-                                                                              const char* path, char* error,
-                                                                              std::size_t error_size) {
+                                                                              const char* path,
+                                                                              const rodtemp_plot_numbers* numbers,
+                                                                              char* error, std::size_t error_size) {
     // No exception may cross into a caller that knows only C.
     try {
         const auto kind = format == RODTEMP_PLOT_SVG ? RODTEMP_PLOT_SVG : RODTEMP_PLOT_PNG;
         std::string message;
-        if (rodtemp::cli::writePicture({points, count}, kind, path, message)) return 1;
+        const rodtemp::cli::Numbers written{QString::fromUtf8(numbers->decimal_separator),
+                                            QString::fromUtf8(numbers->minus_sign)};
+        if (rodtemp::cli::writePicture({points, count}, kind, path, written, message)) return 1;
         std::snprintf(error, error_size, "%s", message.c_str());
     } catch (...) {
         // Only memory running out throws here.

@@ -862,6 +862,41 @@ TEST_F(Cli, PlotTextsStandClear) {
         }
     }
 }
+
+// Axis labels that tell their ticks apart, in the culture's notation, for
+// profiles nearly flat, next to 0 °C, and of a radius no millimetre axis
+// spans.
+TEST_F(Cli, PlotAxisLabels) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        char decimalSeparator;
+    } cases[] = {
+        {"nearly flat", {"1e-3", "0.005", "400"}, '.'},
+        {"next to 0 °C", {"1e-9", "0.005", "0"}, '.'},
+        {"a radius of 1e-300 m", {"4e8", "1e-300", "400"}, '.'},
+        {"Russian", {"--locale", "ru_RU", "4e8", "0,0041", "400"}, ','},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"--profile", "20", "--plot", (dir / "p.svg").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::string> labels;
+        for (const auto& [text, box] : drawn(slurp(dir / "p.svg")).texts) {
+            if (std::regex_match(text, std::regex("-?[0-9]+([.,][0-9]+)?"))) labels.push_back(text);
+        }
+        EXPECT_GE(labels.size(), 6u);  // ticks on both axes
+        std::vector<std::string> unique = labels;
+        std::sort(unique.begin(), unique.end());
+        EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end()) << ::testing::PrintToString(labels);
+        for (const std::string& label : labels) {
+            EXPECT_EQ(label.find(c.decimalSeparator == ',' ? '.' : ','), std::string::npos) << label;
+            EXPECT_NE(label, "-0") << label;
+        }
+    }
+}
 #endif
 
 }  // namespace
