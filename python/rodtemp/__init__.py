@@ -15,6 +15,8 @@ in C++ without the GIL and, for large inputs, on several threads.
 404.67344954...
 """
 
+import numpy as _np
+
 from . import _rodtemp
 from ._rodtemp import CONDUCTOR_LIMIT, MELTING_POINT, __version__
 
@@ -24,6 +26,24 @@ __all__ = ["center_temperature", "roots", "profile", "MELTING_POINT", "CONDUCTOR
 # the compiled module: Dask and multiprocessing send a function to worker
 # processes by pickling it, which works by name for a Python function and not
 # at all for one of pybind11's (before pybind11 3).
+
+
+def _unmasked(q, R, Ts):
+    """The inputs with masked elements made NaN (which costs the loops
+    nothing), and the broadcast mask of the rods; None when no input is a
+    masked array."""
+    inputs = (q, R, Ts)
+    if not any(isinstance(x, _np.ma.MaskedArray) for x in inputs):
+        return inputs, None
+    masks = [_np.ma.getmaskarray(x) if isinstance(x, _np.ma.MaskedArray) else False for x in inputs]
+    try:
+        mask = _np.logical_or.reduce(_np.broadcast_arrays(*masks))
+    except ValueError:
+        mask = False  # the compiled loop names the shapes that do not broadcast
+    plain = tuple(
+        x.astype(_np.float64).filled(_np.nan) if isinstance(x, _np.ma.MaskedArray) else x for x in inputs
+    )
+    return plain, mask
 
 
 def center_temperature(q, R, Ts, *, linear_power=False, threads=None):
@@ -52,7 +72,8 @@ def center_temperature(q, R, Ts, *, linear_power=False, threads=None):
     -------
     float or numpy.ndarray
         A float when q, R and Ts are all scalars, else a float64 array of
-        their broadcast shape. NaN where a rod has no physical solution: a
+        their broadcast shape; a masked array when an input is one, masked
+        where any input is (masked rods are not solved). NaN where a rod has no physical solution: a
         non-finite input, Ts below absolute zero or at or above
         `CONDUCTOR_LIMIT`, F(Ts) + q·R² beyond the maximum of F, or a centre
         below absolute zero.
@@ -96,7 +117,9 @@ def center_temperature(q, R, Ts, *, linear_power=False, threads=None):
            [2334.2, 3339.5],
            [2936.6, 4078.7]])
     """
-    return _rodtemp.center_temperature(q, R, Ts, linear_power, threads)
+    (q, R, Ts), mask = _unmasked(q, R, Ts)
+    result = _rodtemp.center_temperature(q, R, Ts, linear_power, threads)
+    return result if mask is None else _np.ma.masked_array(result, mask=mask)
 
 
 def roots(q, R, Ts, *, linear_power=False, threads=None):
@@ -122,9 +145,13 @@ def roots(q, R, Ts, *, linear_power=False, threads=None):
     numpy.ndarray
         complex128, of the broadcast shape of q, R and Ts followed by an axis
         of 4: the roots in the order of the closed-form solver, bit for bit
-        what ``rodtemp-cli --roots`` prints. There is no check of the
-        inputs' range: non-finite or out-of-range inputs give whatever the
-        arithmetic gives.
+        what ``rodtemp-cli --roots`` prints; a masked array, masked along the
+        last axis for each masked rod, when an input is one. There is no
+        check of the inputs' range: non-finite or out-of-range inputs give
+        whatever the arithmetic gives. For an input that is not finite, or
+        so large that the solver's intermediates overflow, these are the
+        solver's formal output, the same four numbers whatever the input,
+        and mean nothing physical.
 
     Raises
     ------
@@ -149,7 +176,11 @@ def roots(q, R, Ts, *, linear_power=False, threads=None):
     >>> rodtemp.roots([1e9, 2e9], 0.005, 300).shape
     (2, 4)
     """
-    return _rodtemp.roots(q, R, Ts, linear_power, threads)
+    (q, R, Ts), mask = _unmasked(q, R, Ts)
+    result = _rodtemp.roots(q, R, Ts, linear_power, threads)
+    if mask is None:
+        return result
+    return _np.ma.masked_array(result, mask=_np.broadcast_to(_np.expand_dims(mask, -1), result.shape))
 
 
 def profile(q, R, Ts, n, *, linear_power=False):

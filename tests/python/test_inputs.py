@@ -134,3 +134,20 @@ def test_profile_without_a_solution_is_a_value_error_that_says_why(q, R, Ts):
 def test_profile_of_non_numbers_is_a_type_error(args):
     with pytest.raises(TypeError):
         rodtemp.profile(*args)
+
+
+def test_masked_rods_stay_masked_and_are_not_solved():
+    q = np.ma.array([1e8, 2e8, 3e8], mask=[0, 1, 0])
+    Ts = np.ma.array([[300.0], [-900.0]], mask=[[0], [1]])
+    rods = np.array([[False, True, False], [True, True, True]])
+
+    Tc = rodtemp.center_temperature(q, 0.005, Ts)
+    assert isinstance(Tc, np.ma.MaskedArray)
+    assert (np.ma.getmaskarray(Tc) == rods).all()
+    assert np.isnan(np.ma.getdata(Tc)[rods]).all()  # left unsolved
+    assert_same_bits(np.ma.getdata(Tc)[0, [0, 2]], rodtemp.center_temperature([1e8, 3e8], 0.005, 300))
+
+    roots = rodtemp.roots(q, 0.005, Ts)
+    assert isinstance(roots, np.ma.MaskedArray) and roots.shape == (2, 3, 4)
+    assert (np.ma.getmaskarray(roots) == rods[..., np.newaxis]).all()
+    assert_same_bits(np.ma.getdata(roots)[0, 0], rodtemp.roots(1e8, 0.005, 300))
