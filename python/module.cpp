@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <complex>
 #include <cstring>
@@ -167,9 +168,18 @@ double load(const char* at) {
     return value;
 }
 
+// Rods a thread takes at a time: about a millisecond of work, so that
+// Ctrl-C is acted on within about that, and cheap enough to hand out that
+// threads which finish early take more rather than wait.
+constexpr Index kRodsPerPiece = 16 * 1024;
+
 // Calls rod(i, q, R, Ts) for the i-th element of the broadcast shape in C
-// order, for every i. Large inputs are split into consecutive ranges, one a
-// thread; the caller has released the GIL, so nothing here touches Python.
+// order, for every i, with the GIL released: nothing in `rod` may touch
+// Python. Large inputs are shared out in pieces among `threads` threads, the
+// calling one among them, which between its pieces takes the GIL for a
+// moment to run Python's signal handlers; when one raises (KeyboardInterrupt
+// for Ctrl-C) no further piece is started, every thread is joined, and the
+// exception is thrown here.
 template <class Rod>
 void forEachRod(const Broadcast& b, unsigned threads, const Rod& rod) {
     if (b.count == 0) return;
@@ -194,13 +204,43 @@ void forEachRod(const Broadcast& b, unsigned threads, const Rod& rod) {
             }
         }
     };
-    const Index used = std::clamp<Index>(b.count / kRodsPerThread, 1, threads);
-    const Index share = (b.count + used - 1) / used;
-    std::vector<std::jthread> workers;
-    for (Index t = 1; t < used; ++t) {
-        workers.emplace_back(range, std::min(b.count, t * share), std::min(b.count, (t + 1) * share));
+    if (b.count <= kRodsPerPiece) {
+        py::gil_scoped_release release;
+        range(0, b.count);
+        return;
     }
-    range(0, std::min(b.count, share));
+    std::atomic<Index> next{0};
+    std::atomic<bool> stop{false};
+    // One piece if any is left; false when none is, or the run was stopped.
+    auto onePiece = [&] {
+        if (stop.load(std::memory_order_relaxed)) return false;
+        const Index begin = next.fetch_add(kRodsPerPiece, std::memory_order_relaxed);
+        if (begin >= b.count) return false;
+        range(begin, std::min(b.count, begin + kRodsPerPiece));
+        return true;
+    };
+    bool interrupted = false;
+    {
+        py::gil_scoped_release release;
+        const Index used = std::clamp<Index>(b.count / kRodsPerThread, 1, threads);
+        std::vector<std::jthread> workers;
+        for (Index t = 1; t < used; ++t) {
+            workers.emplace_back([&] {
+                while (onePiece()) {}
+            });
+        }
+        while (onePiece()) {
+            const py::gil_scoped_acquire acquire;
+            if (PyErr_CheckSignals() != 0) {
+                // The exception stays set in this thread's state until it is
+                // thrown below.
+                interrupted = true;
+                stop = true;
+            }
+        }
+        workers.clear();  // joined, with the GIL still released
+    }
+    if (interrupted) throw py::error_already_set();
 }
 
 struct Inputs {
@@ -228,12 +268,9 @@ py::object centerTemperature(py::handle qs, py::handle Rs, py::handle Tss, bool 
     const Inputs in = readInputs(qs, Rs, Tss, "center_temperature");
     py::array_t<double> out(in.layout.shape);
     double* result = out.mutable_data();
-    {
-        py::gil_scoped_release release;
-        forEachRod(in.layout, threadsToUse, [&](Index i, double q, double R, double Ts) {
-            result[i] = centerTemperatureOrNaN(q, R, Ts, linearPower);
-        });
-    }
+    forEachRod(in.layout, threadsToUse, [&](Index i, double q, double R, double Ts) {
+        result[i] = centerTemperatureOrNaN(q, R, Ts, linearPower);
+    });
     if (in.layout.scalar) return py::float_(result[0]);
     return out;
 }
@@ -246,17 +283,14 @@ py::array roots(py::handle qs, py::handle Rs, py::handle Tss, bool linearPower, 
     py::array_t<std::complex<double>> out(shape);
     // numpy's complex128 is two doubles, real part first, as std::complex.
     double* result = reinterpret_cast<double*>(out.mutable_data());
-    {
-        py::gil_scoped_release release;
-        forEachRod(in.layout, threadsToUse, [&](Index i, double q, double R, double Ts) {
-            if (linearPower) q = rodtemp::volumetricPower(q, R);
-            const rodtemp::Roots found = rodtemp::centerTemperatureRoots(q, R, Ts);
-            for (std::size_t j = 0; j < found.size(); ++j) {
-                result[8 * i + 2 * j] = found[j].re;
-                result[8 * i + 2 * j + 1] = found[j].im;
-            }
-        });
-    }
+    forEachRod(in.layout, threadsToUse, [&](Index i, double q, double R, double Ts) {
+        if (linearPower) q = rodtemp::volumetricPower(q, R);
+        const rodtemp::Roots found = rodtemp::centerTemperatureRoots(q, R, Ts);
+        for (std::size_t j = 0; j < found.size(); ++j) {
+            result[8 * i + 2 * j] = found[j].re;
+            result[8 * i + 2 * j + 1] = found[j].im;
+        }
+    });
     return out;
 }
 

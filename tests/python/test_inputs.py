@@ -1,6 +1,8 @@
 """What the module accepts and refuses: numpy's broadcasting, any strides
 and dtypes of real numbers, and clear errors for the rest."""
 import decimal
+import subprocess
+import sys
 
 import numpy as np
 import pandas as pd
@@ -151,3 +153,36 @@ def test_masked_rods_stay_masked_and_are_not_solved():
     assert isinstance(roots, np.ma.MaskedArray) and roots.shape == (2, 3, 4)
     assert (np.ma.getmaskarray(roots) == rods[..., np.newaxis]).all()
     assert_same_bits(np.ma.getdata(roots)[0, 0], rodtemp.roots(1e8, 0.005, 300))
+
+
+def test_ctrl_c_stops_a_long_call_and_leaves_no_thread_behind():
+    # A separate interpreter: its SIGINT comes from a shell that waits a
+    # moment first, so that the call is well under way. The handler runs
+    # where Python runs signal handlers: between pieces of the call when
+    # the call acts on Ctrl-C, only after it returns when it does not. The
+    # call's worker thread tells which.
+    script = """
+import os, signal, subprocess, sys
+import numpy as np
+import rodtemp
+
+def threads():
+    return len(os.listdir("/proc/self/task"))
+
+during_call = []
+def on_ctrl_c(signum, frame):
+    during_call.append(threads() > 1)
+    raise KeyboardInterrupt
+
+signal.signal(signal.SIGINT, on_ctrl_c)
+rods = np.broadcast_to(1e8, (100_000_000,))
+subprocess.Popen(["sh", "-c", f"sleep 0.3; kill -INT {os.getpid()}"])
+try:
+    rodtemp.center_temperature(rods, 0.005, 300, threads=2)
+    print("finished")
+except KeyboardInterrupt:
+    print("interrupted", during_call, threads())
+"""
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split() == ["interrupted", "[True]", "1"]
