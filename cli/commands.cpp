@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@
 #include "cli/batch.hpp"
 #include "cli/message.hpp"
 #include "numeric/center_temperature.hpp"
+#include "numeric/domain.hpp"
 #include "text/culture.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
@@ -207,19 +210,12 @@ std::string formatted(double value, const text::NumberCulture* culture) {
     return culture ? text::formatNumber(value, *culture) : text::formatShortest(value);
 }
 
-// No physical solution: for a radius no rod has, the radius is named.
-int noSolution(double R, bool linearPower, const text::NumberCulture* culture) {
-    const std::string radius = "R = " + formatted(R, culture) + " m";
-    if (R < 0)
-        return fail(kExitNoSolution, "no physical solution: " + radius + ", and a rod's radius cannot be negative");
-    if (linearPower && R == 0) {
-        return fail(kExitNoSolution,
-                    "no physical solution: " + radius + ", and a linear heat rate needs a rod of positive radius");
-    }
+// No physical solution, and why, in the numbers of the chosen culture. q is
+// the volumetric power, whatever was typed.
+int noSolution(double q, double R, double Ts, bool linearPower, const text::NumberCulture* culture) {
+    const NoSolutionReason reason = linearPower && R == 0 ? NoSolutionReason::noRadius : noSolutionReason(q, R, Ts);
     return fail(kExitNoSolution,
-                "no physical solution: the rod would leave the range where the temperature polynomial "
-                "describes a conductor (above absolute zero and below " +
-                    text::formatShortest(conductorLimitTemperature()) + " °C)");
+                noSolutionMessage(reason, R, Ts, [culture](double value) { return formatted(value, culture); }));
 }
 
 void warnIfMelting(double Tc, double Ts) {
@@ -229,9 +225,25 @@ void warnIfMelting(double Tc, double Ts) {
     }
 }
 
+// Whether two sets of roots are the same to the bit.
+bool sameRoots(const Roots& a, const Roots& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), [](const Complex& x, const Complex& y) {
+        return std::bit_cast<std::uint64_t>(x.re) == std::bit_cast<std::uint64_t>(y.re) &&
+               std::bit_cast<std::uint64_t>(x.im) == std::bit_cast<std::uint64_t>(y.im);
+    });
+}
+
 int printRoots(double q, double R, double Ts, const text::NumberCulture* culture) {
+    const Roots roots = centerTemperatureRoots(q, R, Ts);
+    // A non-finite right-hand side, or one whose intermediates overflow, sends
+    // the solver down one fixed road whatever the input: its roots are those
+    // of h = NaN. They are printed as they are, and said to be formal.
+    if (sameRoots(roots, temperatureRootsFor(std::numeric_limits<double>::quiet_NaN()))) {
+        say("note: the input is not finite or overflows the solver, so these roots are its formal output: the "
+            "same for any such input, and nothing physical");
+    }
     std::string out;
-    for (const Complex& root : centerTemperatureRoots(q, R, Ts)) {
+    for (const Complex& root : roots) {
         out += formatted(root.re, culture);
         out += ' ';
         out += formatted(root.im, culture);
@@ -254,7 +266,7 @@ void appendTemperature(std::string& out, const RodPoint& point, double T, const 
 
 int printCenterTemperature(double q, double R, double Ts, bool linearPower, const text::NumberCulture* culture) {
     const std::optional<double> Tc = centerTemperature(q, R, Ts);
-    if (!Tc) return noSolution(R, linearPower, culture);
+    if (!Tc) return noSolution(q, R, Ts, linearPower, culture);
     std::string out;
     appendTemperature(out, {q, R, Ts}, *Tc, culture);
     out += '\n';
@@ -316,13 +328,13 @@ std::optional<std::vector<ProfilePoint>> plottedPoints(double q, double R, doubl
 int printProfile(double q, double R, double Ts, const Options& options, const text::NumberCulture* culture) {
     if (R == 0) return fail(kExitBadInput, "--profile: R = 0 m, and a rod without a radius has no profile");
     const std::optional<double> centre = centerTemperature(q, R, Ts);
-    if (!centre) return noSolution(R, options.linearPower, culture);
+    if (!centre) return noSolution(q, R, Ts, options.linearPower, culture);
     const int n = options.profile;
 #ifdef RODTEMP_HAVE_PLOT
     // The picture first: when it cannot be written, nothing else is.
     if (options.plot) {
         const auto points = plottedPoints(q, R, Ts, *centre, n);
-        if (!points) return noSolution(R, options.linearPower, culture);
+        if (!points) return noSolution(q, R, Ts, options.linearPower, culture);
         std::string error;
         PlotNumbers numbers;
         if (culture) numbers = {culture->decimalSeparator, culture->minusSign};
@@ -339,7 +351,7 @@ int printProfile(double q, double R, double Ts, const Options& options, const te
         const double r = profileRadius(R, i, n);
         if (i > 0) T = exactTemperature({q, R, Ts, r}, T);
         // Between the centre and the surface every radius has its root.
-        if (!T) return noSolution(R, options.linearPower, culture);
+        if (!T) return noSolution(q, R, Ts, options.linearPower, culture);
         if (culture) {
             out.text() += text::formatNumber(r, *culture);
         } else {

@@ -2,24 +2,81 @@
 // surface, then where the source would take the centre.
 #include "domain.hpp"
 
+#include <charconv>
 #include <cmath>
 
 #include "center_temperature.hpp"
 
 namespace rodtemp {
 
+namespace {
+// With no source the answer is T_s itself, wherever T_s is inside.
+bool surfaceInside(double Ts) { return centerTemperature(0, 0, Ts).has_value(); }
+}  // namespace
+
 NoSolutionReason noSolutionReason(double q, double R, double Ts, bool linearPower) {
-    if (!std::isfinite(q) || !std::isfinite(R) || !std::isfinite(Ts)) return NoSolutionReason::notFinite;
+    // The radius first: with a linear heat rate, q = q′/(πR²) of a rod
+    // without one is not finite either, and the radius is what to mend.
+    if (!std::isfinite(R)) return NoSolutionReason::notFinite;
     if (R < 0) return NoSolutionReason::negativeRadius;
     if (linearPower && R == 0) return NoSolutionReason::noRadius;
-    // With no source the answer is T_s itself, wherever T_s is inside.
-    if (!centerTemperature(0, 0, Ts)) {
+    if (!std::isfinite(q) || !std::isfinite(Ts)) return NoSolutionReason::notFinite;
+    if (!surfaceInside(Ts)) {
         return Ts < 0 ? NoSolutionReason::surfaceBelowAbsoluteZero : NoSolutionReason::surfaceBeyondConductor;
     }
     if (centerTemperature(linearPower ? volumetricPower(q, R) : q, R, Ts)) return NoSolutionReason::none;
     // With the surface inside, only the source term can leave the range: a
     // source pushes F(T_c) up past F*, a sink down past F(−273.15).
     return q > 0 ? NoSolutionReason::centreBeyondConductor : NoSolutionReason::centreBelowAbsoluteZero;
+}
+
+double hottestSurfaceTemperature() {
+    static const double hottest = [] {
+        const double nearest = conductorLimitTemperature();
+        return surfaceInside(nearest) ? nearest : std::nextafter(nearest, 0.0);
+    }();
+    return hottest;
+}
+
+std::string shortestText(double value) {
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+std::string noSolutionMessage(NoSolutionReason reason, double R, double Ts,
+                              const std::function<std::string(double)>& number) {
+    // T* is irrational: the largest double below it is the last surface
+    // inside, and the clearest way to say where the limit lies.
+    const std::string conductor = "the conductor limit T* (irrational, just above " +
+                                  number(hottestSurfaceTemperature()) +
+                                  " °C), where the temperature polynomial stops describing a conductor";
+    const std::string absoluteZero = "absolute zero (" + number(kAbsoluteZeroCelsius) + " °C)";
+    std::string why;
+    switch (reason) {
+        case NoSolutionReason::none:
+        case NoSolutionReason::notFinite:
+            why = "an input is not a finite number";
+            break;
+        case NoSolutionReason::negativeRadius:
+            why = "R = " + number(R) + " m, and a rod's radius cannot be negative";
+            break;
+        case NoSolutionReason::noRadius:
+            why = "R = " + number(R) + " m, and a linear heat rate needs a rod of positive radius";
+            break;
+        case NoSolutionReason::surfaceBelowAbsoluteZero:
+            why = "Ts = " + number(Ts) + " °C is below " + absoluteZero;
+            break;
+        case NoSolutionReason::surfaceBeyondConductor:
+            why = "Ts = " + number(Ts) + " °C is past " + conductor;
+            break;
+        case NoSolutionReason::centreBeyondConductor:
+            why = "the source would heat the centre past " + conductor;
+            break;
+        case NoSolutionReason::centreBelowAbsoluteZero:
+            why = "the sink would cool the centre below " + absoluteZero;
+            break;
+    }
+    return "no physical solution: " + why;
 }
 
 }  // namespace rodtemp

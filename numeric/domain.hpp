@@ -1,6 +1,9 @@
 #pragma once
 // Why a rod has no physical centre temperature: the one home of the domain
-// rules, for every front end's message.
+// rules and of the words every front end says them in.
+
+#include <functional>
+#include <string>
 
 namespace rodtemp {
 
@@ -10,7 +13,7 @@ enum class NoSolutionReason {
     negativeRadius,            // R < 0
     noRadius,                  // R = 0 where the source is a linear heat rate
     surfaceBelowAbsoluteZero,  // T_s < −273.15 °C
-    surfaceBeyondConductor,    // T_s at or above the conductor limit T*
+    surfaceBeyondConductor,    // T_s above the conductor limit T*
     centreBeyondConductor,     // the source would heat the centre beyond T*
     centreBelowAbsoluteZero,   // the sink would cool the centre below −273.15 °C
 };
@@ -19,5 +22,18 @@ enum class NoSolutionReason {
 // (q in W/m³, or the linear heat rate in W/m when `linearPower`), or none
 // when it finds one. Decided as the solver decides: exactly.
 NoSolutionReason noSolutionReason(double q, double R, double Ts, bool linearPower = false);
+
+// The hottest surface the model answers for: the largest double below the
+// conductor limit T*. T* itself is irrational, so no double equals it, and
+// the double nearest it may lie on either side.
+double hottestSurfaceTemperature();
+
+// The shortest text that reads back as `value`, as std::to_chars writes it.
+std::string shortestText(double value);
+
+// "no physical solution: " and why, in English, for a reason other than
+// none; the rod's own numbers (R, T_s, the limits) written by `number`.
+std::string noSolutionMessage(NoSolutionReason reason, double R, double Ts,
+                              const std::function<std::string(double)>& number = shortestText);
 
 }  // namespace rodtemp

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <charconv>
 #include <complex>
 #include <cstring>
 #include <limits>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "numeric/center_temperature.hpp"
+#include "numeric/domain.hpp"
 
 namespace py = pybind11;
 
@@ -34,18 +34,6 @@ constexpr unsigned kMaxThreads = 1024;
 constexpr Index kRodsPerThread = 1024;
 // As rodtemp-cli --profile.
 constexpr long long kMaxProfileIntervals = 10'000'000;
-
-std::string shortest(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
-std::string noSolutionMessage() {
-    return "no physical solution: the rod would leave the range where the temperature polynomial "
-           "describes a conductor (above absolute zero and below " +
-           shortest(rodtemp::conductorLimitTemperature()) + " °C)";
-}
 
 // A Python float (numpy.float64 is one) or int, read without numpy: the
 // common case of one rod per call stays cheap.
@@ -299,13 +287,19 @@ py::tuple profile(double q, double R, double Ts, long long n, bool linearPower) 
         throw py::value_error("profile(): n must be from 1 to " + std::to_string(kMaxProfileIntervals) +
                               " (the profile has n + 1 points), got " + std::to_string(n));
     }
+    // As rodtemp-cli --profile: a usage error, not a rod without a solution.
+    if (R == 0) throw py::value_error("profile(): R = 0 m, and a rod without a radius has no profile");
+    const double ql = q;
     if (linearPower) q = rodtemp::volumetricPower(q, R);
     std::vector<rodtemp::ProfilePoint> points;
     {
         py::gil_scoped_release release;
         points = rodtemp::temperatureProfile(q, R, Ts, static_cast<int>(n));
     }
-    if (points.empty()) throw py::value_error("profile(): " + noSolutionMessage());
+    if (points.empty()) {
+        const rodtemp::NoSolutionReason reason = rodtemp::noSolutionReason(linearPower ? ql : q, R, Ts, linearPower);
+        throw py::value_error("profile(): " + rodtemp::noSolutionMessage(reason, R, Ts));
+    }
     const auto size = static_cast<Index>(points.size());
     py::array_t<double> r(size), T(size);
     double* rOut = r.mutable_data();

@@ -6,6 +6,7 @@
 
 #include "bits.hpp"
 #include "numeric/center_temperature.hpp"
+#include "numeric/domain.hpp"
 
 namespace rodtemp {
 namespace {
@@ -87,29 +88,48 @@ TEST(ConductorLimit, WhereTheSlopeVanishes) {
     EXPECT_LT(std::fabs(temperatureIntegralSlope(Tstar)), 1e-12);
 }
 
+// Each rod without an answer, and the reason every front end gives for it.
 TEST(CenterTemperature, NoPhysicalSolution) {
+    using enum NoSolutionReason;
     const struct {
         const char* name;
         double q, R, Ts;
+        NoSolutionReason reason;
     } cases[] = {
-        {"NaN source", kNaN, 0.005, 300},
-        {"NaN radius", 1e8, kNaN, 300},
-        {"NaN surface", 1e8, 0.005, kNaN},
-        {"infinite source", kInf, 0.005, 300},
-        {"overflowing source", 1e300, 1, 0},
-        {"surface beyond the conductor limit", 0, 0.005, 5100},
-        {"surface below absolute zero", 0, 0.005, -300},
-        {"centre beyond the conductor limit", 1e10, 0.005, 300},
-        {"centre below absolute zero", -1e10, 0.01, 300},
-        {"huge sink", -1e100, 1, 0},
-        {"negative radius", 1e8, -0.005, 300},
-        {"negative radius, no source", 0, -0.005, 300},
-        {"radius whose square overflows", 1e8, 1e200, 300},
+        {"NaN source", kNaN, 0.005, 300, notFinite},
+        {"NaN radius", 1e8, kNaN, 300, notFinite},
+        {"NaN surface", 1e8, 0.005, kNaN, notFinite},
+        {"infinite source", kInf, 0.005, 300, notFinite},
+        {"overflowing source", 1e300, 1, 0, centreBeyondConductor},
+        {"surface beyond the conductor limit", 0, 0.005, 5100, surfaceBeyondConductor},
+        {"surface just past the conductor limit", 0, 0.005, std::nextafter(hottestSurfaceTemperature(), kInf),
+         surfaceBeyondConductor},
+        {"surface below absolute zero", 0, 0.005, -300, surfaceBelowAbsoluteZero},
+        {"surface just below absolute zero", 0, 0.005, std::nextafter(kAbsoluteZeroCelsius, -kInf),
+         surfaceBelowAbsoluteZero},
+        {"centre beyond the conductor limit", 1e10, 0.005, 300, centreBeyondConductor},
+        {"centre below absolute zero", -1e10, 0.01, 300, centreBelowAbsoluteZero},
+        {"huge sink", -1e100, 1, 0, centreBelowAbsoluteZero},
+        {"negative radius", 1e8, -0.005, 300, negativeRadius},
+        {"negative radius, no source", 0, -0.005, 300, negativeRadius},
+        {"radius whose square overflows", 1e8, 1e200, 300, centreBeyondConductor},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(centerTemperature(c.q, c.R, c.Ts).has_value());
+        EXPECT_EQ(noSolutionReason(c.q, c.R, c.Ts), c.reason);
     }
+    EXPECT_EQ(noSolutionReason(25e3, 0, 400, true), noRadius);
+    EXPECT_EQ(noSolutionReason(1e8, 0.005, 300), none);
+}
+
+// T* is irrational: the double nearest it lies just below it, so that
+// surface is answered (as itself, with no source), and the next one up is not.
+TEST(ConductorLimit, TheHottestSurfaceIsTheDoubleNearestTheLimit) {
+    const double hottest = hottestSurfaceTemperature();
+    EXPECT_TRUE(sameBits(hottest, 5004.5084989859915));
+    EXPECT_TRUE(sameBits(hottest, conductorLimitTemperature()));
+    EXPECT_TRUE(sameBits(centerTemperature(0, 0.005, hottest).value_or(kNaN), hottest));
 }
 
 }  // namespace

@@ -205,7 +205,13 @@ TEST_F(Cli, SingleCases) {
          0,
          "1675.7481502883018 -2148.8816331449843\n1675.7481502883013 2148.8816331449843\n"
          "6525.003293723148 0\n723.500405700247 0\n",
-         ""},
+         "these roots are its formal output"},
+        {"roots of an overflowing input",
+         {"--roots", "1e300", "1e10", "300"},
+         0,
+         "1675.7481502883018 -2148.8816331449843\n1675.7481502883013 2148.8816331449843\n"
+         "6525.003293723148 0\n723.500405700247 0\n",
+         "these roots are its formal output"},
         {"melting is a warning", {"2e9", "0.005", "400"}, 0, "4157.851310715465\n", "melt"},
         {"NaN has no solution", {"nan", "0.005", "300"}, 1, "", "no physical solution"},
         {"infinity has no solution", {"inf", "0.005", "300"}, 1, "", "no physical solution"},

@@ -73,10 +73,12 @@ def center_temperature(q, R, Ts, *, linear_power=False, threads=None):
     float or numpy.ndarray
         A float when q, R and Ts are all scalars, else a float64 array of
         their broadcast shape; a masked array when an input is one, masked
-        where any input is (masked rods are not solved). NaN where a rod has no physical solution: a
-        non-finite input, Ts below absolute zero or at or above
-        `CONDUCTOR_LIMIT`, F(Ts) + q·R² beyond the maximum of F, or a centre
-        below absolute zero.
+        where any input is (masked rods are not solved). NaN where a rod
+        has no physical solution: a non-finite input, a negative R, Ts
+        below absolute zero or above the conductor limit T*, F(Ts) + q·R²
+        beyond the maximum of F, or a centre below absolute zero. T* is
+        irrational; `CONDUCTOR_LIMIT` is the double nearest it, which lies
+        just below it and is itself inside.
 
     Raises
     ------

@@ -124,11 +124,29 @@ def test_profile_with_n_out_of_range_is_a_value_error(n):
         rodtemp.profile(4e8, 0.0041, 400.0, n)
 
 
-@pytest.mark.parametrize("q, R, Ts", [(3e9, 0.008, 400.0), (4e8, 0.0041, 5100.0), (np.nan, 0.0041, 400.0),
-                                      (-3e9, 0.008, 300.0)])
-def test_profile_without_a_solution_is_a_value_error_that_says_why(q, R, Ts):
-    with pytest.raises(ValueError, match=r"no physical solution: .*above absolute zero and below 5004\.5"):
-        rodtemp.profile(q, R, Ts, 10)
+# The same bad rods as the window's explanations: each reason in the CLI's words.
+@pytest.mark.parametrize("q, R, Ts, linear, why", [
+    (3e9, 0.008, 400.0, False, r"the source would heat the centre past the conductor limit T\* \(irrational, just above 5004\.5084989859915 °C\)"),
+    (-3e9, 0.008, 300.0, False, r"the sink would cool the centre below absolute zero \(-273\.15 °C\)"),
+    (4e8, 0.0041, 5100.0, False, r"Ts = 5100 °C is past the conductor limit"),
+    (4e8, 0.0041, -300.0, False, r"Ts = -300 °C is below absolute zero"),
+    (np.nan, 0.0041, 400.0, False, r"an input is not a finite number"),
+    (4e8, -0.0041, 400.0, False, r"R = -0\.0041 m, and a rod's radius cannot be negative"),
+    (25e3, -0.0041, 400.0, True, r"R = -0\.0041 m, and a rod's radius cannot be negative"),
+])
+def test_profile_without_a_solution_says_why_as_the_cli_does(cli, q, R, Ts, linear, why):
+    with pytest.raises(ValueError, match="^profile\\(\\): no physical solution: " + why) as raised:
+        rodtemp.profile(q, R, Ts, 10, linear_power=linear)
+    options = ["--linear-power"] if linear else []
+    done = cli("--profile", "10", *options, "--", repr(q), repr(R), repr(Ts), check=False)
+    assert done.returncode == 1
+    assert done.stderr == "rodtemp-cli: " + str(raised.value).removeprefix("profile(): ") + "\n"
+
+
+def test_profile_of_a_rod_without_a_radius_is_refused_as_the_cli_does(cli):
+    with pytest.raises(ValueError, match=r"R = 0 m, and a rod without a radius has no profile"):
+        rodtemp.profile(1e8, 0.0, 300.0, 2)
+    assert cli("--profile", "2", "1e8", "0", "300", check=False).returncode == 2
 
 
 @pytest.mark.parametrize("args", [("4e8", 0.0041, 400.0, 10), (4e8, 0.0041, 400.0, 10.0), (Q_VALUES, 0.0041, 400.0, 10)],
