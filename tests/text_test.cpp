@@ -182,16 +182,32 @@ TEST(FormatNumber, ReadsBackToFifteenDigits) {
     }
 }
 
+// The command line's two readers agree on every text both accept: white
+// space around a number, and numbers too small for a double, which read as
+// a zero of their sign as the window reads them.
+TEST(PlainNumber, AgreesWithTheCultureReader) {
+    const NumberCulture root = cultureForLocale("C");
+    for (const char* text : {"1e-400", "-1e-400", "  1.5e3 ", "\t-0\n", "4.9e-324", "2.5e-324", "1e308",
+                             "9007199254740993", "0.1", "-.5", "+7", "5."}) {
+        SCOPED_TRACE(text);
+        const NumberResult plain = parsePlainNumber(text);
+        const NumberResult culture = parseNumber(text, root);
+        ASSERT_TRUE(plain.ok());
+        ASSERT_TRUE(culture.ok());
+        EXPECT_TRUE(sameBits(plain.value, culture.value));
+    }
+}
+
 TEST(PlainNumber, FromCharsRules) {
     const struct {
         const char* text;
         double value;
         NumberError error;
     } cases[] = {
-        {"1e8", 1e8, NumberError::None},      {"+0.005", 0.005, NumberError::None}, {"-inf", -kInf, NumberError::None},
-        {"nan", kNaN, NumberError::None},     {"", 0, NumberError::Empty},          {" 1", 0, NumberError::Malformed},
-        {"1,5", 0, NumberError::Malformed},   {"+-1", 0, NumberError::Malformed},   {"1e400", 0, NumberError::TooLarge},
-        {"1e-400", 0, NumberError::TooSmall},
+        {"1e8", 1e8, NumberError::None},    {"+0.005", 0.005, NumberError::None}, {"-inf", -kInf, NumberError::None},
+        {"nan", kNaN, NumberError::None},   {"", 0, NumberError::Empty},          {" 1\t", 1, NumberError::None},
+        {"1,5", 0, NumberError::Malformed}, {"+-1", 0, NumberError::Malformed},   {"1e400", 0, NumberError::TooLarge},
+        {"1e-400", 0, NumberError::None},   {"-1e-400", -0.0, NumberError::None}, {"1 5", 0, NumberError::Malformed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

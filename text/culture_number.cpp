@@ -142,11 +142,7 @@ NumberResult parseNumber(std::string_view text, const NumberCulture& culture, st
     }
     if (i != text.size()) return {0.0, NumberError::Malformed};
 
-    NumberResult result = parsePlainNumber(ascii);
-    if (result.error == NumberError::TooSmall) {
-        return {ascii.front() == '-' ? -0.0 : 0.0, NumberError::None};
-    }
-    return result;
+    return parsePlainNumber(ascii);
 }
 
 std::string describe(NumberError error, const NumberCulture& culture) {

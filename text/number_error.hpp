@@ -11,7 +11,6 @@ enum class NumberError {
     Empty,      // nothing but white space
     Malformed,  // not a number in the expected notation
     TooLarge,   // finite in the text, beyond the largest double
-    TooSmall,   // nonzero in the text, below the smallest subnormal
     // A group separator not between whole groups of three digits, such as
     // the comma of 0,005 where commas group thousands.
     MisplacedGroupSeparator,

@@ -21,8 +21,6 @@ std::string_view describe(NumberError error) {
             return "is not a number";
         case NumberError::TooLarge:
             return "is too large for a double";
-        case NumberError::TooSmall:
-            return "is too small in magnitude for a double";
         case NumberError::MisplacedGroupSeparator:
             return "has a misplaced group separator";
     }
@@ -66,6 +64,9 @@ bool outOfRangeIsOverflow(std::string_view text) {
 }  // namespace
 
 NumberResult parsePlainNumber(std::string_view text) {
+    auto isWhite = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && isWhite(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isWhite(text.back())) text.remove_suffix(1);
     if (text.empty()) return {0.0, NumberError::Empty};
     std::string_view digits = text;
     if (digits.front() == '+') {
@@ -78,7 +79,8 @@ NumberResult parsePlainNumber(std::string_view text) {
     double value = 0.0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec == std::errc::result_out_of_range && end == digits.data() + digits.size()) {
-        return {0.0, outOfRangeIsOverflow(digits) ? NumberError::TooLarge : NumberError::TooSmall};
+        if (outOfRangeIsOverflow(digits)) return {0.0, NumberError::TooLarge};
+        return {digits.front() == '-' ? -0.0 : 0.0, NumberError::None};
     }
     if (ec != std::errc{} || end != digits.data() + digits.size()) {
         return {0.0, NumberError::Malformed};

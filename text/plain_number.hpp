@@ -10,9 +10,12 @@
 
 namespace rodtemp::text {
 
-// The whole text must be one number as std::from_chars reads it (decimal or
-// exponent notation, nan, inf, infinity), optionally after one '+'. No white
-// space. Out of range in either direction is an error (TooLarge / TooSmall).
+// The whole text, but for white space around it, must be one number as
+// std::from_chars reads it (decimal or exponent notation, nan, inf,
+// infinity), optionally after one '+'. A value too large for a double is an
+// error; one too small in magnitude reads as a zero of its sign. White space
+// and small values follow the window's rules, so that the two readers agree
+// on every text both accept.
 NumberResult parsePlainNumber(std::string_view text);
 
 // Appends the shortest round-trip text of v (nan, inf, -inf, -0 included),

@@ -73,6 +73,6 @@ def test_profile_is_the_cli_profile_bit_for_bit(cli, q, R, Ts, linear_power):
 def test_constants_and_version_are_the_cli_ones(cli):
     assert rodtemp.__version__ == cli("--version").stdout.strip()
     message = cli("1e30", "1", "1", check=False).stderr
-    limit = float(message.split("below ")[1].split(" °C")[0])
+    limit = float(message.split("just above ")[1].split(" °C")[0])
     assert rodtemp.CONDUCTOR_LIMIT.hex() == limit.hex()
     assert rodtemp.MELTING_POINT == 2840.0
