@@ -218,10 +218,13 @@ int noSolution(double q, double R, double Ts, bool linearPower, const text::Numb
                 noSolutionMessage(reason, R, Ts, [culture](double value) { return formatted(value, culture); }));
 }
 
+// "(UO2 melts at 2840 °C)", from the core's own melting point.
+std::string meltingPointText() { return "(UO2 melts at " + text::formatShortest(kMeltingPointCelsius) + " °C)"; }
+
 void warnIfMelting(double Tc, double Ts) {
     if (fuelWouldMelt(Tc, Ts)) {
-        say("warning: the fuel would melt (UO2 melts at 2840 °C); the temperature polynomial describes solid fuel "
-            "only");
+        say("warning: the fuel would melt " + meltingPointText() +
+            "; the temperature polynomial describes solid fuel only");
     }
 }
 
@@ -385,7 +388,7 @@ int runBatchMode(const Options& options, const text::NumberCulture* culture) {
     if (status != BatchStatus::Complete) return fail(kExitBadInput, report.error);
     if (report.meltingRows > 0) {
         const bool one = report.meltingRows == 1;
-        say("warning: the fuel would melt (UO2 melts at 2840 °C) in " + std::to_string(report.meltingRows) +
+        say("warning: the fuel would melt " + meltingPointText() + " in " + std::to_string(report.meltingRows) +
             (one ? " row, on line " : " rows, the first on line ") + std::to_string(report.firstMeltingLine) +
             "; the temperature polynomial describes solid fuel only");
     }

@@ -68,7 +68,7 @@ struct Numbers {
         text.replace(u'.', decimalSeparator);
         return value < 0 && !zero ? minusSign + text : text;
     }
-    QString celsius(double T) const { return fixed(T, 1) + QStringLiteral(" °C"); }
+    QString celsius(double T, int decimals = 1) const { return fixed(T, decimals) + QStringLiteral(" °C"); }
 };
 
 // Ticks at the round values of step 1, 2 or 5 times a power of ten that
@@ -153,7 +153,7 @@ std::unique_ptr<QChart> buildChart(std::span<const rodtemp_plot_point> profile, 
     // The melting point is drawn when the curve comes within 10 % of it.
     if (highest >= 0.9 * kMeltingPointCelsius) {
         auto* melting = new QLineSeries;
-        melting->setName(QStringLiteral("Плавление UO₂, 2840 °C"));
+        melting->setName(QStringLiteral("Плавление UO₂, ") + numbers.celsius(kMeltingPointCelsius, 0));
         melting->append(0.0, kMeltingPointCelsius);
         melting->append(rEnd, kMeltingPointCelsius);
         QPen dashed(Qt::black);
