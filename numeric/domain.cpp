@@ -43,6 +43,28 @@ std::string shortestText(double value) {
     return {text, std::to_chars(text, text + sizeof text, value).ptr};
 }
 
+const char* describe(NoSolutionReason reason) {
+    switch (reason) {
+        case NoSolutionReason::none:
+            return "has a solution";
+        case NoSolutionReason::notFinite:
+            return "an input is not a finite number";
+        case NoSolutionReason::negativeRadius:
+            return "negative radius";
+        case NoSolutionReason::noRadius:
+            return "a linear heat rate needs a positive radius";
+        case NoSolutionReason::surfaceBelowAbsoluteZero:
+            return "surface below absolute zero";
+        case NoSolutionReason::surfaceBeyondConductor:
+            return "surface past the conductor limit";
+        case NoSolutionReason::centreBeyondConductor:
+            return "source would heat the centre past the conductor limit";
+        case NoSolutionReason::centreBelowAbsoluteZero:
+            return "sink would cool the centre below absolute zero";
+    }
+    return "";
+}
+
 std::string noSolutionMessage(NoSolutionReason reason, double R, double Ts,
                               const std::function<std::string(double)>& number) {
     // T* is irrational: the largest double below it is the last surface

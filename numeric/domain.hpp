@@ -31,6 +31,9 @@ double hottestSurfaceTemperature();
 // The shortest text that reads back as `value`, as std::to_chars writes it.
 std::string shortestText(double value);
 
+// The reason in a few words, without the rod's numbers.
+const char* describe(NoSolutionReason reason);
+
 // "no physical solution: " and why, in English, for a reason other than
 // none; the rod's own numbers (R, T_s, the limits) written by `number`.
 std::string noSolutionMessage(NoSolutionReason reason, double R, double Ts,

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <complex>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -282,6 +283,20 @@ py::array roots(py::handle qs, py::handle Rs, py::handle Tss, bool linearPower, 
     return out;
 }
 
+// Why each rod has no answer, as codes of rodtemp::NoSolutionReason (0 for
+// a rod that has one).
+py::object reasons(py::handle qs, py::handle Rs, py::handle Tss, bool linearPower, std::optional<long long> threads) {
+    const unsigned threadsToUse = threadCount(threads);
+    const Inputs in = readInputs(qs, Rs, Tss, "reason");
+    py::array_t<std::int8_t> out(in.layout.shape);
+    std::int8_t* result = out.mutable_data();
+    forEachRod(in.layout, threadsToUse, [&](Index i, double q, double R, double Ts) {
+        result[i] = static_cast<std::int8_t>(rodtemp::noSolutionReason(q, R, Ts, linearPower));
+    });
+    if (in.layout.scalar) return py::int_(result[0]);
+    return out;
+}
+
 py::tuple profile(double q, double R, double Ts, long long n, bool linearPower) {
     if (n < 1 || n > kMaxProfileIntervals) {
         throw py::value_error("profile(): n must be from 1 to " + std::to_string(kMaxProfileIntervals) +
@@ -322,5 +337,16 @@ PYBIND11_MODULE(_rodtemp, m) {
           py::arg("threads").none(true));
     m.def("roots", &roots, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
           py::arg("threads").none(true));
+    m.def("reason", &reasons, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
+          py::arg("threads").none(true));
+    m.def(
+        "describe_reason", [](int code) { return rodtemp::describe(static_cast<rodtemp::NoSolutionReason>(code)); },
+        py::arg("code"));
+    m.def(
+        "no_solution_message",
+        [](int code, double R, double Ts) {
+            return rodtemp::noSolutionMessage(static_cast<rodtemp::NoSolutionReason>(code), R, Ts);
+        },
+        py::arg("code"), py::arg("R"), py::arg("Ts"));
     m.def("profile", &profile, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("n"), py::arg("linear_power"));
 }

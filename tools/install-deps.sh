@@ -1,22 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the project builds, tests and runs with.
-# Packages already installed are skipped; nothing is fetched from elsewhere.
+# Installs the Debian 12 packages the project needs. Packages already
+# installed are skipped; nothing is fetched from elsewhere.
+#   install-deps.sh program   what building and running the program needs
+#   install-deps.sh           that, and what the tests, benchmarks and
+#                             package checks need besides
 set -euo pipefail
 
-packages=(
+program=(
     # toolchain
-    g++ clang clang-format libclang-rt-14-dev cmake ninja-build pkg-config dpkg-dev file
+    g++ cmake ninja-build pkg-config
     # libraries
-    libicu-dev libdragonbox-dev libcli11-dev libgmp-dev qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev
+    libicu-dev libdragonbox-dev libcli11-dev libgmp-dev libmpfr-dev
+    qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev
+    # the manual pages are written at build time
+    help2man
+    # fonts with Cyrillic letters for the window
+    fonts-dejavu-core
+)
+development=(
+    # toolchain for the format check, sanitizers and fuzzers
+    clang clang-format libclang-rt-14-dev dpkg-dev file
     # tests, benchmarks and their peers
-    libgtest-dev libgmock-dev libmpfr-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
+    libgtest-dev libgmock-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
     # the Python module, and what its tests and examples use
     pybind11-dev python3-dev python3-pytest python3-pandas python3-dask python3-distributed python3-matplotlib
-    # a display for the window's tests, and fonts with Cyrillic letters
-    xvfb xauth x11-utils fonts-dejavu-core
+    # a display for the window's tests
+    xvfb xauth x11-utils
     # manual pages, and the checks Debian runs on packages
-    help2man man-db lintian desktop-file-utils appstream
+    man-db lintian desktop-file-utils appstream
 )
+
+packages=("${program[@]}")
+[ "${1:-}" = program ] || packages+=("${development[@]}")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and starts the window.
+# Installs what the program needs and is missing, builds the window alone
+# (no tests, no Python module) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-exec ./build/release/app/rodtemp "$@"
+bash tools/install-deps.sh program
+cmake --preset app >/dev/null
+cmake --build --preset app --target rodtemp
+exec ./build/app/app/rodtemp "$@"

@@ -21,13 +21,12 @@ import rodtemp
 
 
 def sweep(q, R, Ts, chunk):
-    """The lazy grid of centre temperatures, q along axis 0 and R along axis 1."""
-    # The blocks of a column and a row broadcast to a block of the grid in
-    # each call, as numpy arrays do; the grid of inputs is never built.
-    q_column = da.from_array(q, chunks=chunk)[:, np.newaxis]
-    R_row = da.from_array(R, chunks=chunk)[np.newaxis, :]
-    # One thread a call: the workers' own threads share out the cores.
-    return da.map_blocks(rodtemp.center_temperature, q_column, R_row, Ts, threads=1, dtype=np.float64)
+    """The lazy grid of centre temperatures, q along axis 0 and R along axis 1:
+    a Dask array in gives a Dask array out, one call of the module a block
+    (on one thread: the workers' own threads share out the cores). The blocks
+    of a column and a row broadcast to a block of the grid in each call, as
+    numpy arrays do; the grid of inputs is never built."""
+    return rodtemp.center_temperature(da.from_array(q, chunks=chunk)[:, None], da.from_array(R, chunks=chunk)[None], Ts)
 
 
 def main():

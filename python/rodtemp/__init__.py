@@ -15,17 +15,78 @@ in C++ without the GIL and, for large inputs, on several threads.
 404.67344954...
 """
 
-import numpy as _np
+import enum as _enum
+
+try:
+    import numpy as _np
+except ImportError as _error:
+    raise ImportError(
+        "rodtemp needs numpy, which this Python cannot import: install Debian's python3-numpy "
+        "(apt install python3-numpy), or numpy for this interpreter"
+    ) from _error
 
 from . import _rodtemp
 from ._rodtemp import CONDUCTOR_LIMIT, MELTING_POINT, __version__
 
-__all__ = ["center_temperature", "roots", "profile", "MELTING_POINT", "CONDUCTOR_LIMIT"]
+__all__ = ["center_temperature", "roots", "profile", "reason", "Reason", "MELTING_POINT", "CONDUCTOR_LIMIT"]
 
 # The public functions are Python functions that hand their arguments on to
 # the compiled module: Dask and multiprocessing send a function to worker
 # processes by pickling it, which works by name for a Python function and not
 # at all for one of pybind11's (before pybind11 3).
+
+
+class Reason(_enum.IntEnum):
+    """Why a rod has no centre temperature: the codes `reason` returns.
+
+    >>> import rodtemp
+    >>> rodtemp.Reason.NEGATIVE_RADIUS.text
+    'negative radius'
+    """
+
+    NONE = 0
+    NOT_FINITE = 1
+    NEGATIVE_RADIUS = 2
+    NO_RADIUS = 3
+    SURFACE_BELOW_ABSOLUTE_ZERO = 4
+    SURFACE_BEYOND_CONDUCTOR = 5
+    CENTRE_BEYOND_CONDUCTOR = 6
+    CENTRE_BELOW_ABSOLUTE_ZERO = 7
+
+    @property
+    def text(self):
+        """The reason in a few words, as the core words it."""
+        return _rodtemp.describe_reason(int(self))
+
+
+def _library(x):
+    return type(x).__module__.partition(".")[0]
+
+
+def _rods(function, q, R, Ts, linear_power):
+    """q, R and Ts, taken from the columns of a DataFrame passed as q alone:
+    q (or ql with `linear_power`), R and Ts, in any case."""
+    if R is None and Ts is None and _library(q) == "pandas" and hasattr(q, "columns"):
+        columns = {str(name).strip().lower(): name for name in q.columns}
+        power = "ql" if linear_power and "ql" in columns else "q"
+        missing = [name for name in (power, "r", "ts") if name not in columns]
+        if missing:
+            wanted = ", ".join({"r": "R", "ts": "Ts"}.get(name, name) for name in missing)
+            raise ValueError(f"{function}(): the DataFrame has no column {wanted}")
+        return q[columns[power]], q[columns["r"]], q[columns["ts"]]
+    if R is None or Ts is None:
+        raise TypeError(f"{function}() takes q, R and Ts, or one DataFrame with the columns q, R and Ts")
+    return q, R, Ts
+
+
+def _series_index(function, inputs):
+    """The index of the pandas Series among the inputs, or None; Series with
+    different indexes are refused rather than aligned silently."""
+    indexes = [x.index for x in inputs if _library(x) == "pandas" and hasattr(x, "index")]
+    for other in indexes[1:]:
+        if not other.equals(indexes[0]):
+            raise ValueError(f"{function}(): q, R and Ts are Series with different indexes; align them first")
+    return indexes[0] if indexes else None
 
 
 def _unmasked(q, R, Ts):
@@ -46,7 +107,41 @@ def _unmasked(q, R, Ts):
     return plain, mask
 
 
-def center_temperature(q, R, Ts, *, linear_power=False, threads=None):
+def _block(name, q, R, Ts, *, linear_power):
+    """One block of a Dask array: the compiled loop on one thread, since the
+    workers' own threads share out the cores."""
+    return getattr(_rodtemp, name)(q, R, Ts, linear_power, 1)
+
+
+def _elementwise(function, compiled, q, R, Ts, linear_power, threads, name, dtype):
+    """compiled(q, R, Ts, linear_power, threads) for anything the module
+    takes: a DataFrame, pandas Series (a Series out, with their index),
+    masked arrays (masked out), Dask arrays (a lazy Dask array out, one call
+    a block), or whatever numpy reads."""
+    q, R, Ts = _rods(function, q, R, Ts, linear_power)
+    inputs = (q, R, Ts)
+    if any(_library(x) == "dask" for x in inputs):
+        import functools
+
+        import dask.array as da
+
+        # By name: workers unpickle a Python function of this module, not
+        # one of pybind11's.
+        block = functools.partial(_block, compiled.__name__, linear_power=linear_power)
+        return da.map_blocks(block, *(da.asarray(x) for x in inputs), dtype=dtype)
+    index = _series_index(function, inputs)
+    (q, R, Ts), mask = _unmasked(q, R, Ts)
+    result = compiled(q, R, Ts, linear_power, threads)
+    if mask is not None:
+        return _np.ma.masked_array(result, mask=mask)
+    if index is not None:
+        import pandas as pd
+
+        return pd.Series(result, index=index, name=name)
+    return result
+
+
+def center_temperature(q, R=None, Ts=None, *, linear_power=False, threads=None, errors="nan"):
     """Centre temperature of fuel rods, in °C.
 
     The physical solution of F(T) = F(Ts) + q·R², bit for bit what
@@ -54,26 +149,32 @@ def center_temperature(q, R, Ts, *, linear_power=False, threads=None):
 
     Parameters
     ----------
-    q : float or array_like
+    q : float, array_like or pandas.DataFrame
         Volumetric power of the fuel, W/m³; with `linear_power`, the linear
-        heat rate q′ in W/m.
+        heat rate q′ in W/m. A DataFrame alone stands for all three inputs:
+        its columns q (or ql with `linear_power`), R and Ts, in any case.
     R : float or array_like
         Rod radius, m.
     Ts : float or array_like
         Surface temperature, °C.
     linear_power : bool, default False
-        Read `q` as q′ and solve for q = q′/(πR²), as ``--linear-power``.
+        Read `q` as q′ and solve F(T) = F(Ts) + q′/π, as ``--linear-power``.
     threads : int, optional
         Threads to share the rods among, from 1 to 1024; by default all
         cores, as ``rodtemp-cli --batch``. No thread gets fewer than 1024
         rods, so small inputs run on the calling thread alone.
+    errors : {'nan', 'raise'}, default 'nan'
+        What a rod without a solution gives: NaN, or a ValueError that names
+        the first such rod and why (`reason` gives every rod's reason).
 
     Returns
     -------
-    float or numpy.ndarray
+    float, numpy.ndarray, pandas.Series or dask.array.Array
         A float when q, R and Ts are all scalars, else a float64 array of
         their broadcast shape; a masked array when an input is one, masked
-        where any input is (masked rods are not solved). NaN where a rod
+        where any input is (masked rods are not solved); a Series named Tc
+        with the index of the input Series or DataFrame; a lazy Dask array,
+        one call a block, when an input is a Dask array. NaN where a rod
         has no physical solution: a non-finite input, a negative R, Ts
         below absolute zero or above the conductor limit T*, F(Ts) + q·R²
         beyond the maximum of F, or a centre below absolute zero. T* is
@@ -119,12 +220,63 @@ def center_temperature(q, R, Ts, *, linear_power=False, threads=None):
            [2334.2, 3339.5],
            [2936.6, 4078.7]])
     """
+    if errors not in ("nan", "raise"):
+        raise ValueError(f"center_temperature(): errors must be 'nan' or 'raise', not {errors!r}")
+    result = _elementwise(
+        "center_temperature", _rodtemp.center_temperature, q, R, Ts, linear_power, threads, "Tc", _np.float64
+    )
+    lazy = _library(result) == "dask"
+    if errors == "raise" and not lazy and _np.isnan(_np.ma.filled(result, 0.0)).any():
+        _raise_first_reason(q, R, Ts, linear_power, threads)
+    return result
+
+
+def _raise_first_reason(q, R, Ts, linear_power, threads):
+    q, R, Ts = _rods("center_temperature", q, R, Ts, linear_power)
     (q, R, Ts), mask = _unmasked(q, R, Ts)
-    result = _rodtemp.center_temperature(q, R, Ts, linear_power, threads)
-    return result if mask is None else _np.ma.masked_array(result, mask=mask)
+    codes = _np.asarray(_rodtemp.reason(q, R, Ts, linear_power, threads))
+    if mask is not None:
+        codes = _np.where(mask, 0, codes)
+    bad = _np.argwhere(codes != 0)
+    if bad.size == 0:
+        return
+    at = tuple(bad[0])
+    rod = [_np.broadcast_to(_np.asarray(x, dtype=_np.float64), codes.shape)[at] for x in (q, R, Ts)]
+    where = f"rod {at[0] if len(at) == 1 else at}" if at else "the rod"
+    message = _rodtemp.no_solution_message(int(codes[at]), float(rod[1]), float(rod[2]))
+    raise ValueError(f"center_temperature(): {where} (q={rod[0]!r}, R={rod[1]!r}, Ts={rod[2]!r}): {message}")
 
 
-def roots(q, R, Ts, *, linear_power=False, threads=None):
+def reason(q, R=None, Ts=None, *, linear_power=False, threads=None):
+    """Why each rod has no centre temperature, as `Reason` codes.
+
+    Takes what `center_temperature` takes, and gives 0 (`Reason.NONE`)
+    exactly where it gives a temperature, and elsewhere the code of the
+    first rule the rod breaks, in the order the rules are checked: the
+    radius, the other inputs, the surface, then where the source would
+    take the centre.
+
+    Returns
+    -------
+    Reason or numpy.ndarray
+        A `Reason` when q, R and Ts are all scalars, else an int8 array of
+        their broadcast shape (a Series or masked array as with
+        `center_temperature`).
+
+    Examples
+    --------
+    >>> import numpy as np, rodtemp
+    >>> codes = rodtemp.reason([1e8, np.nan, 5e9, 1e8, 1e8], [.005, .005, .005, -.005, .005], [300, 300, 300, 300, -300])
+    >>> [rodtemp.Reason(c).name for c in codes]
+    ['NONE', 'NOT_FINITE', 'CENTRE_BEYOND_CONDUCTOR', 'NEGATIVE_RADIUS', 'SURFACE_BELOW_ABSOLUTE_ZERO']
+    >>> rodtemp.Reason(codes[2]).text
+    'source would heat the centre past the conductor limit'
+    """
+    result = _elementwise("reason", _rodtemp.reason, q, R, Ts, linear_power, threads, "reason", _np.int8)
+    return Reason(result) if isinstance(result, int) else result
+
+
+def roots(q, R=None, Ts=None, *, linear_power=False, threads=None):
     """The four roots of F(T) − F(Ts) − q·R² = 0, as ``rodtemp-cli --roots``.
 
     Parameters
@@ -178,7 +330,7 @@ def roots(q, R, Ts, *, linear_power=False, threads=None):
     >>> rodtemp.roots([1e9, 2e9], 0.005, 300).shape
     (2, 4)
     """
-    (q, R, Ts), mask = _unmasked(q, R, Ts)
+    (q, R, Ts), mask = _unmasked(*_rods("roots", q, R, Ts, linear_power))
     result = _rodtemp.roots(q, R, Ts, linear_power, threads)
     if mask is None:
         return result
@@ -230,4 +382,9 @@ def profile(q, R, Ts, n, *, linear_power=False):
     >>> T.round(1)
     array([757.6, 730.8, 654.6, 539.9, 400. ])
     """
+    if any(_np.ndim(x) != 0 for x in (q, R, Ts)):
+        raise TypeError(
+            "profile() takes one rod: q, R and Ts must be single numbers; for many rods call it once a rod, "
+            "or take center_temperature of the arrays"
+        )
     return _rodtemp.profile(q, R, Ts, n, linear_power)

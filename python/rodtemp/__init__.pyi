@@ -1,24 +1,62 @@
-from typing import overload
+import enum
+from typing import Literal, overload
 
 import numpy as np
 import numpy.typing as npt
 
-__all__ = ["center_temperature", "roots", "profile", "MELTING_POINT", "CONDUCTOR_LIMIT"]
+__all__ = ["center_temperature", "roots", "profile", "reason", "Reason", "MELTING_POINT", "CONDUCTOR_LIMIT"]
 
 __version__: str
 MELTING_POINT: float  # °C, where UO₂ melts
-CONDUCTOR_LIMIT: float  # °C, T* ≈ 5004.5, where the conductivity k(T) = F′(T)/4 vanishes
+CONDUCTOR_LIMIT: float  # °C, the double nearest T* ≈ 5004.5085, where k(T) = F′(T)/4 vanishes
+
+class Reason(enum.IntEnum):
+    NONE = 0
+    NOT_FINITE = 1
+    NEGATIVE_RADIUS = 2
+    NO_RADIUS = 3
+    SURFACE_BELOW_ABSOLUTE_ZERO = 4
+    SURFACE_BEYOND_CONDUCTOR = 5
+    CENTRE_BEYOND_CONDUCTOR = 6
+    CENTRE_BELOW_ABSOLUTE_ZERO = 7
+    @property
+    def text(self) -> str: ...
 
 @overload
 def center_temperature(
-    q: float, R: float, Ts: float, *, linear_power: bool = ..., threads: int | None = ...
+    q: float,
+    R: float,
+    Ts: float,
+    *,
+    linear_power: bool = ...,
+    threads: int | None = ...,
+    errors: Literal["nan", "raise"] = ...,
 ) -> float: ...
 @overload
 def center_temperature(
-    q: npt.ArrayLike, R: npt.ArrayLike, Ts: npt.ArrayLike, *, linear_power: bool = ..., threads: int | None = ...
+    q: npt.ArrayLike,
+    R: npt.ArrayLike | None = ...,
+    Ts: npt.ArrayLike | None = ...,
+    *,
+    linear_power: bool = ...,
+    threads: int | None = ...,
+    errors: Literal["nan", "raise"] = ...,
 ) -> float | npt.NDArray[np.float64]: ...
+def reason(
+    q: npt.ArrayLike,
+    R: npt.ArrayLike | None = ...,
+    Ts: npt.ArrayLike | None = ...,
+    *,
+    linear_power: bool = ...,
+    threads: int | None = ...,
+) -> Reason | npt.NDArray[np.int8]: ...
 def roots(
-    q: npt.ArrayLike, R: npt.ArrayLike, Ts: npt.ArrayLike, *, linear_power: bool = ..., threads: int | None = ...
+    q: npt.ArrayLike,
+    R: npt.ArrayLike | None = ...,
+    Ts: npt.ArrayLike | None = ...,
+    *,
+    linear_power: bool = ...,
+    threads: int | None = ...,
 ) -> npt.NDArray[np.complex128]: ...
 def profile(
     q: float, R: float, Ts: float, n: int, *, linear_power: bool = ...

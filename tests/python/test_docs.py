@@ -20,8 +20,8 @@ def test_stub_declares_every_public_name_with_its_parameters():
         if isinstance(node, ast.FunctionDef):
             args = node.args
             declared[node.name] = [a.arg for a in args.args + args.kwonlyargs]
-        elif isinstance(node, ast.AnnAssign):
-            declared[node.target.id] = None
+        elif isinstance(node, (ast.AnnAssign, ast.ClassDef)):
+            declared[node.target.id if isinstance(node, ast.AnnAssign) else node.name] = None
     assert set(declared) == set(rodtemp.__all__) | {"__version__"}
     for name in rodtemp.__all__:
         if declared[name] is not None:
