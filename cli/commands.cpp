@@ -27,6 +27,7 @@
 #include "text/culture.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
+#include "text/quantity.hpp"
 #ifdef RODTEMP_HAVE_PLOT
 #include "cli/plot.hpp"
 #endif
@@ -124,14 +125,16 @@ std::optional<text::NumberCulture> cultureNamedIn(int argc, char** argv) {
     return text::cultureForLocale(*name);
 }
 
-// A word such as -inf, -nan, -.5 or, in a comma culture, -,5: a number (too
-// large or too small ones included) that begins with a minus sign.
+// A word such as -inf, -nan, -.5, -20C or, in a comma culture, -,5: a number
+// (too large ones and ones with units included) that begins with a minus sign.
 bool readsAsNegativeNumber(std::string_view word, const text::NumberCulture* culture) {
     if (word.size() < 2 || word[0] != '-' || word[1] == '-') return false;
-    auto isNumber = [](const text::NumberResult& result) {
-        return result.error != text::NumberError::Malformed && result.error != text::NumberError::Empty;
+    // Any quantity will do: a unit of another one still makes a number.
+    auto isNumber = [](const text::QuantityResult& result) {
+        return result.number.error != text::NumberError::Malformed && result.number.error != text::NumberError::Empty;
     };
-    return isNumber(text::parsePlainNumber(word)) || (culture && isNumber(text::parseNumber(word, *culture)));
+    return isNumber(text::parseQuantity(word, text::Quantity::temperature, nullptr)) ||
+           (culture && isNumber(text::parseQuantity(word, text::Quantity::temperature, culture)));
 }
 
 // The words of the command line for the parser, last first as it takes them,
@@ -192,15 +195,25 @@ CLI::Validator wholeNumberFrom(long low, long high, const std::string& type) {
 std::optional<std::array<double, 3>> readInputs(const Options& options, const text::NumberCulture* culture,
                                                 std::string& error) {
     std::array<double, 3> values{};
+    const text::Quantity quantities[] = {
+        options.linearPower ? text::Quantity::linearPower : text::Quantity::powerDensity, text::Quantity::length,
+        text::Quantity::temperature};
     for (std::size_t i = 0; i < values.size(); ++i) {
         const std::string_view typed = unmarked(options.inputs[i]);
-        const text::NumberResult result = culture ? text::parseNumber(typed, *culture) : text::parsePlainNumber(typed);
-        if (!result.ok()) {
-            error = std::string(kInputNames[i]) + ": " + quotedShort(typed) + " " +
-                    (culture ? text::describe(result.error, *culture) : std::string(text::describe(result.error)));
+        const text::QuantityResult result = text::parseQuantity(typed, quantities[i], culture);
+        if (!result.number.ok()) {
+            const text::NumberError e = result.number.error;
+            std::string why = e == text::NumberError::UnknownUnit || e == text::NumberError::WrongUnit
+                                  ? text::describeUnitError(result, quantities[i])
+                              : culture ? text::describe(e, *culture)
+                                        : std::string(text::describe(e));
+            if (i == 0 && e == text::NumberError::WrongUnit && result.unitMeasures == text::Quantity::linearPower) {
+                why += "; with --linear-power, Q is a linear heat rate";
+            }
+            error = std::string(kInputNames[i]) + ": " + quotedShort(typed) + " " + why;
             return std::nullopt;
         }
-        values[i] = result.value;
+        values[i] = result.number.value;
     }
     if (options.linearPower) values[0] = volumetricPower(values[0], values[1]);
     return values;
@@ -215,7 +228,7 @@ std::string formatted(double value, const text::NumberCulture* culture) {
 int noSolution(double q, double R, double Ts, bool linearPower, const text::NumberCulture* culture) {
     const NoSolutionReason reason = linearPower && R == 0 ? NoSolutionReason::noRadius : noSolutionReason(q, R, Ts);
     return fail(kExitNoSolution,
-                noSolutionMessage(reason, R, Ts, [culture](double value) { return formatted(value, culture); }));
+                noSolutionMessage(reason, {q, R, Ts}, [culture](double value) { return formatted(value, culture); }));
 }
 
 // "(UO2 melts at 2840 °C)", from the core's own melting point.

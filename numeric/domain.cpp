@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
 #include "center_temperature.hpp"
 
@@ -65,7 +66,20 @@ const char* describe(NoSolutionReason reason) {
     return "";
 }
 
-std::string noSolutionMessage(NoSolutionReason reason, double R, double Ts,
+namespace {
+// x to four significant digits, for a figure that says how far: its text
+// then stays short in any culture.
+double fourDigits(double x) {
+    if (x == 0 || !std::isfinite(x)) return x;
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 3).ptr;
+    double rounded = x;
+    std::from_chars(text, end, rounded);
+    return rounded;
+}
+}  // namespace
+
+std::string noSolutionMessage(NoSolutionReason reason, const TypedRod& rod,
                               const std::function<std::string(double)>& number) {
     // T* is irrational: the largest double below it is the last surface
     // inside, and the clearest way to say where the limit lies.
@@ -73,6 +87,16 @@ std::string noSolutionMessage(NoSolutionReason reason, double R, double Ts,
                                   number(hottestSurfaceTemperature()) +
                                   " °C), where the temperature polynomial stops describing a conductor";
     const std::string absoluteZero = "absolute zero (" + number(kAbsoluteZeroCelsius) + " °C)";
+    // How far the source goes past what a rod of this radius and surface
+    // can take before its centre reaches `integral` (F* or F(−273.15)), in
+    // the units it was typed in; a figure for people, to four digits.
+    auto pastTheLimit = [&](double integral, const char* direction) {
+        const double perR2 = integral - temperatureIntegral(rod.Ts);
+        const double limit = rod.linearPower ? std::numbers::pi * perR2 : perR2 / (rod.R * rod.R);
+        return "; the centre stays inside " + std::string(direction) + (rod.linearPower ? " q′ = " : " q = ") +
+               number(fourDigits(limit)) + (rod.linearPower ? " W/m" : " W/m³") + ", and this one is " +
+               number(fourDigits(rod.q / limit)) + " times that";
+    };
     std::string why;
     switch (reason) {
         case NoSolutionReason::none:
@@ -80,22 +104,27 @@ std::string noSolutionMessage(NoSolutionReason reason, double R, double Ts,
             why = "an input is not a finite number";
             break;
         case NoSolutionReason::negativeRadius:
-            why = "R = " + number(R) + " m, and a rod's radius cannot be negative";
+            why = "R = " + number(rod.R) + " m, and a rod's radius cannot be negative";
             break;
         case NoSolutionReason::noRadius:
-            why = "R = " + number(R) + " m, and a linear heat rate needs a rod of positive radius";
+            why = "R = " + number(rod.R) + " m, and a linear heat rate needs a rod of positive radius";
             break;
         case NoSolutionReason::surfaceBelowAbsoluteZero:
-            why = "Ts = " + number(Ts) + " °C is below " + absoluteZero;
+            why = "Ts = " + number(rod.Ts) + " °C is below " + absoluteZero;
             break;
         case NoSolutionReason::surfaceBeyondConductor:
-            why = "Ts = " + number(Ts) + " °C is past " + conductor;
+            why = "Ts = " + number(rod.Ts) + " °C is past " + conductor;
             break;
         case NoSolutionReason::centreBeyondConductor:
             why = "the source would heat the centre past " + conductor;
+            if (rod.R * rod.R > 0 && std::isfinite(rod.R * rod.R))
+                why += pastTheLimit(conductorLimitIntegral(), "up to");
             break;
         case NoSolutionReason::centreBelowAbsoluteZero:
             why = "the sink would cool the centre below " + absoluteZero;
+            if (rod.R * rod.R > 0 && std::isfinite(rod.R * rod.R)) {
+                why += pastTheLimit(temperatureIntegral(kAbsoluteZeroCelsius), "down to");
+            }
             break;
     }
     return "no physical solution: " + why;

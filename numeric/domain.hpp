@@ -34,9 +34,18 @@ std::string shortestText(double value);
 // The reason in a few words, without the rod's numbers.
 const char* describe(NoSolutionReason reason);
 
+// A rod as typed: q is the linear heat rate (W/m) when linearPower.
+struct TypedRod {
+    double q;
+    double R;
+    double Ts;
+    bool linearPower = false;
+};
+
 // "no physical solution: " and why, in English, for a reason other than
-// none; the rod's own numbers (R, T_s, the limits) written by `number`.
-std::string noSolutionMessage(NoSolutionReason reason, double R, double Ts,
+// none, with how far the rod is past the limit it crosses; the numbers
+// written by `number`.
+std::string noSolutionMessage(NoSolutionReason reason, const TypedRod& rod,
                               const std::function<std::string(double)>& number = shortestText);
 
 }  // namespace rodtemp

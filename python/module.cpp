@@ -313,7 +313,8 @@ py::tuple profile(double q, double R, double Ts, long long n, bool linearPower) 
     }
     if (points.empty()) {
         const rodtemp::NoSolutionReason reason = rodtemp::noSolutionReason(linearPower ? ql : q, R, Ts, linearPower);
-        throw py::value_error("profile(): " + rodtemp::noSolutionMessage(reason, R, Ts));
+        throw py::value_error("profile(): " +
+                              rodtemp::noSolutionMessage(reason, {linearPower ? ql : q, R, Ts, linearPower}));
     }
     const auto size = static_cast<Index>(points.size());
     py::array_t<double> r(size), T(size);
@@ -344,9 +345,9 @@ PYBIND11_MODULE(_rodtemp, m) {
         py::arg("code"));
     m.def(
         "no_solution_message",
-        [](int code, double R, double Ts) {
-            return rodtemp::noSolutionMessage(static_cast<rodtemp::NoSolutionReason>(code), R, Ts);
+        [](int code, double q, double R, double Ts, bool linearPower) {
+            return rodtemp::noSolutionMessage(static_cast<rodtemp::NoSolutionReason>(code), {q, R, Ts, linearPower});
         },
-        py::arg("code"), py::arg("R"), py::arg("Ts"));
+        py::arg("code"), py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"));
     m.def("profile", &profile, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("n"), py::arg("linear_power"));
 }

@@ -15,6 +15,7 @@
 #include "text/culture.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
+#include "text/quantity.hpp"
 
 namespace rodtemp::text {
 namespace {
@@ -308,6 +309,65 @@ TEST(PlainNumber, ShortestMatchesToCharsOnMillionsOfDoubles) {
         check(random() % 2 == 0 ? digits / power : -digits * power);
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+}  // namespace
+}  // namespace rodtemp::text
+
+namespace rodtemp::text {
+namespace {
+
+// Units are applied to the decimal as typed, before its one rounding.
+TEST(Quantity, UnitsInDecimal) {
+    const struct {
+        const char* locale;  // "" for the C reader
+        const char* text;
+        Quantity quantity;
+        double value;
+        NumberError error;
+    } cases[] = {
+        {"", "773.15K", Quantity::temperature, 500, NumberError::None},
+        {"", "0.1 K", Quantity::temperature, -273.05, NumberError::None},
+        {"", "-1e-500K", Quantity::temperature, -273.15, NumberError::None},
+        {"", "1e-2K", Quantity::temperature, -273.14, NumberError::None},
+        {"", "1e400K", Quantity::temperature, 0, NumberError::TooLarge},
+        {"", "nan K", Quantity::temperature, kNaN, NumberError::None},
+        {"", "300C", Quantity::temperature, 300, NumberError::None},
+        {"", " 300 °C ", Quantity::temperature, 300, NumberError::None},
+        {"", "300", Quantity::temperature, 300, NumberError::None},
+        {"", "4.1mm", Quantity::length, 0.0041, NumberError::None},
+        {"", "4.1e2 um", Quantity::length, 0.00041, NumberError::None},
+        {"", "4.1µm", Quantity::length, 4.1e-6, NumberError::None},
+        {"", "0.41cm", Quantity::length, 0.0041, NumberError::None},
+        {"", "20kW/m", Quantity::linearPower, 20000, NumberError::None},
+        {"", "2.5W/cm", Quantity::linearPower, 250, NumberError::None},
+        {"", "2.5 W/cm3", Quantity::powerDensity, 2.5e6, NumberError::None},
+        {"", "400MW/m³", Quantity::powerDensity, 4e8, NumberError::None},
+        {"", "1e8W/m3", Quantity::powerDensity, 1e8, NumberError::None},
+        {"ru_RU", "1,5 kW/m", Quantity::linearPower, 1500, NumberError::None},
+        {"ru_RU", "4,1 mm", Quantity::length, 0.0041, NumberError::None},
+        {"de_DE", "1.000,5 K", Quantity::temperature, 727.35, NumberError::None},
+        {"", "20kW/m", Quantity::powerDensity, 0, NumberError::WrongUnit},
+        {"", "5mm", Quantity::temperature, 0, NumberError::WrongUnit},
+        {"", "5ft", Quantity::length, 0, NumberError::UnknownUnit},
+        {"", "300 F", Quantity::temperature, 0, NumberError::UnknownUnit},
+        {"", "1e", Quantity::temperature, 0, NumberError::Malformed},
+        {"", "1e+", Quantity::temperature, 0, NumberError::Malformed},
+        {"", "mm", Quantity::length, 0, NumberError::Malformed},
+        {"", "", Quantity::length, 0, NumberError::Empty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " [" + c.text + "]");
+        const NumberCulture culture = cultureForLocale(c.locale);
+        const QuantityResult result = parseQuantity(c.text, c.quantity, *c.locale ? &culture : nullptr);
+        EXPECT_EQ(result.number.error, c.error);
+        if (c.error == NumberError::None) {
+            EXPECT_TRUE(sameBits(result.number.value, c.value)) << result.number.value;
+        }
+    }
+    QuantityResult wrong = parseQuantity("5mm", Quantity::temperature, nullptr);
+    EXPECT_EQ(describeUnitError(wrong, Quantity::temperature),
+              "has a unit of length (mm), not of temperature (C, °C, K)");
 }
 
 }  // namespace

@@ -61,15 +61,24 @@ NumberResult parseNumber(std::string_view text, const NumberCulture& culture, st
     while (!text.empty() && isWhite(text.back())) text.remove_suffix(1);
     if (text.empty()) return {0.0, NumberError::Empty};
 
-    constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    if (isWhole(text, culture.nanText)) return {std::numeric_limits<double>::quiet_NaN(), NumberError::None};
-    if (isWhole(text, culture.infinityText)) return {kInfinity, NumberError::None};
-    if (isWhole(text, culture.negativeInfinityText)) return {-kInfinity, NumberError::None};
-    if (text.front() == '-' && isWhole(text.substr(1), culture.infinityText)) return {-kInfinity, NumberError::None};
-
     // Rewrite the text as plain ASCII for std::from_chars, which rounds correctly.
     std::string& ascii = scratch;
     ascii.clear();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    if (isWhole(text, culture.nanText)) {
+        ascii = "nan";
+        return {std::numeric_limits<double>::quiet_NaN(), NumberError::None};
+    }
+    if (isWhole(text, culture.infinityText)) {
+        ascii = "inf";
+        return {kInfinity, NumberError::None};
+    }
+    if (isWhole(text, culture.negativeInfinityText) ||
+        (text.front() == '-' && isWhole(text.substr(1), culture.infinityText))) {
+        ascii = "-inf";
+        return {-kInfinity, NumberError::None};
+    }
+
     std::size_t i = 0;
     if (const std::size_t n = matchSymbol(text, culture.minusSign); n > 0) {
         ascii += '-';

@@ -22,7 +22,9 @@ namespace rodtemp::text {
 NumberResult parseNumber(std::string_view text, const NumberCulture& culture);
 
 // The same, with `scratch` for its working text: a caller reading many
-// numbers allocates once instead of for every long one.
+// numbers allocates once instead of for every long one. After a success it
+// holds the number as plain C-locale text (nan, inf and -inf included), the
+// exact decimal that was rounded.
 NumberResult parseNumber(std::string_view text, const NumberCulture& culture, std::string& scratch);
 
 // describe(error), and for a misplaced group separator that some cultures

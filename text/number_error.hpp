@@ -14,6 +14,8 @@ enum class NumberError {
     // A group separator not between whole groups of three digits, such as
     // the comma of 0,005 where commas group thousands.
     MisplacedGroupSeparator,
+    UnknownUnit,  // letters after the number that are no unit
+    WrongUnit,    // a unit of another quantity
 };
 
 struct NumberResult {

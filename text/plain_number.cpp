@@ -23,6 +23,10 @@ std::string_view describe(NumberError error) {
             return "is too large for a double";
         case NumberError::MisplacedGroupSeparator:
             return "has a misplaced group separator";
+        case NumberError::UnknownUnit:
+            return "has a unit this tool does not know";
+        case NumberError::WrongUnit:
+            return "has a unit of another quantity";
     }
     return "is not a number";
 }

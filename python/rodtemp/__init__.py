@@ -243,7 +243,7 @@ def _raise_first_reason(q, R, Ts, linear_power, threads):
     at = tuple(bad[0])
     rod = [_np.broadcast_to(_np.asarray(x, dtype=_np.float64), codes.shape)[at] for x in (q, R, Ts)]
     where = f"rod {at[0] if len(at) == 1 else at}" if at else "the rod"
-    message = _rodtemp.no_solution_message(int(codes[at]), float(rod[1]), float(rod[2]))
+    message = _rodtemp.no_solution_message(int(codes[at]), float(rod[0]), float(rod[1]), float(rod[2]), linear_power)
     raise ValueError(f"center_temperature(): {where} (q={rod[0]!r}, R={rod[1]!r}, Ts={rod[2]!r}): {message}")
 
 
