@@ -28,8 +28,9 @@ struct BatchOptions {
 
 struct BatchReport {
     std::string error;  // why the run stopped; empty when it did not
-    // Rows whose fuel would melt (centre at or above the melting point, or a
-    // surface above it), and the input line of the first of them.
+    // Rows written whose fuel would melt (centre at or above the melting
+    // point, or a surface above it), and the input line of the first of
+    // them; a stopped run counts the rows before the bad one.
     std::uint64_t meltingRows = 0;
     long firstMeltingLine = 0;
 };
@@ -39,10 +40,12 @@ struct BatchReport {
 // by commas, semicolons or tabs, whichever the header uses; every row comes
 // out as it came in with the separator and Tc appended, Tc empty where there
 // is no physical solution. Quoted fields, CRLF line ends, a UTF-8 byte-order
-// mark and blank lines between rows are kept; blank lines at the end are
-// dropped. When the input pauses (a pipe or a terminal), the rows read so far
-// are answered and flushed before waiting. The first bad row stops the run:
-// the rows before it are written whole, and the report says which line and
+// mark and blank lines between rows are kept (a run of them over 1 MiB as
+// that many empty lines); blank lines at the end are dropped. Input that
+// starts with a UTF-16 byte-order mark is read as UTF-16 and written back
+// so. When the input pauses (a pipe or a terminal), the rows read so far are
+// answered and flushed before waiting. The first bad row stops the run: the
+// rows before it are written whole, and the report says which line and
 // column failed.
 enum class BatchStatus { Complete, Stopped };
 BatchStatus runBatch(int in, std::FILE* out, const BatchOptions& options, BatchReport& report);

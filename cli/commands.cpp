@@ -398,14 +398,14 @@ int runBatchMode(const Options& options, const text::NumberCulture* culture) {
     BatchReport report;
     const BatchStatus status = runBatch(in, stdout, batchOptions, report);
     if (in != STDIN_FILENO) ::close(in);
-    if (status != BatchStatus::Complete) return fail(kExitBadInput, report.error);
+    // The rows written are summed up before a bad row stops the run.
     if (report.meltingRows > 0) {
         const bool one = report.meltingRows == 1;
         say("warning: the fuel would melt " + meltingPointText() + " in " + std::to_string(report.meltingRows) +
             (one ? " row, on line " : " rows, the first on line ") + std::to_string(report.firstMeltingLine) +
             "; the temperature polynomial describes solid fuel only");
     }
-    return kExitOk;
+    return status == BatchStatus::Complete ? kExitOk : fail(kExitBadInput, report.error);
 }
 
 int runMode(int argc, char** argv) {

@@ -81,6 +81,20 @@ TEST(Batch, ABadRowInAnyPieceStopsTheRunThere) {
     }
 }
 
+// The rows written before a bad one are counted among the melting rows,
+// those in the bad row's own piece too.
+TEST(Batch, AStoppedRunCountsTheMeltingRowsWritten) {
+    const std::string input = "q,R,Ts\n1e8,0.005,300\n2e9,0.005,400\n2e9,0.005,500\nx,0.005,300\n2e9,0.005,600\n";
+    for (const std::size_t rowsPerPiece : {1024u, 2u, 1u}) {
+        SCOPED_TRACE("pieces of " + std::to_string(rowsPerPiece));
+        const BatchRun run = runOn(input, 2, rowsPerPiece);
+        EXPECT_EQ(run.status, BatchStatus::Stopped);
+        EXPECT_NE(run.report.error.find("line 5"), std::string::npos) << run.report.error;
+        EXPECT_EQ(run.report.meltingRows, 2u);
+        EXPECT_EQ(run.report.firstMeltingLine, 3);
+    }
+}
+
 TEST(Batch, PiecesGiveTheSameBytesAsOneThread) {
     std::string input = "q,R,Ts\n";
     for (int i = 0; i < 50; ++i) input += std::to_string(1e7 * (i + 1)) + ",0.005," + std::to_string(250 + i) + "\n";

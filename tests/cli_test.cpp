@@ -464,8 +464,18 @@ TEST_F(Cli, BatchInputAsUsersWriteIt) {
         {"blank lines before the header", "\n\nq,R,Ts\n1e8,0.005,300\n", 0,
          "\n\nq,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n", ""},
         {"nothing but blank lines", "\n \n", 2, "", "empty input"},
-        {"blank lines over 1 MiB", "q,R,Ts\n" + std::string((1 << 20) + 1, '\n') + "1e8,0.005,300\n", 2, "q,R,Ts,Tc\n",
-         "line 2: more than 1 MiB of blank lines"},
+        // A run too long to hold is counted: its lines come out empty, ending
+        // as the row after them does; at the end they are dropped all the same.
+        {"blank lines over 1 MiB", "q,R,Ts\n" + std::string((1 << 20) + 1, '\n') + "1e8,0.005,300\n", 0,
+         "q,R,Ts,Tc\n" + std::string((1 << 20) + 1, '\n') + "1e8,0.005,300,404.6734495437784\n", ""},
+        {"spaced blank lines over 1 MiB", "q,R,Ts\r\n" + repeated(" \t\r\n", 300'000) + "1e8,0.005,300\r\n", 0,
+         "q,R,Ts,Tc\r\n" + repeated("\r\n", 300'000) + "1e8,0.005,300,404.6734495437784\r\n", ""},
+        {"blank lines over 1 MiB at the end", "q,R,Ts\n1e8,0.005,300\n" + std::string(3 << 20, '\n'), 0,
+         "q,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n", ""},
+        {"blank lines over 1 MiB before the header", std::string((1 << 20) + 1, '\n') + "q,R,Ts\n1e8,0.005,300\n", 0,
+         std::string((1 << 20) + 1, '\n') + "q,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n", ""},
+        {"blank lines over 1 MiB before a bad row", "q,R,Ts\n" + std::string((1 << 20) + 1, '\n') + "x,0.005,300\n", 2,
+         "q,R,Ts,Tc\n", "line 1048579, column q"},
         // One line for all rows whose fuel would melt; the run succeeds.
         {"melting rows", "q,R,Ts\n1e8,0.005,300\n2e9,0.005,400\n2e9,0.005,500\n", 0,
          "q,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n2e9,0.005,400,4157.851310715465\n"
@@ -478,6 +488,67 @@ TEST_F(Cli, BatchInputAsUsersWriteIt) {
         args.insert(args.end(), c.options.begin(), c.options.end());
         expectOutcome(run(args, c.input), c.exitCode, c.out, c.err);
     }
+}
+
+// A run stopped by a bad row still sums up the melting rows before it, and
+// says so before the error.
+TEST_F(Cli, BatchStoppedAfterMeltingRows) {
+    const Outcome r = run({"--batch"}, "q,R,Ts\n1.5e9,0.005,400\nx,1,1\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "q,R,Ts,Tc\n1.5e9,0.005,400,3373.1540075088046\n");
+    const std::size_t warning = r.err.find("the fuel would melt (UO2 melts at 2840 °C) in 1 row, on line 2");
+    const std::size_t error = r.err.find("line 3, column q: 'x' is not a number");
+    EXPECT_NE(warning, std::string::npos) << r.err;
+    EXPECT_NE(error, std::string::npos) << r.err;
+    EXPECT_LT(warning, error) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+}
+
+// UTF-16 bytes of `text` with its byte-order mark.
+std::string utf16(std::u16string_view text, bool bigEndian) {
+    std::string bytes;
+    for (const char16_t unit : u"\uFEFF" + std::u16string(text)) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// A spreadsheet's "Unicode text": UTF-16 with a byte-order mark, tabs
+// between the columns. It comes out in UTF-16 of the same byte order.
+TEST_F(Cli, BatchReadsUtf16) {
+    const struct {
+        const char* name;
+        std::u16string input;
+        std::u16string out;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"tabs, CRLF",
+         u"q\tR\tTs\r\n1e8\t0.005\t300\r\n",
+         u"q\tR\tTs\tTc\r\n1e8\t0.005\t300\t404.6734495437784\r\n",
+         {}},
+        {"Russian spreadsheet, names and groups beyond ASCII",
+         u"стержень\tq\tR\tTs\r\nА\t100\u00A0000\u00A0000\t0,005\t300\r\n",
+         u"стержень\tq\tR\tTs\tTc\r\nА\t100\u00A0000\u00A0000\t0,005\t300\t404,673449543778\r\n",
+         {"--locale", "ru_RU"}},
+        {"a quoted line break, no solution, blank lines dropped",
+         u"note,q,R,Ts\n\"\U0001F525\nhot\",nan,0.005,300\n\n",
+         u"note,q,R,Ts,Tc\n\"\U0001F525\nhot\",nan,0.005,300,\n",
+         {}},
+    };
+    for (const bool bigEndian : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (bigEndian ? ", big-endian" : ", little-endian"));
+            std::vector<std::string> args{"--batch"};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            expectOutcome(run(args, utf16(c.input, bigEndian)), 0, utf16(c.out, bigEndian), "");
+        }
+    }
+    // Half a code unit at the end: the rows before it are answered.
+    expectOutcome(run({"--batch"}, utf16(u"q,R,Ts\n1e8,0.005,300\n", false) + "7"), 2,
+                  utf16(u"q,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n", false),
+                  "the input ends in the middle of a UTF-16 character");
 }
 
 // Whatever the mode, output that cannot be written is an error, not a success.
