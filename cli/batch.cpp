@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "numeric/center_temperature.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
+#include "text/quantity.hpp"
 
 namespace rodtemp::cli {
 
@@ -66,6 +68,9 @@ struct Piece {
     std::string error;
     std::uint64_t meltingRows = 0;
     long firstMeltingLine = 0;
+    std::uint64_t badRows = 0;  // with keepGoing
+    long firstBadLine = 0;
+    std::size_t rows = 0;  // rows solved
     // Working space, kept from block to block.
     std::vector<std::string_view> fields;
     std::string unquoted;
@@ -165,26 +170,40 @@ private:
         reader_.setSeparator(separator_);
         output.assign(block.text(record.begin, record.end));
         output += separator_;
-        output += record.crlf ? "Tc\r\n" : "Tc\n";
+        output += withUnits_ ? "Tc (°C)" : "Tc";
+        if (options_.keepGoing) {
+            output += separator_;
+            output += "error";
+        }
+        output += record.crlf ? "\r\n" : "\n";
         return true;
     }
 
     // Finds the columns q, R and Ts among the header's fields split by
-    // `separator`, and says what is wrong when they are not there once each.
+    // `separator`, names matched in any case, each with an optional unit in
+    // brackets; says what is wrong when they are not there once each.
     std::string findColumns(std::string_view header, char separator) {
         std::vector<std::string_view> fields;
         if (!splitFields(header, separator, fields)) return "malformed quoting in the header";
         columnCount_ = fields.size();
         fieldColumn_.assign(fields.size(), -1);
+        withUnits_ = false;
         std::string scratch;
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
             std::size_t found = 0;
             for (std::size_t f = 0; f < fields.size(); ++f) {
-                if (fieldValue(fields[f], scratch) == kColumns[c]) {
-                    ++found;
-                    columns_[c] = f;
-                    fieldColumn_[f] = static_cast<int>(c);
+                const auto [name, unit] = nameAndUnit(fieldValue(fields[f], scratch));
+                if (!sameName(name, kColumns[c])) continue;
+                if (!unit.empty() && !text::isUnitOf(unit, quantityOf(c))) {
+                    return "the column '" + std::string(kColumns[c]) + "' is in " + quotedShort(unit) +
+                           ", no unit of " + std::string(text::nameOf(quantityOf(c))) + " (" +
+                           std::string(text::unitsOf(quantityOf(c))) + ")";
                 }
+                ++found;
+                columns_[c] = f;
+                fieldColumn_[f] = static_cast<int>(c);
+                units_[c].assign(unit);
+                withUnits_ = withUnits_ || !unit.empty();
             }
             if (found != 1) {
                 return "the header " + std::string(found == 0 ? "has no" : "repeats the") + " column '" +
@@ -193,6 +212,35 @@ private:
             }
         }
         return {};
+    }
+
+    text::Quantity quantityOf(std::size_t column) const {
+        constexpr std::array<text::Quantity, 3> kQuantities{text::Quantity::powerDensity, text::Quantity::length,
+                                                            text::Quantity::temperature};
+        return column == 0 && options_.linearPower ? text::Quantity::linearPower : kQuantities[column];
+    }
+
+    // "R [mm]" → {"R", "mm"}; "Ts (K)" → {"Ts", "K"}; "q" → {"q", ""}.
+    static std::pair<std::string_view, std::string_view> nameAndUnit(std::string_view text) {
+        auto trim = [](std::string_view t) {
+            while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+            while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+            return t;
+        };
+        text = trim(text);
+        if (text.size() > 2 && (text.back() == ')' || text.back() == ']')) {
+            const std::size_t open = text.rfind(text.back() == ')' ? '(' : '[');
+            if (open != std::string_view::npos && open > 0) {
+                return {trim(text.substr(0, open)), trim(text.substr(open + 1, text.size() - open - 2))};
+            }
+        }
+        return {text, {}};
+    }
+
+    static bool sameName(std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return (x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x) == (y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
+               });
     }
 
     // Reads records until the block is full, the input ends, or, unless
@@ -246,7 +294,9 @@ private:
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
             const std::string_view text = fieldValue(piece.fields[columns_[c]], piece.unquoted);
             const text::NumberResult number =
-                culture ? text::parseNumber(text, *culture, piece.number) : text::parsePlainNumber(text);
+                !units_[c].empty() ? text::parseInUnit(text, units_[c], quantityOf(c), culture, piece.number)
+                : culture          ? text::parseNumber(text, *culture, piece.number)
+                                   : text::parsePlainNumber(text);
             if (!number.ok()) {
                 piece.error = where() + ", column " + std::string(kColumns[c]) + ": " + quotedShort(text) + " " +
                               std::string(text::describe(number.error));
@@ -262,8 +312,13 @@ private:
         const std::string_view record = block.text(row.recordBegin, row.end);
         const text::NumberCulture* culture = options_.culture;
         std::array<double, 3> values{};
-        const bool plain = !culture && !row.quoted && readPlainRow(record, values);
-        if (!plain && !readRow(record, row, piece, values)) return false;
+        const bool plain = !culture && !withUnits_ && !row.quoted && readPlainRow(record, values);
+        ++piece.rows;
+        if (!plain && !readRow(record, row, piece, values)) {
+            if (!options_.keepGoing) return false;
+            writeUnreadRow(block, row, piece);
+            return true;
+        }
         auto [q, R, Ts] = values;
         if (options_.linearPower) q = volumetricPower(q, R);
         const std::optional<double> Tc = options_.centerTemperature(q, R, Ts);
@@ -282,10 +337,30 @@ private:
             out = culture ? std::copy(piece.shown.begin(), piece.shown.end(), out) : text::writeShortest(out, *Tc);
             if (fuelWouldMelt(*Tc, Ts) && piece.meltingRows++ == 0) piece.firstMeltingLine = row.line;
         }
+        if (options_.keepGoing) *out++ = separator_;  // and no error
         if (row.crlf) *out++ = '\r';
         *out++ = '\n';
         piece.output.commit(out);
         return true;
+    }
+
+    // A row that could not be read, with keepGoing: as it came, no Tc, and
+    // its message quoted in the column error.
+    void writeUnreadRow(const Block& block, const Record& row, Piece& piece) const {
+        if (piece.badRows++ == 0) piece.firstBadLine = row.line;
+        const std::string_view line = block.text(row.begin, row.end);
+        std::string field = "\"";
+        for (const char c : piece.error) field += c == '"' ? std::string_view("\"\"") : std::string_view(&c, 1);
+        field += '"';
+        piece.error.clear();
+        char* out = piece.output.room(line.size() + 2 + field.size() + 2);
+        out = std::copy(line.begin(), line.end(), out);
+        *out++ = separator_;
+        *out++ = separator_;
+        out = std::copy(field.begin(), field.end(), out);
+        if (row.crlf) *out++ = '\r';
+        *out++ = '\n';
+        piece.output.commit(out);
     }
 
     // Cuts the block's rows into consecutive pieces and starts the crew on
@@ -308,6 +383,8 @@ private:
             piece.output.clear();
             piece.error.clear();
             piece.meltingRows = 0;
+            piece.badRows = 0;
+            piece.rows = 0;
             const std::size_t last = std::min(block.rows.size(), (p + 1) * rowsPerPiece_);
             for (std::size_t i = p * rowsPerPiece_; i < last; ++i) {
                 if (!processRow(block, block.rows[i], piece)) break;
@@ -319,6 +396,7 @@ private:
     // rows written before it count among the melting ones, its own piece's
     // too.
     bool writePieces(const std::vector<Piece>& pieces, std::size_t count, BatchReport& report) {
+        const ProgressOnReturn progress{*this};
         for (std::size_t p = 0; p < count; ++p) {
             const Piece& piece = pieces[p];
             // Blank lines go out only before a row that does (not before a
@@ -328,6 +406,9 @@ private:
             if (!write(piece.output.text(), report.error)) return false;
             if (piece.meltingRows > 0 && report.meltingRows == 0) report.firstMeltingLine = piece.firstMeltingLine;
             report.meltingRows += piece.meltingRows;
+            if (piece.badRows > 0 && report.badRows == 0) report.firstBadLine = piece.firstBadLine;
+            report.badRows += piece.badRows;
+            rowsDone_ += piece.rows;
             if (!piece.error.empty()) {
                 report.error = piece.error;
                 std::fflush(out_);
@@ -401,18 +482,52 @@ private:
     char separator_ = ',';
     std::size_t columnCount_ = 0;
     std::array<std::size_t, 3> columns_{};
+    std::array<std::string, 3> units_;  // of q, R and Ts as the header gives them; empty for none
+    bool withUnits_ = false;
     std::vector<int> fieldColumn_;  // the column of q, R, Ts a field holds, or −1
     std::array<Block, 2> blocks_;
     std::array<std::vector<Piece>, 2> pieces_;  // one block's solved while the other's are written
     std::atomic<std::size_t> nextPiece_{0};
     Crew crew_;
     std::string encoded_;  // UTF-16 on its way out
+
+    // How far the run has come, on its own line of the progress stream.
+    using Clock = std::chrono::steady_clock;
+    std::uint64_t rowsDone_ = 0;
+    Clock::time_point started_ = Clock::now();
+    Clock::time_point lastProgress_ = started_;
+    bool progressShown_ = false;
+
+public:
+    void showProgress(bool last) {
+        if (!options_.progress) return;
+        const Clock::time_point now = Clock::now();
+        if (!last && now - lastProgress_ < std::chrono::duration<double>(options_.progressSeconds)) return;
+        if (last && !progressShown_) return;
+        lastProgress_ = now;
+        progressShown_ = true;
+        const double seconds = std::chrono::duration<double>(now - started_).count();
+        std::fprintf(options_.progress, "\rrodtemp-cli: %llu rows, %.2f M rows/s%s",
+                     static_cast<unsigned long long>(rowsDone_), seconds > 0 ? rowsDone_ / seconds * 1e-6 : 0.0,
+                     last ? "\n" : "");
+        std::fflush(options_.progress);
+    }
+
+private:
+    // Shows the progress when a round's pieces have been written.
+    struct ProgressOnReturn {
+        Batch& batch;
+        ~ProgressOnReturn() { batch.showProgress(false); }
+    };
 };
 }  // namespace
 
 BatchStatus runBatch(int in, std::FILE* out, const BatchOptions& options, BatchReport& report) {
     report = {};
-    return Batch(in, out, options).run(report);
+    Batch batch(in, out, options);
+    const BatchStatus status = batch.run(report);
+    batch.showProgress(true);  // the line ends before any message after it
+    return status;
 }
 
 }  // namespace rodtemp::cli

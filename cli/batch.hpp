@@ -24,6 +24,13 @@ struct BatchOptions {
     // Numbers read and Tc written as the window does in this culture; none
     // means the C locale and the shortest round-trip text.
     const text::NumberCulture* culture = nullptr;
+    // A row that cannot be read gets an empty Tc and its message in an added
+    // column `error`, and the run goes on.
+    bool keepGoing = false;
+    // Where to say how far the run has come (rows, rows a second), one line
+    // rewritten in place every `progressSeconds`; none for silence.
+    std::FILE* progress = nullptr;
+    double progressSeconds = 0.5;
 };
 
 struct BatchReport {
@@ -33,10 +40,14 @@ struct BatchReport {
     // them; a stopped run counts the rows before the bad one.
     std::uint64_t meltingRows = 0;
     long firstMeltingLine = 0;
+    // With keepGoing: rows that could not be read, and the line of the first.
+    std::uint64_t badRows = 0;
+    long firstBadLine = 0;
 };
 
 // Streams the input on descriptor `in` to `out`. The header row names the
-// columns q, R and Ts (in any order; other columns pass through), separated
+// columns q, R and Ts (in any order, in any case, each with an optional unit
+// in brackets or parentheses, such as "R [mm]"; other columns pass through), separated
 // by commas, semicolons or tabs, whichever the header uses; every row comes
 // out as it came in with the separator and Tc appended, Tc empty where there
 // is no physical solution. Quoted fields, CRLF line ends, a UTF-8 byte-order
@@ -46,7 +57,9 @@ struct BatchReport {
 // so. When the input pauses (a pipe or a terminal), the rows read so far are
 // answered and flushed before waiting. The first bad row stops the run: the
 // rows before it are written whole, and the report says which line and
-// column failed.
+// column failed; with keepGoing it is written with its message instead. The
+// header gets Tc, with " (°C)" when its columns carry units, and with
+// keepGoing a column error.
 enum class BatchStatus { Complete, Stopped };
 BatchStatus runBatch(int in, std::FILE* out, const BatchOptions& options, BatchReport& report);
 

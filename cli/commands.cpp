@@ -71,6 +71,7 @@ struct Options {
     bool roots = false;
     std::string locale;
     bool linearPower = false;
+    bool keepGoing = false;
     std::optional<std::string> batch;
     unsigned threads = 0;
     int profile = 0;
@@ -395,6 +396,8 @@ int runBatchMode(const Options& options, const text::NumberCulture* culture) {
     batchOptions.linearPower = options.linearPower;
     batchOptions.threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
     batchOptions.culture = culture;
+    batchOptions.keepGoing = options.keepGoing;
+    if (::isatty(STDERR_FILENO)) batchOptions.progress = stderr;
     BatchReport report;
     const BatchStatus status = runBatch(in, stdout, batchOptions, report);
     if (in != STDIN_FILENO) ::close(in);
@@ -405,7 +408,15 @@ int runBatchMode(const Options& options, const text::NumberCulture* culture) {
             (one ? " row, on line " : " rows, the first on line ") + std::to_string(report.firstMeltingLine) +
             "; the temperature polynomial describes solid fuel only");
     }
-    return status == BatchStatus::Complete ? kExitOk : fail(kExitBadInput, report.error);
+    if (status != BatchStatus::Complete) return fail(kExitBadInput, report.error);
+    if (report.badRows > 0) {
+        const bool one = report.badRows == 1;
+        say(std::to_string(report.badRows) + (one ? " row" : " rows") + " could not be read (" +
+            (one ? "on line " : "the first on line ") + std::to_string(report.firstBadLine) +
+            "); each has an empty Tc and its message in the column error");
+        return kExitNoSolution;
+    }
+    return kExitOk;
 }
 
 int runMode(int argc, char** argv) {
@@ -431,6 +442,10 @@ int runMode(int argc, char** argv) {
                                  "e.g. --batch cases.csv")
                       ->expected(0, 1)
                       ->type_name("[FILE]");
+    app.add_flag("--keep-going", options.keepGoing,
+                 "With --batch: a row that cannot be read gets an empty Tc and its message in an added column "
+                 "error, and the run goes on (exit code 1 if any)")
+        ->needs(batch);
     app.add_option("--threads", options.threads, "Threads for --batch (default: all cores), e.g. 2")
         ->check(wholeNumberFrom(1, 1024, "UINT"));
     auto* profile = app.add_option("--profile", options.profile,

@@ -23,7 +23,8 @@ struct BatchRun {
 };
 
 // The input from a file, or from a pipe written in pieces of `piece` bytes.
-BatchRun runOn(const std::string& input, unsigned threads, std::size_t rowsPerPiece, std::size_t piece = 0) {
+BatchRun runOn(const std::string& input, unsigned threads, std::size_t rowsPerPiece, std::size_t piece = 0,
+               BatchOptions options = {}) {
     int in = -1;
     std::thread writer;
     if (piece == 0) {
@@ -43,7 +44,6 @@ BatchRun runOn(const std::string& input, unsigned threads, std::size_t rowsPerPi
         });
     }
     std::FILE* out = std::tmpfile();
-    BatchOptions options;
     options.threads = threads;
     options.rowsPerPiece = rowsPerPiece;
     BatchRun run{};
@@ -157,6 +157,42 @@ TEST(Batch, RecordsAcrossBlocksComeOutWhole) {
             }();
         }
     }
+}
+
+// With keepGoing every row comes out, bad ones with their message, in
+// whichever piece they fall; the report counts them.
+TEST(Batch, KeepGoingAccountsForEveryRow) {
+    std::string input = "q,R,Ts\n";
+    for (int i = 0; i < 50; ++i) input += i % 7 == 3 ? "x,0.005,300\n" : "1e8,0.005,300\n";
+    BatchOptions options;
+    options.keepGoing = true;
+    const BatchRun run = runOn(input, 2, 3, 0, options);
+    EXPECT_EQ(run.status, BatchStatus::Complete);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 51);
+    EXPECT_TRUE(run.out.starts_with("q,R,Ts,Tc,error\n1e8,0.005,300,404.6734495437784,\n"));
+    EXPECT_NE(run.out.find("\nx,0.005,300,,\"line 5, column q: 'x' is not a number\"\n"), std::string::npos);
+    EXPECT_EQ(run.report.badRows, 7u);
+    EXPECT_EQ(run.report.firstBadLine, 5);
+}
+
+// The progress line is rewritten in place and ends with the run.
+TEST(Batch, ProgressLine) {
+    std::string input = "q,R,Ts\n";
+    for (int i = 0; i < 5000; ++i) input += "1e8,0.005,300\n";
+    std::FILE* progress = std::tmpfile();
+    BatchOptions options;
+    options.progress = progress;
+    options.progressSeconds = 0;
+    runOn(input, 1, 1000, 4096, options);
+    std::rewind(progress);
+    std::string shown;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, progress)) > 0;) shown.append(buffer, n);
+    std::fclose(progress);
+    EXPECT_TRUE(shown.starts_with("\rrodtemp-cli: ")) << shown;
+    EXPECT_TRUE(shown.ends_with("\n")) << shown;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1);
+    EXPECT_NE(shown.find("\rrodtemp-cli: 5000 rows, "), std::string::npos) << shown;
 }
 
 }  // namespace

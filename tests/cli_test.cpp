@@ -476,6 +476,25 @@ TEST_F(Cli, BatchInputAsUsersWriteIt) {
          std::string((1 << 20) + 1, '\n') + "q,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n", ""},
         {"blank lines over 1 MiB before a bad row", "q,R,Ts\n" + std::string((1 << 20) + 1, '\n') + "x,0.005,300\n", 2,
          "q,R,Ts,Tc\n", "line 1048579, column q"},
+        // Headers as spreadsheets write them: any case, units in brackets.
+        {"header units", "id;Q (kW/m3);r [mm];TS (K)\n7;100000;5;573.15\n", 0,
+         "id;Q (kW/m3);r [mm];TS (K);Tc (°C)\n7;100000;5;573.15;404.6734495437784\n", ""},
+        {"a header unit of another quantity", "q,R [K],Ts\n1e8,5,300\n", 2, "",
+         "line 1: the column 'R' is in 'K', no unit of length (m, cm, mm, um or µm)"},
+        {"header units in a culture",
+         "q [MW/m³]\tR (cm)\tTs\n100\t0,5\t300\n",
+         0,
+         "q [MW/m³]\tR (cm)\tTs\tTc (°C)\n100\t0,5\t300\t404,673449543778\n",
+         "",
+         {"--locale", "ru_RU"}},
+        // Every row accounted for: rows in = rows out, bad ones with why.
+        {"keep going",
+         "q,R,Ts\n1e8,0.005,300\n1e8,,300\n\"x\"\"y\",1,1\n1e8,0.005,300\n",
+         1,
+         "q,R,Ts,Tc,error\n1e8,0.005,300,404.6734495437784,\n1e8,,300,,\"line 3, column R: '' is empty\"\n"
+         "\"x\"\"y\",1,1,,\"line 4, column q: 'x\"\"y' is not a number\"\n1e8,0.005,300,404.6734495437784,\n",
+         "2 rows could not be read (the first on line 3)",
+         {"--keep-going"}},
         // One line for all rows whose fuel would melt; the run succeeds.
         {"melting rows", "q,R,Ts\n1e8,0.005,300\n2e9,0.005,400\n2e9,0.005,500\n", 0,
          "q,R,Ts,Tc\n1e8,0.005,300,404.6734495437784\n2e9,0.005,400,4157.851310715465\n"
