@@ -4,6 +4,8 @@ import ast
 import doctest
 import inspect
 import pathlib
+import subprocess
+import sys
 
 import rodtemp
 
@@ -26,3 +28,10 @@ def test_stub_declares_every_public_name_with_its_parameters():
     for name in rodtemp.__all__:
         if declared[name] is not None:
             assert declared[name] == list(inspect.signature(getattr(rodtemp, name)).parameters)
+
+
+def test_the_conductivity_table_of_the_model_page_is_the_script_s():
+    root = pathlib.Path(__file__).resolve().parents[2]
+    table = subprocess.run([sys.executable, str(root / "tools" / "model_figures.py"), "--table"],
+                           capture_output=True, text=True, check=True).stdout.strip()
+    assert table in (root / "docs" / "model.md").read_text()
