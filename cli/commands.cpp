@@ -10,6 +10,7 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -281,6 +282,19 @@ void appendTemperature(std::string& out, const RodPoint& point, double T, const 
     }
 }
 
+// Hints for numbers that are probably in the wrong unit, on standard error
+// only: they change no result and no exit code.
+void hintAtUnits(const Options& options, double q, double R, const text::NumberCulture* culture) {
+    if (std::isfinite(R) && R >= 0.1) {
+        say("hint: R = " + formatted(R, culture) + " m is a rod of " + formatted(R * 2, culture) +
+            " m across; for millimetres, write the unit: " + formatted(R, culture) + "mm");
+    }
+    if (!options.linearPower && q != 0 && std::fabs(q) < 1e5) {
+        say("hint: q = " + formatted(q, culture) +
+            " W/m³ is a very weak source; for a linear heat rate in W/m, add --linear-power");
+    }
+}
+
 int printCenterTemperature(double q, double R, double Ts, bool linearPower, const text::NumberCulture* culture) {
     const std::optional<double> Tc = centerTemperature(q, R, Ts);
     if (!Tc) return noSolution(q, R, Ts, linearPower, culture);
@@ -432,7 +446,10 @@ int runMode(int argc, char** argv) {
     // gets a single space: at 34 that was --locale's.
     app.get_formatter()->column_width(35);
     Options options;
-    app.add_flag("--roots", options.roots, "Print the four roots of the quartic, one per line: re im");
+    app.add_flag("--roots", options.roots,
+                 "Print the four roots of the quartic, one per line: re im. The physical one, the centre "
+                 "temperature, is the smaller of the two real roots (the two with the smallest |im|); the others "
+                 "describe no rod");
     app.add_option("--locale", options.locale, "Read and write numbers as the window does in this locale, e.g. ru_RU");
     app.add_flag("--linear-power", options.linearPower,
                  "Q (or column q of --batch) is the linear heat rate q' in W/m; q = q'/(pi R^2)");
@@ -508,6 +525,7 @@ int runMode(int argc, char** argv) {
     if (!values) return fail(kExitBadInput, error);
     const auto [q, R, Ts] = *values;
     if (options.roots) return printRoots(q, R, Ts, cultureOrNull);
+    hintAtUnits(options, q, R, cultureOrNull);
     if (options.profile > 0) return printProfile(q, R, Ts, options, cultureOrNull);
     return printCenterTemperature(q, R, Ts, options.linearPower, cultureOrNull);
 }

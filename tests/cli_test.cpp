@@ -215,7 +215,7 @@ TEST_F(Cli, SingleCases) {
         {"melting is a warning", {"2e9", "0.005", "400"}, 0, "4157.851310715465\n", "melt"},
         {"NaN has no solution", {"nan", "0.005", "300"}, 1, "", "no physical solution"},
         {"infinity has no solution", {"inf", "0.005", "300"}, 1, "", "no physical solution"},
-        {"overflow has no solution", {"1e300", "1", "0"}, 1, "", "no physical solution"},
+        {"overflow has no solution", {"1e306", "0.05", "0"}, 1, "", "no physical solution"},
         {"beyond the conductor, and how far",
          {"1e10", "0.005", "300"},
          1,
@@ -261,7 +261,7 @@ TEST_F(Cli, SingleCases) {
         // Numbers that begin with a minus sign are numbers, not options.
         {"minus infinity", {"-inf", "0.005", "300"}, 1, "", "no physical solution"},
         {"minus NaN", {"-nan", "0.005", "300"}, 1, "", "no physical solution"},
-        {"no digit before the point", {"-.5", "0.005", "300"}, 0, "299.9999995053227\n", ""},
+        {"no digit before the point", {"-.5", "0.005", "300"}, 0, "299.9999995053227\n", "hint: q = -0.5 W/m³"},
         {"negative last argument", {"1e8", "0.005", "-.5"}, 0, "74.10081561631057\n", ""},
         {"decimal comma after the minus", {"--locale", "ru_RU", "1e8", "0,005", "-,5"}, 0, "74,1008156163106\n", ""},
         {"a typed hyphen where the culture's minus is U+2212",
@@ -269,7 +269,7 @@ TEST_F(Cli, SingleCases) {
          0,
          "53,0277016493826\n",
          ""},
-        {"after --", {"--", "-.5", "0.005", "300"}, 0, "299.9999995053227\n", ""},
+        {"after --", {"--", "-.5", "0.005", "300"}, 0, "299.9999995053227\n", "hint: q = -0.5 W/m³"},
         {"an unknown short option stays one", {"-x", "1e8", "0.005", "300"}, 2, "", "not expected: -x"},
         {"an option's value is not taken for a number",
          {"--profile", "-.5", "1", "2", "3"},
@@ -364,7 +364,10 @@ TEST_F(Cli, GroupSeparatorsOnlyBetweenWholeGroups) {
             expectOutcome(single, 2, "", "Q: '" + std::string(c.text) + "' has a misplaced group separator");
             expectOutcome(batch, 2, "q;R;Ts;Tc\n", "line 2, column q: '" + std::string(c.text) + "' has a misplaced");
         } else {
-            expectOutcome(single, 0, expected + "\n", "");
+            // A weak source has a hint on standard error, nothing else.
+            EXPECT_EQ(single.exitCode, 0);
+            EXPECT_EQ(single.out, expected + "\n");
+            EXPECT_TRUE(single.err.empty() || single.err.starts_with("rodtemp-cli: hint: q = ")) << single.err;
             expectOutcome(batch, 0, "q;R;Ts;Tc\n" + std::string(c.text) + ";5e-3;300;" + expected + "\n", "");
         }
     }
@@ -375,6 +378,40 @@ TEST_F(Cli, GroupSeparatorsOnlyBetweenWholeGroups) {
     expectOutcome(run({"--locale", "de_DE", "1000", "0.005", "300"}), 2, "", "R: '0.005' has a misplaced");
     expectOutcome(run({"--batch", "--locale", "de_DE"}, "q;R;Ts\n100000000;0.005;300\n"), 2, "q;R;Ts;Tc\n",
                   "line 2, column R: '0.005' has a misplaced");
+}
+
+// Numbers that are probably in the wrong unit get a hint on standard error;
+// the result and the exit code are what they would be without it.
+TEST_F(Cli, HintsChangeNothingButStandardError) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+        std::vector<std::string> hints;  // on standard error, in order
+    } cases[] = {
+        {{"20000", "0.0041", "500"}, 0, "500.0165380989742\n", {"hint: q = 20000 W/m³ is a very weak source"}},
+        {{"1e8", "5", "300"},
+         1,
+         "",
+         {"hint: R = 5 m is a rod of 10 m across; for millimetres, write the unit: 5mm", "no physical solution"}},
+        {{"--locale", "ru_RU", "1e8", "0,5", "300"}, 1, "", {"hint: R = 0,5 m", "no physical solution"}},
+        {{"--linear-power", "20000", "0.0041", "500"}, 0, "880.5065716465999\n", {}},
+        {{"1e8", "0.005", "300"}, 0, "404.6734495437784\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, c.out);
+        std::size_t at = 0;
+        for (const std::string& hint : c.hints) {
+            at = r.err.find(hint, at);
+            EXPECT_NE(at, std::string::npos) << r.err;
+        }
+        if (c.hints.empty()) {
+            EXPECT_EQ(r.err, "");
+        }
+    }
 }
 
 struct BatchCase {
