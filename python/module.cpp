@@ -215,8 +215,9 @@ Inputs readInputs(py::handle q, py::handle R, py::handle Ts, const char* functio
 }
 
 double centerTemperatureOrNaN(double q, double R, double Ts, bool linearPower) {
-    if (linearPower) q = rodtemp::volumetricPower(q, R);
-    return rodtemp::centerTemperature(q, R, Ts).value_or(std::numeric_limits<double>::quiet_NaN());
+    const std::optional<double> T =
+        linearPower ? rodtemp::centerTemperatureFromLinearPower(q, R, Ts) : rodtemp::centerTemperature(q, R, Ts);
+    return T.value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 py::object centerTemperature(py::handle qs, py::handle Rs, py::handle Tss, bool linearPower,
@@ -265,11 +266,11 @@ py::tuple profile(double q, double R, double Ts, long long n, bool linearPower) 
         throw py::value_error("profile(): n must be from 1 to " + std::to_string(kMaxProfileIntervals) +
                               " (the profile has n + 1 points), got " + std::to_string(n));
     }
-    if (linearPower) q = rodtemp::volumetricPower(q, R);
     std::vector<rodtemp::ProfilePoint> points;
     {
         py::gil_scoped_release release;
-        points = rodtemp::temperatureProfile(q, R, Ts, static_cast<int>(n));
+        points = linearPower ? rodtemp::temperatureProfileFromLinearPower(q, R, Ts, static_cast<int>(n))
+                             : rodtemp::temperatureProfile(q, R, Ts, static_cast<int>(n));
     }
     if (points.empty()) throw py::value_error("profile(): " + noSolutionMessage());
     const auto size = static_cast<Index>(points.size());

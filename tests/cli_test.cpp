@@ -191,6 +191,23 @@ TEST_F(Cli, SingleCases) {
         {"negative source is a positional", {"-1e8", "0.005", "300"}, 0, "206.01639723737185\n", ""},
         {"Russian culture", {"--locale", "ru_RU", "1e8", "0,005", "300"}, 0, "404,673449543778\n", ""},
         {"linear heat rate", {"--linear-power", "7853.981633974483", "0.005", "300"}, 0, "404.6734495437784\n", ""},
+        // The root of F(T) = F(T_s) + q'/pi is 1898.76463214836543…, whatever R;
+        // rounding q = q'/(pi R^2) first moved it a few ulps, differently for each R.
+        {"linear heat rate, exact root",
+         {"--linear-power", "55064.95604572998", "0.006671065152059905", "461.4942742061499"},
+         0,
+         "1898.7646321483655\n",
+         ""},
+        {"linear heat rate, exact root, another radius",
+         {"--linear-power", "55064.95604572998", "0.004384546328475687", "461.4942742061499"},
+         0,
+         "1898.7646321483655\n",
+         ""},
+        {"linear heat rate, exact root's digits",
+         {"--locale", "ru_RU", "--linear-power", "55064,95604572998", "0,004384546328475687", "461,4942742061499"},
+         0,
+         "1898,76463214837\n",
+         ""},
         {"roots in the solver's order",
          {"--roots", "1e9", "0.005", "300"},
          0,
@@ -383,6 +400,21 @@ TEST_F(Cli, BatchInputAsUsersWriteIt) {
          "q,R,Ts,Tc\n1e8,0.005,300,404.673449543778\n",
          "",
          {"--locale", "en_US"}},
+        // q' whatever the radius: the same exact root, none without a radius.
+        {"linear heat rate",
+         "q,R,Ts\n55064.95604572998,0.006671065152059905,461.4942742061499\n"
+         "55064.95604572998,0.004384546328475687,461.4942742061499\n25000,0,400\n",
+         0,
+         "q,R,Ts,Tc\n55064.95604572998,0.006671065152059905,461.4942742061499,1898.7646321483655\n"
+         "55064.95604572998,0.004384546328475687,461.4942742061499,1898.7646321483655\n25000,0,400,\n",
+         "",
+         {"--linear-power"}},
+        {"linear heat rate, Russian",
+         "q;R;Ts\n55064,95604572998;0,0043;461,4942742061499\n",
+         0,
+         "q;R;Ts;Tc\n55064,95604572998;0,0043;461,4942742061499;1898,76463214837\n",
+         "",
+         {"--locale", "ru_RU", "--linear-power"}},
         // Blank lines: kept between rows as they were, dropped at the end.
         {"blank lines", "q,R,Ts\n\n1e8,0.005,300\n \t\r\n1e8,0.005,300\n\n\r\n", 0,
          "q,R,Ts,Tc\n\n1e8,0.005,300,404.6734495437784\n \t\r\n1e8,0.005,300,404.6734495437784\n", ""},
@@ -592,6 +624,12 @@ TEST_F(Cli, Profile) {
         expected += rodtemp::text::formatShortest(p.r) + "," + rodtemp::text::formatShortest(p.T) + "\n";
     }
     EXPECT_EQ(r.out, expected);
+    // The same with a linear heat rate.
+    expected = "r,T\n";
+    for (const rodtemp::ProfilePoint& p : rodtemp::temperatureProfileFromLinearPower(25000, 0.0041, 400, 10)) {
+        expected += rodtemp::text::formatShortest(p.r) + "," + rodtemp::text::formatShortest(p.T) + "\n";
+    }
+    EXPECT_EQ(run({"--profile", "10", "--linear-power", "25000", "0.0041", "400"}).out, expected);
 
     EXPECT_EQ(run({"--profile", "10", "1e10", "0.005", "300"}).exitCode, 1);
     EXPECT_EQ(run({"--profile", "0", "1e8", "0.005", "300"}).exitCode, 2);
