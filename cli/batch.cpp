@@ -320,11 +320,11 @@ private:
             return true;
         }
         auto [q, R, Ts] = values;
-        if (options_.linearPower) q = volumetricPower(q, R);
-        const std::optional<double> Tc = options_.centerTemperature(q, R, Ts);
+        const std::optional<double> Tc =
+            options_.linearPower ? centerTemperatureFromLinearPower(q, R, Ts) : options_.centerTemperature(q, R, Ts);
         if (Tc && culture) {
             // The exact root's own 15 digits, as the window shows them.
-            const Decimal shown = exactTemperatureDigits({q, R, Ts}, *Tc, 15);
+            const Decimal shown = exactTemperatureDigits({q, R, Ts, 0, options_.linearPower}, *Tc, 15);
             piece.shown.clear();
             text::appendNumber(piece.shown, shown.negative, shown.digits, shown.exponent, *culture);
         }

@@ -42,7 +42,7 @@ constexpr const char* kExamples = R"(Examples:
   rodtemp-cli 1e8 0.005 300                  centre temperature, °C
   rodtemp-cli --roots 1e9 0.005 300          the four roots of the quartic
   rodtemp-cli --locale ru_RU 1e8 0,005 300   numbers as the window reads and shows them
-  rodtemp-cli --linear-power 25000 0.0041 400   Q is q' = 25 kW/m, q = q'/(pi R^2)
+  rodtemp-cli --linear-power 25000 0.0041 400   Q is q' = 25 kW/m, source q'/pi
   rodtemp-cli --batch cases.csv > out.csv    CSV with columns q,R,Ts; appends Tc
   rodtemp-cli --batch --locale ru_RU < cases.csv   q;R;Ts with decimal commas
   rodtemp-cli --batch --threads 2 < cases.csv
@@ -217,7 +217,6 @@ std::optional<std::array<double, 3>> readInputs(const Options& options, const te
         }
         values[i] = result.number.value;
     }
-    if (options.linearPower) values[0] = volumetricPower(values[0], values[1]);
     return values;
 }
 
@@ -225,12 +224,12 @@ std::string formatted(double value, const text::NumberCulture* culture) {
     return culture ? text::formatNumber(value, *culture) : text::formatShortest(value);
 }
 
-// No physical solution, and why, in the numbers of the chosen culture. q is
-// the volumetric power, whatever was typed.
+// No physical solution, and why, in the numbers of the chosen culture, for
+// the rod as typed (q is q′ with --linear-power).
 int noSolution(double q, double R, double Ts, bool linearPower, const text::NumberCulture* culture) {
-    const NoSolutionReason reason = linearPower && R == 0 ? NoSolutionReason::noRadius : noSolutionReason(q, R, Ts);
-    return fail(kExitNoSolution,
-                noSolutionMessage(reason, {q, R, Ts}, [culture](double value) { return formatted(value, culture); }));
+    const NoSolutionReason reason = noSolutionReason(q, R, Ts, linearPower);
+    return fail(kExitNoSolution, noSolutionMessage(reason, {q, R, Ts, linearPower},
+                                                   [culture](double value) { return formatted(value, culture); }));
 }
 
 // "(UO2 melts at 2840 °C)", from the core's own melting point.
@@ -296,10 +295,11 @@ void hintAtUnits(const Options& options, double q, double R, const text::NumberC
 }
 
 int printCenterTemperature(double q, double R, double Ts, bool linearPower, const text::NumberCulture* culture) {
-    const std::optional<double> Tc = centerTemperature(q, R, Ts);
+    const std::optional<double> Tc =
+        linearPower ? centerTemperatureFromLinearPower(q, R, Ts) : centerTemperature(q, R, Ts);
     if (!Tc) return noSolution(q, R, Ts, linearPower, culture);
     std::string out;
-    appendTemperature(out, {q, R, Ts}, *Tc, culture);
+    appendTemperature(out, {q, R, Ts, 0, linearPower}, *Tc, culture);
     out += '\n';
     std::fputs(out.c_str(), stdout);
     warnIfMelting(*Tc, Ts);
@@ -340,17 +340,17 @@ double profileRadius(double R, int i, int n) { return i == n ? R : R * i / n; }
 // The points the picture draws: as many as it can show, spread evenly over
 // the profile's n + 1, both ends included. They are the printed rows' bits,
 // since the exact root does not depend on where its search starts.
-std::optional<std::vector<ProfilePoint>> plottedPoints(double q, double R, double Ts, double centre, int n) {
+std::optional<std::vector<ProfilePoint>> plottedPoints(RodPoint rod, double centre, int n) {
     const int shown = std::min(n, kPlotIntervals);
     std::vector<ProfilePoint> points;
     points.reserve(static_cast<std::size_t>(shown) + 1);
     points.push_back({0.0, centre});
     for (int k = 1; k <= shown; ++k) {
         const auto i = static_cast<int>((std::int64_t{k} * n + shown / 2) / shown);
-        const double r = profileRadius(R, i, n);
-        const std::optional<double> T = exactTemperature({q, R, Ts, r}, points.back().T);
+        rod.r = profileRadius(rod.R, i, n);
+        const std::optional<double> T = exactTemperature(rod, points.back().T);
         if (!T) return std::nullopt;
-        points.push_back({r, *T});
+        points.push_back({rod.r, *T});
     }
     return points;
 }
@@ -358,13 +358,14 @@ std::optional<std::vector<ProfilePoint>> plottedPoints(double q, double R, doubl
 
 int printProfile(double q, double R, double Ts, const Options& options, const text::NumberCulture* culture) {
     if (R == 0) return fail(kExitBadInput, "--profile: R = 0 m, and a rod without a radius has no profile");
-    const std::optional<double> centre = centerTemperature(q, R, Ts);
+    RodPoint rod{q, R, Ts, 0, options.linearPower};
+    const std::optional<double> centre = exactTemperature(rod);
     if (!centre) return noSolution(q, R, Ts, options.linearPower, culture);
     const int n = options.profile;
 #ifdef RODTEMP_HAVE_PLOT
     // The picture first: when it cannot be written, nothing else is.
     if (options.plot) {
-        const auto points = plottedPoints(q, R, Ts, *centre, n);
+        const auto points = plottedPoints(rod, *centre, n);
         if (!points) return noSolution(q, R, Ts, options.linearPower, culture);
         std::string error;
         PlotNumbers numbers;
@@ -380,7 +381,8 @@ int printProfile(double q, double R, double Ts, const Options& options, const te
     std::optional<double> T = centre;
     for (int i = 0; i <= n; ++i) {
         const double r = profileRadius(R, i, n);
-        if (i > 0) T = exactTemperature({q, R, Ts, r}, T);
+        rod.r = r;
+        if (i > 0) T = exactTemperature(rod, T);
         // Between the centre and the surface every radius has its root.
         if (!T) return noSolution(q, R, Ts, options.linearPower, culture);
         if (culture) {
@@ -389,7 +391,7 @@ int printProfile(double q, double R, double Ts, const Options& options, const te
             text::appendShortest(out.text(), r);
         }
         out.text() += separator;
-        appendTemperature(out.text(), {q, R, Ts, r}, *T, culture);
+        appendTemperature(out.text(), rod, *T, culture);
         out.text() += '\n';
         if (!out.writeWhenFull()) return fail(kExitBadInput, writeFailure(out.error()));
     }
@@ -452,7 +454,8 @@ int runMode(int argc, char** argv) {
                  "describe no rod");
     app.add_option("--locale", options.locale, "Read and write numbers as the window does in this locale, e.g. ru_RU");
     app.add_flag("--linear-power", options.linearPower,
-                 "Q (or column q of --batch) is the linear heat rate q' in W/m; q = q'/(pi R^2)");
+                 "Q (or column q of --batch) is the linear heat rate q' in W/m: the source is q'/pi, exactly "
+                 "(--roots takes q = q'/(pi R^2))");
     auto* batch = app.add_option("--batch", options.batch,
                                  "CSV with columns q,R,Ts from FILE (standard input when - or absent), separated "
                                  "by commas, semicolons or tabs; writes it back with a column Tc, "
@@ -524,7 +527,7 @@ int runMode(int argc, char** argv) {
     const auto values = readInputs(options, cultureOrNull, error);
     if (!values) return fail(kExitBadInput, error);
     const auto [q, R, Ts] = *values;
-    if (options.roots) return printRoots(q, R, Ts, cultureOrNull);
+    if (options.roots) return printRoots(options.linearPower ? volumetricPower(q, R) : q, R, Ts, cultureOrNull);
     hintAtUnits(options, q, R, cultureOrNull);
     if (options.profile > 0) return printProfile(q, R, Ts, options, cultureOrNull);
     return printCenterTemperature(q, R, Ts, options.linearPower, cultureOrNull);

@@ -10,12 +10,12 @@ namespace rodtemp {
 
 namespace poly = polynomial;
 
-double temperatureIntegral(double T) { return (((poly::a * T + poly::b) * T + poly::c) * T + poly::d) * T; }
+double conductivityIntegral(double T) { return (((poly::a * T + poly::b) * T + poly::c) * T + poly::d) * T; }
 
-double temperatureIntegralSlope(double T) { return ((4 * poly::a * T + 3 * poly::b) * T + 2 * poly::c) * T + poly::d; }
+double conductivityIntegralSlope(double T) { return ((4 * poly::a * T + 3 * poly::b) * T + 2 * poly::c) * T + poly::d; }
 
 double conductorLimitIntegral() {
-    static const double limit = temperatureIntegral(conductorLimitTemperature());
+    static const double limit = conductivityIntegral(conductorLimitTemperature());
     return limit;
 }
 
@@ -59,22 +59,32 @@ std::optional<double> centerTemperatureFromRoots(double q, double R, double Ts) 
 
 double volumetricPower(double linearPower, double R) { return linearPower / (std::numbers::pi * (R * R)); }
 
-std::vector<ProfilePoint> temperatureProfile(double q, double R, double Ts, int n) {
+namespace {
+// The profile of `rod` from its centre outwards.
+std::vector<ProfilePoint> profileOf(RodPoint rod, int n) {
     std::vector<ProfilePoint> profile;
     if (n < 1) return profile;
-    std::optional<double> T = centerTemperature(q, R, Ts);
+    rod.r = 0;
+    std::optional<double> T = exactTemperature(rod);
     if (!T) return profile;
     profile.reserve(static_cast<std::size_t>(n) + 1);
     profile.push_back({0.0, *T});
     for (int i = 1; i <= n; ++i) {
-        const double r = i == n ? R : R * i / n;
+        rod.r = i == n ? rod.R : rod.R * i / n;
         // Between the centre and the surface the right-hand side lies between
         // theirs, so every radius has its root; the last one starts the next.
-        T = exactTemperature({q, R, Ts, r}, T);
+        T = exactTemperature(rod, T);
         if (!T) return {};
-        profile.push_back({r, *T});
+        profile.push_back({rod.r, *T});
     }
     return profile;
+}
+}  // namespace
+
+std::vector<ProfilePoint> temperatureProfile(double q, double R, double Ts, int n) { return profileOf({q, R, Ts}, n); }
+
+std::vector<ProfilePoint> temperatureProfileFromLinearPower(double linearPower, double R, double Ts, int n) {
+    return profileOf({linearPower, R, Ts, 0, true}, n);
 }
 
 }  // namespace rodtemp

@@ -19,9 +19,10 @@ inline constexpr double kAbsoluteZeroCelsius = -273.15;
 // Where UO₂ melts; the temperature polynomial describes the solid only.
 inline constexpr double kMeltingPointCelsius = 2840.0;
 
-// F(T) and F′(T) = 4·k(T) in Horner form, in double.
-double temperatureIntegral(double T);
-double temperatureIntegralSlope(double T);
+// The conductivity integral F(T) and its slope F′(T) = 4·k(T) in Horner
+// form, in double.
+double conductivityIntegral(double T);
+double conductivityIntegralSlope(double T);
 
 // T*, where F′ vanishes (≈ 5004.5 °C; the double nearest it), and F there
 // (≈ 68620.28). Below T* the conductivity is positive and F rises strictly,
@@ -51,6 +52,12 @@ double smallerOfTheRealPair(const Roots& roots);
 // outside [−273.15, T*), a right-hand side above F* or below F(−273.15)).
 std::optional<double> centerTemperature(double q, double R, double Ts);
 
+// The centre temperature of a rod with linear heat rate q′ (W/m): the double
+// nearest the exact root of F(T) = F(T_s) + q′/π, π exact. R does not enter
+// the equation, but the rod must have one: none when R ≤ 0, and otherwise as
+// centerTemperature.
+std::optional<double> centerTemperatureFromLinearPower(double linearPower, double R, double Ts);
+
 // The same answer by the window's road: Ferrari's physical root, made exact.
 std::optional<double> centerTemperatureFromRoots(double q, double R, double Ts);
 
@@ -58,7 +65,8 @@ std::optional<double> centerTemperatureFromRoots(double q, double R, double Ts);
 // surface above it.
 inline bool fuelWouldMelt(double Tc, double Ts) { return Tc >= kMeltingPointCelsius || Ts > kMeltingPointCelsius; }
 
-// The volumetric power q = q′/(πR²) of a rod with linear heat rate q′ (W/m).
+// The volumetric power q = q′/(πR²) of a rod with linear heat rate q′ (W/m),
+// rounded: for the quartic's formal roots. The exact answers take q′ itself.
 double volumetricPower(double linearPower, double R);
 
 struct ProfilePoint {
@@ -72,5 +80,10 @@ struct ProfilePoint {
 // F(T) = F(T_s) + q·(R² − r²) for r as computed. Empty when the centre has no
 // physical solution (then neither has any radius), or when n < 1.
 std::vector<ProfilePoint> temperatureProfile(double q, double R, double Ts, int n);
+
+// The same for a rod with linear heat rate q′ (W/m): F(T) = F(T_s) +
+// q′/π·(1 − r²/R²), the centre to the bit that of
+// centerTemperatureFromLinearPower.
+std::vector<ProfilePoint> temperatureProfileFromLinearPower(double linearPower, double R, double Ts, int n);
 
 }  // namespace rodtemp

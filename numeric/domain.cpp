@@ -16,8 +16,7 @@ bool surfaceInside(double Ts) { return centerTemperature(0, 0, Ts).has_value(); 
 }  // namespace
 
 NoSolutionReason noSolutionReason(double q, double R, double Ts, bool linearPower) {
-    // The radius first: with a linear heat rate, q = q′/(πR²) of a rod
-    // without one is not finite either, and the radius is what to mend.
+    // The radius first: it is what to mend when it is wrong.
     if (!std::isfinite(R)) return NoSolutionReason::notFinite;
     if (R < 0) return NoSolutionReason::negativeRadius;
     if (linearPower && R == 0) return NoSolutionReason::noRadius;
@@ -25,7 +24,9 @@ NoSolutionReason noSolutionReason(double q, double R, double Ts, bool linearPowe
     if (!surfaceInside(Ts)) {
         return Ts < 0 ? NoSolutionReason::surfaceBelowAbsoluteZero : NoSolutionReason::surfaceBeyondConductor;
     }
-    if (centerTemperature(linearPower ? volumetricPower(q, R) : q, R, Ts)) return NoSolutionReason::none;
+    if (linearPower ? centerTemperatureFromLinearPower(q, R, Ts) : centerTemperature(q, R, Ts)) {
+        return NoSolutionReason::none;
+    }
     // With the surface inside, only the source term can leave the range: a
     // source pushes F(T_c) up past F*, a sink down past F(−273.15).
     return q > 0 ? NoSolutionReason::centreBeyondConductor : NoSolutionReason::centreBelowAbsoluteZero;
@@ -91,7 +92,7 @@ std::string noSolutionMessage(NoSolutionReason reason, const TypedRod& rod,
     // can take before its centre reaches `integral` (F* or F(−273.15)), in
     // the units it was typed in; a figure for people, to four digits.
     auto pastTheLimit = [&](double integral, const char* direction) {
-        const double perR2 = integral - temperatureIntegral(rod.Ts);
+        const double perR2 = integral - conductivityIntegral(rod.Ts);
         const double limit = rod.linearPower ? std::numbers::pi * perR2 : perR2 / (rod.R * rod.R);
         return "; the centre stays inside " + std::string(direction) + (rod.linearPower ? " q′ = " : " q = ") +
                number(fourDigits(limit)) + (rod.linearPower ? " W/m" : " W/m³") + ", and this one is " +
@@ -123,7 +124,7 @@ std::string noSolutionMessage(NoSolutionReason reason, const TypedRod& rod,
         case NoSolutionReason::centreBelowAbsoluteZero:
             why = "the sink would cool the centre below " + absoluteZero;
             if (rod.R * rod.R > 0 && std::isfinite(rod.R * rod.R)) {
-                why += pastTheLimit(temperatureIntegral(kAbsoluteZeroCelsius), "down to");
+                why += pastTheLimit(conductivityIntegral(kAbsoluteZeroCelsius), "down to");
             }
             break;
     }

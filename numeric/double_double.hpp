@@ -39,6 +39,14 @@ inline DoubleDouble mul(DoubleDouble x, double y) {
     return fastTwoSum(p.hi, std::fma(x.lo, y, p.lo));
 }
 
+// x·y for two double-doubles: error below 8·2^-106·|x.hi·y.hi| (≈ 2^-103 of
+// |x·y|): x.lo·y.lo, dropped, and the two products and two sums of the low
+// parts, rounded, contribute 1, 1 + 1, 2 and 3 of those 2^-106.
+inline DoubleDouble mul(DoubleDouble x, DoubleDouble y) {
+    const DoubleDouble p = twoProd(x.hi, y.hi);
+    return fastTwoSum(p.hi, p.lo + (x.hi * y.lo + x.lo * y.hi));
+}
+
 // x + y for a double-double x and a double y: error below 2^-104·(|x| + |y|).
 inline DoubleDouble add(DoubleDouble x, double y) {
     const DoubleDouble s = twoSum(x.hi, y);

@@ -5,16 +5,22 @@
 // taken exactly, the inputs are the doubles as the exact numbers they stand
 // for, and the temperature at radius r of a rod solves
 //     F(T) = F(T_s) + q·(R² − r²)
-// in exact arithmetic (r = 0 is the centre). The root T̂ is physical when all
-// inputs are finite, R ≥ 0, −273.15 ≤ T_s < T* and
-// F(−273.15) ≤ F(T_s) + q·(R² − r²) ≤ F*, all decided exactly; it then lies
+// in exact arithmetic (r = 0 is the centre). Given the linear heat rate q′
+// (W/m) instead, it solves
+//     F(T) = F(T_s) + q′/π·(1 − r²/R²)
+// with π exact: the same equation for q = q′/(πR²), with no rounding of q,
+// so that the centre does not depend on R. The root T̂ is physical when all
+// inputs are finite, R ≥ 0 (R > 0 with q′), −273.15 ≤ T_s < T* and
+// F(−273.15) ≤ the right-hand side ≤ F*, all decided exactly; it then lies
 // in [−273.15, T*], where F rises strictly.
 //
 // Error policy, stated once: no function here reports an error; "no physical
 // root" is an empty optional. Results are exact: the double nearest T̂ (ties
 // to even) and its decimal rounding to a number of significant digits (ties
 // to even). A fast double-double path proves its own answer almost always;
-// when it cannot, the answer is decided in exact rational arithmetic (GMP).
+// when it cannot, the answer is decided in exact rational arithmetic (GMP),
+// with π between rationals (MPFR) narrowed until the decision holds for π
+// itself.
 
 #include <cstdint>
 #include <optional>
@@ -24,10 +30,11 @@ namespace rodtemp {
 // A rod and a radius in it. r is taken between 0 and R, as the profile
 // computes it.
 struct RodPoint {
-    double q;      // W/m³
-    double R;      // m
-    double Ts;     // °C
-    double r = 0;  // m from the axis
+    double q;                  // W/m³, or W/m with linearPower
+    double R;                  // m
+    double Ts;                 // °C
+    double r = 0;              // m from the axis
+    bool linearPower = false;  // q is the linear heat rate q′
 };
 
 // The double nearest T̂, or none when there is no physical root. `start` is

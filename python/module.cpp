@@ -244,8 +244,9 @@ Inputs readInputs(py::handle q, py::handle R, py::handle Ts, const char* functio
 }
 
 double centerTemperatureOrNaN(double q, double R, double Ts, bool linearPower) {
-    if (linearPower) q = rodtemp::volumetricPower(q, R);
-    return rodtemp::centerTemperature(q, R, Ts).value_or(std::numeric_limits<double>::quiet_NaN());
+    const std::optional<double> T =
+        linearPower ? rodtemp::centerTemperatureFromLinearPower(q, R, Ts) : rodtemp::centerTemperature(q, R, Ts);
+    return T.value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 py::object centerTemperature(py::handle qs, py::handle Rs, py::handle Tss, bool linearPower,
@@ -304,17 +305,15 @@ py::tuple profile(double q, double R, double Ts, long long n, bool linearPower) 
     }
     // As rodtemp-cli --profile: a usage error, not a rod without a solution.
     if (R == 0) throw py::value_error("profile(): R = 0 m, and a rod without a radius has no profile");
-    const double ql = q;
-    if (linearPower) q = rodtemp::volumetricPower(q, R);
     std::vector<rodtemp::ProfilePoint> points;
     {
         py::gil_scoped_release release;
-        points = rodtemp::temperatureProfile(q, R, Ts, static_cast<int>(n));
+        points = linearPower ? rodtemp::temperatureProfileFromLinearPower(q, R, Ts, static_cast<int>(n))
+                             : rodtemp::temperatureProfile(q, R, Ts, static_cast<int>(n));
     }
     if (points.empty()) {
-        const rodtemp::NoSolutionReason reason = rodtemp::noSolutionReason(linearPower ? ql : q, R, Ts, linearPower);
-        throw py::value_error("profile(): " +
-                              rodtemp::noSolutionMessage(reason, {linearPower ? ql : q, R, Ts, linearPower}));
+        const rodtemp::NoSolutionReason reason = rodtemp::noSolutionReason(q, R, Ts, linearPower);
+        throw py::value_error("profile(): " + rodtemp::noSolutionMessage(reason, {q, R, Ts, linearPower}));
     }
     const auto size = static_cast<Index>(points.size());
     py::array_t<double> r(size), T(size);

@@ -84,8 +84,8 @@ TEST(ConductorLimit, WhereTheSlopeVanishes) {
     const double Tstar = conductorLimitTemperature();
     EXPECT_NEAR(Tstar, 5004.5085, 1e-3);
     EXPECT_NEAR(conductorLimitIntegral(), 68620.28, 1e-2);
-    EXPECT_GT(temperatureIntegralSlope(std::nextafter(Tstar, 0.0)), -1e-12);
-    EXPECT_LT(std::fabs(temperatureIntegralSlope(Tstar)), 1e-12);
+    EXPECT_GT(conductivityIntegralSlope(std::nextafter(Tstar, 0.0)), -1e-12);
+    EXPECT_LT(std::fabs(conductivityIntegralSlope(Tstar)), 1e-12);
 }
 
 // Each rod without an answer, and the reason every front end gives for it.

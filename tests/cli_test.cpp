@@ -193,6 +193,23 @@ TEST_F(Cli, SingleCases) {
         {"negative source is a positional", {"-1e8", "0.005", "300"}, 0, "206.01639723737185\n", ""},
         {"Russian culture", {"--locale", "ru_RU", "1e8", "0,005", "300"}, 0, "404,673449543778\n", ""},
         {"linear heat rate", {"--linear-power", "7853.981633974483", "0.005", "300"}, 0, "404.6734495437784\n", ""},
+        // The root of F(T) = F(T_s) + q'/pi is 1898.76463214836543…, whatever R;
+        // rounding q = q'/(pi R^2) first moved it a few ulps, differently for each R.
+        {"linear heat rate, exact root",
+         {"--linear-power", "55064.95604572998", "0.006671065152059905", "461.4942742061499"},
+         0,
+         "1898.7646321483655\n",
+         ""},
+        {"linear heat rate, exact root, another radius",
+         {"--linear-power", "55064.95604572998", "0.004384546328475687", "461.4942742061499"},
+         0,
+         "1898.7646321483655\n",
+         ""},
+        {"linear heat rate, exact root's digits",
+         {"--locale", "ru_RU", "--linear-power", "55064,95604572998", "0,004384546328475687", "461,4942742061499"},
+         0,
+         "1898,76463214837\n",
+         ""},
         {"roots in the solver's order",
          {"--roots", "1e9", "0.005", "300"},
          0,
@@ -226,8 +243,8 @@ TEST_F(Cli, SingleCases) {
         {"below absolute zero, and how far", {"--", "-1e10", "0.005", "300"}, 1, "", "down to q = -797200000 W/m³"},
         {"surface past the conductor limit", {"1e8", "0.005", "6000"}, 1, "", "Ts = 6000 °C is past the conductor"},
         // Units after the numbers, applied in decimal.
-        {"units", {"--linear-power", "20kW/m", "4.1mm", "500"}, 0, "880.5065716465999\n", ""},
-        {"the same without units", {"--linear-power", "20000", "0.0041", "500"}, 0, "880.5065716465999\n", ""},
+        {"units", {"--linear-power", "20kW/m", "4.1mm", "500"}, 0, "880.5065716466\n", ""},
+        {"the same without units", {"--linear-power", "20000", "0.0041", "500"}, 0, "880.5065716466\n", ""},
         {"kelvin, exactly", {"1e8", "5 mm", "573.15K"}, 0, "404.6734495437784\n", ""},
         {"a negative temperature with its unit", {"1e8", "0.005", "-20C"}, 0, "53.02770164938257\n", ""},
         {"a unit of the wrong kind",
@@ -395,7 +412,7 @@ TEST_F(Cli, HintsChangeNothingButStandardError) {
          "",
          {"hint: R = 5 m is a rod of 10 m across; for millimetres, write the unit: 5mm", "no physical solution"}},
         {{"--locale", "ru_RU", "1e8", "0,5", "300"}, 1, "", {"hint: R = 0,5 m", "no physical solution"}},
-        {{"--linear-power", "20000", "0.0041", "500"}, 0, "880.5065716465999\n", {}},
+        {{"--linear-power", "20000", "0.0041", "500"}, 0, "880.5065716466\n", {}},
         {{"1e8", "0.005", "300"}, 0, "404.6734495437784\n", {}},
     };
     for (const auto& c : cases) {
@@ -495,6 +512,21 @@ TEST_F(Cli, BatchInputAsUsersWriteIt) {
          "q,R,Ts,Tc\n1e8,0.005,300,404.673449543778\n",
          "",
          {"--locale", "en_US"}},
+        // q' whatever the radius: the same exact root, none without a radius.
+        {"linear heat rate",
+         "q,R,Ts\n55064.95604572998,0.006671065152059905,461.4942742061499\n"
+         "55064.95604572998,0.004384546328475687,461.4942742061499\n25000,0,400\n",
+         0,
+         "q,R,Ts,Tc\n55064.95604572998,0.006671065152059905,461.4942742061499,1898.7646321483655\n"
+         "55064.95604572998,0.004384546328475687,461.4942742061499,1898.7646321483655\n25000,0,400,\n",
+         "",
+         {"--linear-power"}},
+        {"linear heat rate, Russian",
+         "q;R;Ts\n55064,95604572998;0,0043;461,4942742061499\n",
+         0,
+         "q;R;Ts;Tc\n55064,95604572998;0,0043;461,4942742061499;1898,76463214837\n",
+         "",
+         {"--locale", "ru_RU", "--linear-power"}},
         // Blank lines: kept between rows as they were, dropped at the end.
         {"blank lines", "q,R,Ts\n\n1e8,0.005,300\n \t\r\n1e8,0.005,300\n\n\r\n", 0,
          "q,R,Ts,Tc\n\n1e8,0.005,300,404.6734495437784\n \t\r\n1e8,0.005,300,404.6734495437784\n", ""},
@@ -794,6 +826,12 @@ TEST_F(Cli, Profile) {
         expected += rodtemp::text::formatShortest(p.r) + "," + rodtemp::text::formatShortest(p.T) + "\n";
     }
     EXPECT_EQ(r.out, expected);
+    // The same with a linear heat rate.
+    expected = "r,T\n";
+    for (const rodtemp::ProfilePoint& p : rodtemp::temperatureProfileFromLinearPower(25000, 0.0041, 400, 10)) {
+        expected += rodtemp::text::formatShortest(p.r) + "," + rodtemp::text::formatShortest(p.T) + "\n";
+    }
+    EXPECT_EQ(run({"--profile", "10", "--linear-power", "25000", "0.0041", "400"}).out, expected);
 
     EXPECT_EQ(run({"--profile", "10", "1e10", "0.005", "300"}).exitCode, 1);
     EXPECT_EQ(run({"--profile", "0", "1e8", "0.005", "300"}).exitCode, 2);

@@ -21,21 +21,11 @@ namespace {
 
 using testing::MpfrReference;
 using testing::sameBits;
+using testing::scientific15;
 
 MpfrReference& reference() {
     static MpfrReference instance;
     return instance;
-}
-
-// "d.dddddddddddddde±x" of a decimal, as MPFR prints its bracket.
-std::string scientific15(const Decimal& d) {
-    if (d.digits == 0) return "0.00000000000000e+00";
-    std::string digits = std::to_string(d.digits);
-    const int exponent = d.exponent + static_cast<int>(digits.size()) - 1;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s%c.%se%c%02d", d.negative ? "-" : "", digits[0], digits.c_str() + 1,
-                  exponent < 0 ? '-' : '+', std::abs(exponent));
-    return buffer;
 }
 
 // Checks one rod against the reference: the same verdict, the same double,
@@ -69,9 +59,9 @@ TEST(ExactTemperature, AgreesWithTheReferenceOnChosenRods) {
         {"cold surface", 1e8, 0.005, -200},
         {"near the conductor limit", 3.06e9, 0.0041, 700},
         // F(T_s) + q·R² within 1e-9 of F* (q·R² ≈ F* − F(700) ≈ 51,375.9).
-        {"1e-9 below F*", (Fstar - temperatureIntegral(700) - 1e-9) / (0.005 * 0.005), 0.005, 700},
-        {"2e-11 below F*", (Fstar - temperatureIntegral(700) - 2e-11) / (0.005 * 0.005), 0.005, 700},
-        {"just above absolute zero", -(temperatureIntegral(-100) - temperatureIntegral(-273.15) - 1e-9) / 1e-4, 0.01,
+        {"1e-9 below F*", (Fstar - conductivityIntegral(700) - 1e-9) / (0.005 * 0.005), 0.005, 700},
+        {"2e-11 below F*", (Fstar - conductivityIntegral(700) - 2e-11) / (0.005 * 0.005), 0.005, 700},
+        {"just above absolute zero", -(conductivityIntegral(-100) - conductivityIntegral(-273.15) - 1e-9) / 1e-4, 0.01,
          -100},
         {"sink to nearly absolute zero", -3.9e7, 0.01, -250},
         {"negative radius", 1e8, -0.005, 300},
@@ -127,7 +117,7 @@ TEST(ExactTemperature, RootsAroundPowersOfTwo) {
         const double below = std::max(root - std::fabs(root) / 2, -273.15);
         const double above = std::min(root + std::fabs(root) / 2, 4500.0);
         for (const double Ts : {below, above}) {
-            const double q = (temperatureIntegral(root) - temperatureIntegral(Ts)) / (R * R);
+            const double q = (conductivityIntegral(root) - conductivityIntegral(Ts)) / (R * R);
             for (int step = -3; step <= 3; ++step) {
                 const double shifted = q * (1 + step * 0x1p-50);
                 SCOPED_TRACE(::testing::Message() << "root≈" << root << " Ts=" << Ts << " q=" << shifted);

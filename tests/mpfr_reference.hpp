@@ -2,13 +2,19 @@
 // An independent reference for the exact centre temperature: bisection in
 // MPFR on the model with its decimal coefficients, written out here on
 // purpose (scaled by 10¹⁰ they are the integers below) so that a slip in the
-// program's own copy cannot hide in the reference.
+// program's own copy cannot hide in the reference. A linear heat rate q′
+// enters as q′·(1 − r²/R²)/π with π from MPFR to the working precision,
+// 320 bits, far beyond any bracket the program needs.
 
 #include <mpfr.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "numeric/exact_temperature.hpp"
 
 namespace rodtemp::testing {
 
@@ -24,9 +30,10 @@ public:
     };
 
     MpfrReference() {
-        for (mpfr_t* v : {&a_, &b_, &c_, &d_, &scale_, &zero_, &limit_, &x_, &y_, &z_, &rhs_, &lo_, &hi_}) {
+        for (mpfr_t* v : {&a_, &b_, &c_, &d_, &scale_, &zero_, &limit_, &pi_, &x_, &y_, &z_, &rhs_, &lo_, &hi_}) {
             mpfr_init2(*v, kBits);
         }
+        mpfr_const_pi(pi_, MPFR_RNDN);
         mpfr_set_si(a_, -5, MPFR_RNDN);
         mpfr_set_si(b_, 53000, MPFR_RNDN);
         mpfr_set_si(c_, -182200000, MPFR_RNDN);
@@ -44,7 +51,7 @@ public:
         }
     }
     ~MpfrReference() {
-        for (mpfr_t* v : {&a_, &b_, &c_, &d_, &scale_, &zero_, &limit_, &x_, &y_, &z_, &rhs_, &lo_, &hi_}) {
+        for (mpfr_t* v : {&a_, &b_, &c_, &d_, &scale_, &zero_, &limit_, &pi_, &x_, &y_, &z_, &rhs_, &lo_, &hi_}) {
             mpfr_clear(*v);
         }
     }
@@ -64,11 +71,18 @@ public:
         return mpfr_get_d(x_, MPFR_RNDN);
     }
 
+    // q′/(π·F′(0)) rounded to the nearest double: the same for a linear heat
+    // rate q′, whatever R.
+    double tinyLinearRootAtZero(double linearPower) {
+        mpfr_set_d(x_, linearPower, MPFR_RNDN);
+        mpfr_div(x_, x_, pi_, MPFR_RNDN);
+        mpfr_mul(x_, x_, scale_, MPFR_RNDN);
+        mpfr_div(x_, x_, d_, MPFR_RNDN);
+        return mpfr_get_d(x_, MPFR_RNDN);
+    }
+
     Root solve(double q, double R, double Ts, double r = 0) {
-        Root root;
-        // 10¹⁰·(F(T_s) + q·(R² − r²)), exact at this precision for ordinary inputs.
-        mpfr_set_d(x_, Ts, MPFR_RNDN);
-        integral(x_, rhs_);
+        // 10¹⁰·q·(R² − r²), exact at this precision for ordinary inputs.
         mpfr_set_d(x_, R, MPFR_RNDN);
         mpfr_sqr(x_, x_, MPFR_RNDN);
         mpfr_set_d(y_, r, MPFR_RNDN);
@@ -76,13 +90,40 @@ public:
         mpfr_sub(x_, x_, y_, MPFR_RNDN);
         mpfr_mul_d(x_, x_, q, MPFR_RNDN);
         mpfr_mul(x_, x_, scale_, MPFR_RNDN);
+        return rootWithSource(Ts, R < 0);
+    }
+
+    // The root for a linear heat rate q′ (W/m): F(T) = F(T_s) + q′/π·(1 − r²/R²).
+    Root solveLinear(double linearPower, double R, double Ts, double r = 0) {
+        if (!(R > 0) || !std::isfinite(R)) return {};
+        // 10¹⁰·q′·(R² − r²)/(π·R²).
+        mpfr_set_d(x_, R, MPFR_RNDN);
+        mpfr_sqr(x_, x_, MPFR_RNDN);
+        mpfr_set_d(y_, r, MPFR_RNDN);
+        mpfr_sqr(y_, y_, MPFR_RNDN);
+        mpfr_sub(y_, x_, y_, MPFR_RNDN);
+        mpfr_div(x_, y_, x_, MPFR_RNDN);
+        mpfr_mul_d(x_, x_, linearPower, MPFR_RNDN);
+        mpfr_div(x_, x_, pi_, MPFR_RNDN);
+        mpfr_mul(x_, x_, scale_, MPFR_RNDN);
+        return rootWithSource(Ts, false);
+    }
+
+private:
+    static constexpr int kBits = 320;
+
+    // The root of 10¹⁰·F(T) = 10¹⁰·F(T_s) + x_, x_ the scaled source term.
+    Root rootWithSource(double Ts, bool noRod) {
+        Root root;
         root.exactlySurface = mpfr_zero_p(x_);
+        mpfr_set_d(y_, Ts, MPFR_RNDN);
+        integral(y_, rhs_);
         mpfr_add(rhs_, rhs_, x_, MPFR_RNDN);
 
         // Physical when the root is bracketed by −273.15 and T*.
         mpfr_set(lo_, zero_, MPFR_RNDN);
         mpfr_set(hi_, limit_, MPFR_RNDN);
-        if (R < 0 || mpfr_cmp_d(zero_, Ts) > 0 || mpfr_cmp_d(limit_, Ts) <= 0) return root;
+        if (noRod || mpfr_cmp_d(zero_, Ts) > 0 || mpfr_cmp_d(limit_, Ts) <= 0) return root;
         if (residual(lo_) > 0 || residual(hi_) < 0) return root;
         root.physical = true;
         for (int i = 0; i < kBits - 20; ++i) {
@@ -96,9 +137,6 @@ public:
         root.highText = digits15(hi_);
         return root;
     }
-
-private:
-    static constexpr int kBits = 320;
 
     void integral(mpfr_t T, mpfr_t out) {  // 10¹⁰·F(T), Horner
         mpfr_mul(out, a_, T, MPFR_RNDN);
@@ -131,7 +169,18 @@ private:
         return buffer;
     }
 
-    mpfr_t a_, b_, c_, d_, scale_, zero_, limit_, x_, y_, z_, rhs_, lo_, hi_;
+    mpfr_t a_, b_, c_, d_, scale_, zero_, limit_, pi_, x_, y_, z_, rhs_, lo_, hi_;
 };
+
+// "d.dddddddddddddde±x" of a decimal, as the reference prints its bracket.
+inline std::string scientific15(const Decimal& d) {
+    if (d.digits == 0) return "0.00000000000000e+00";
+    std::string digits = std::to_string(d.digits);
+    const int exponent = d.exponent + static_cast<int>(digits.size()) - 1;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s%c.%se%c%02d", d.negative ? "-" : "", digits[0], digits.c_str() + 1,
+                  exponent < 0 ? '-' : '+', std::abs(exponent));
+    return buffer;
+}
 
 }  // namespace rodtemp::testing

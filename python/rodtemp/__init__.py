@@ -158,7 +158,8 @@ def center_temperature(q, R=None, Ts=None, *, linear_power=False, threads=None, 
     Ts : float or array_like
         Surface temperature, °C.
     linear_power : bool, default False
-        Read `q` as q′ and solve F(T) = F(Ts) + q′/π, as ``--linear-power``.
+        Read `q` as q′ and solve F(T) = F(Ts) + q′/π with π exact, as
+        ``--linear-power``: R does not enter, but must be positive.
     threads : int, optional
         Threads to share the rods among, from 1 to 1024; by default all
         cores, as ``rodtemp-cli --batch``. No thread gets fewer than 1024
@@ -356,7 +357,8 @@ def profile(q, R, Ts, n, *, linear_power=False):
     n : int
         Intervals, from 1 to 10,000,000.
     linear_power : bool, default False
-        Read `q` as q′ and use q = q′/(πR²), as ``--linear-power``.
+        Read `q` as q′ and solve F(T) = F(Ts) + q′/π·(1 − r²/R²) with π
+        exact, as ``--linear-power``.
 
     Returns
     -------
