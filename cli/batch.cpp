@@ -17,6 +17,7 @@
 #include "cli/crew.hpp"
 #include "cli/csv_fields.hpp"
 #include "cli/csv_reader.hpp"
+#include "cli/json_output.hpp"
 #include "cli/message.hpp"
 #include "cli/utf16.hpp"
 #include "numeric/center_temperature.hpp"
@@ -76,6 +77,7 @@ struct Piece {
     std::string unquoted;
     std::string number;
     std::string shown;
+    std::string json;
 };
 
 class Batch {
@@ -93,7 +95,7 @@ public:
         std::string header;
         if (!readHeader(header, report.error)) return BatchStatus::Stopped;
         const Block& first = blocks_[0];
-        if (!writeBlankLines(first.countedBlankLines, first.rows.front().crlf, report.error) ||
+        if ((!options_.json && !writeBlankLines(first.countedBlankLines, first.rows.front().crlf, report.error)) ||
             !write(header, report.error)) {
             return BatchStatus::Stopped;
         }
@@ -168,6 +170,15 @@ private:
             return false;
         }
         reader_.setSeparator(separator_);
+        if (options_.json) {
+            // JSON Lines have no header: its names key each row's object.
+            std::vector<std::string_view> fields;
+            splitFields(names, separator_, fields);
+            std::string scratch;
+            for (const std::string_view field : fields) headerNames_.emplace_back(fieldValue(field, scratch));
+            output.clear();
+            return true;
+        }
         output.assign(block.text(record.begin, record.end));
         output += separator_;
         output += withUnits_ ? "Tc (°C)" : "Tc";
@@ -309,6 +320,7 @@ private:
 
     // One row to output text; false with the piece's error set when the row is bad.
     bool processRow(const Block& block, const Record& row, Piece& piece) const {
+        if (options_.json) return processRowAsJson(block, row, piece);
         const std::string_view record = block.text(row.recordBegin, row.end);
         const text::NumberCulture* culture = options_.culture;
         std::array<double, 3> values{};
@@ -341,6 +353,37 @@ private:
         if (row.crlf) *out++ = '\r';
         *out++ = '\n';
         piece.output.commit(out);
+        return true;
+    }
+
+    // One row to one line of JSON (a bad one too, with keepGoing).
+    bool processRowAsJson(const Block& block, const Record& row, Piece& piece) const {
+        ++piece.rows;
+        std::array<double, 3> values{};
+        const bool read = readRow(block.text(row.recordBegin, row.end), row, piece, values);
+        if (!read && !options_.keepGoing) return false;
+        std::vector<std::string> unquoted;
+        std::vector<std::string_view> texts;
+        for (const std::string_view field : piece.fields) unquoted.emplace_back(fieldValue(field, piece.unquoted));
+        texts.assign(unquoted.begin(), unquoted.end());
+        BatchRow json{
+            row.line, &headerNames_, &texts, &fieldColumn_, read ? &values : nullptr, options_.linearPower, {}, {}};
+        if (read) {
+            const auto [q, R, Ts] = values;
+            json.Tc = options_.linearPower ? centerTemperatureFromLinearPower(q, R, Ts)
+                                           : options_.centerTemperature(q, R, Ts);
+            if (json.Tc && fuelWouldMelt(*json.Tc, Ts) && piece.meltingRows++ == 0) {
+                piece.firstMeltingLine = row.line;
+            }
+        } else {
+            if (piece.badRows++ == 0) piece.firstBadLine = row.line;
+            json.error = piece.error;
+        }
+        piece.json.clear();
+        appendBatchRowJson(piece.json, json);
+        piece.error.clear();
+        char* out = piece.output.room(piece.json.size());
+        piece.output.commit(std::copy(piece.json.begin(), piece.json.end(), out));
         return true;
     }
 
@@ -402,7 +445,9 @@ private:
             // Blank lines go out only before a row that does (not before a
             // bad first row).
             const bool rowWritten = !piece.output.text().empty();
-            if (rowWritten && !writeBlankLines(piece.blankLines, piece.blankCrlf, report.error)) return false;
+            if (rowWritten && !options_.json && !writeBlankLines(piece.blankLines, piece.blankCrlf, report.error)) {
+                return false;
+            }
             if (!write(piece.output.text(), report.error)) return false;
             if (piece.meltingRows > 0 && report.meltingRows == 0) report.firstMeltingLine = piece.firstMeltingLine;
             report.meltingRows += piece.meltingRows;
@@ -443,7 +488,10 @@ private:
         // a buffer: its text starts at a null pointer, which fwrite may not
         // be given even for no bytes.
         if (text.empty()) return true;
-        if (const std::optional<ByteOrder> order = reader_.utf16()) return writeUtf16(text, *order, error);
+        // JSON is UTF-8, whatever the input was.
+        if (const std::optional<ByteOrder> order = reader_.utf16(); order && !options_.json) {
+            return writeUtf16(text, *order, error);
+        }
         if (std::fwrite(text.data(), 1, text.size(), out_) == text.size()) return true;
         error = writeFailure(errno);
         return false;
@@ -484,7 +532,8 @@ private:
     std::array<std::size_t, 3> columns_{};
     std::array<std::string, 3> units_;  // of q, R and Ts as the header gives them; empty for none
     bool withUnits_ = false;
-    std::vector<int> fieldColumn_;  // the column of q, R, Ts a field holds, or −1
+    std::vector<int> fieldColumn_;          // the column of q, R, Ts a field holds, or −1
+    std::vector<std::string> headerNames_;  // for JSON
     std::array<Block, 2> blocks_;
     std::array<std::vector<Piece>, 2> pieces_;  // one block's solved while the other's are written
     std::atomic<std::size_t> nextPiece_{0};

@@ -27,6 +27,10 @@ struct BatchOptions {
     // A row that cannot be read gets an empty Tc and its message in an added
     // column `error`, and the run goes on.
     bool keepGoing = false;
+    // One JSON object a row (JSON Lines) in place of CSV: the row's line,
+    // q, R and Ts as read, Tc or null, whether the fuel melts, the reason
+    // for no answer, and with keepGoing the error; other columns as text.
+    bool json = false;
     // Where to say how far the run has come (rows, rows a second), one line
     // rewritten in place every `progressSeconds`; none for silence.
     std::FILE* progress = nullptr;

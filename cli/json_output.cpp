@@ -18,8 +18,7 @@ nlohmann::ordered_json rodJson(const TypedRod& rod, std::optional<double> Tc) {
     object[power] = number(rod.q);
     object["R"] = number(rod.R);
     object["Ts"] = number(rod.Ts);
-    object["units"] = {
-        {power, rod.linearPower ? "W/m" : "W/m3"}, {"R", "m"}, {"Ts", "°C"}, {"Tc", "°C"}};
+    object["units"] = {{power, rod.linearPower ? "W/m" : "W/m3"}, {"R", "m"}, {"Ts", "°C"}, {"Tc", "°C"}};
     object["Tc"] = Tc ? number(*Tc) : nlohmann::ordered_json(nullptr);
     if (Tc) {
         object["reason"] = nullptr;
@@ -46,6 +45,32 @@ std::string ProfileJson::begin(const TypedRod& rod, std::optional<double> Tc) {
 void ProfileJson::appendPoint(std::string& out, double r, double T, bool first) {
     if (!first) out += ',';
     out += nlohmann::ordered_json{{"r", number(r)}, {"T", number(T)}}.dump();
+}
+
+void appendBatchRowJson(std::string& out, const BatchRow& row) {
+    nlohmann::ordered_json object;
+    object["line"] = row.line;
+    constexpr const char* kNames[] = {"q", "R", "Ts"};
+    for (std::size_t f = 0; f < row.names->size(); ++f) {
+        const int column = f < row.columns->size() ? (*row.columns)[f] : -1;
+        const std::string_view text = f < row.texts->size() ? (*row.texts)[f] : std::string_view();
+        if (column >= 0 && row.values) {
+            object[kNames[column]] = number((*row.values)[static_cast<std::size_t>(column)]);
+        } else {
+            object[column >= 0 ? std::string(kNames[column]) : (*row.names)[f]] = std::string(text);
+        }
+    }
+    object["Tc"] = row.Tc ? number(*row.Tc) : nlohmann::ordered_json(nullptr);
+    if (!row.values) {
+        object["error"] = std::string(row.error);
+    } else if (row.Tc) {
+        object["melts"] = fuelWouldMelt(*row.Tc, (*row.values)[2]);
+    } else {
+        const auto [q, R, Ts] = *row.values;
+        object["reason"] = describe(noSolutionReason(q, R, Ts, row.linearPower));
+    }
+    out += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    out += '\n';
 }
 
 }  // namespace rodtemp::cli

@@ -5,8 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "numeric/domain.hpp"
 
@@ -27,5 +30,21 @@ public:
     static void appendPoint(std::string& out, double r, double T, bool first);
     static constexpr const char* kEnd = "]}\n";
 };
+
+// One row of a batch as one line of JSON: its input line, each column under
+// its header name (q, R and Ts as the numbers read, the others as text), Tc
+// or null, whether the fuel melts, why there is no answer, and for a row that
+// could not be read (values null) its error instead.
+struct BatchRow {
+    long line = 0;
+    const std::vector<std::string>* names = nullptr;       // the header's
+    const std::vector<std::string_view>* texts = nullptr;  // the row's fields, unquoted
+    const std::vector<int>* columns = nullptr;             // for each field, 0, 1, 2 for q, R, Ts, or −1
+    const std::array<double, 3>* values = nullptr;         // q, R, Ts as read; null when the row could not be
+    bool linearPower = false;
+    std::optional<double> Tc;
+    std::string_view error;
+};
+void appendBatchRowJson(std::string& out, const BatchRow& row);
 
 }  // namespace rodtemp::cli

@@ -1,6 +1,7 @@
 #include "message.hpp"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace rodtemp::cli {
@@ -109,6 +110,13 @@ std::string writeFailure(int error) {
     std::string message = "cannot write the output";
     if (error != 0) message += std::string(": ") + std::strerror(error);
     return message;
+}
+
+void say(const std::string& message) { std::fprintf(stderr, "rodtemp-cli: %s\n", message.c_str()); }
+
+int fail(int code, const std::string& message) {
+    say(message);
+    return code;
 }
 
 }  // namespace rodtemp::cli

@@ -24,4 +24,10 @@ std::string quotedShort(std::string_view text);
 // The message for output that could not be written, from errno (0: unknown).
 std::string writeFailure(int error);
 
+// "rodtemp-cli: message" on standard error.
+void say(const std::string& message);
+
+// say(message), and `code` back, for the exit code.
+int fail(int code, const std::string& message);
+
 }  // namespace rodtemp::cli

@@ -59,32 +59,4 @@ std::optional<double> centerTemperatureFromRoots(double q, double R, double Ts) 
 
 double volumetricPower(double linearPower, double R) { return linearPower / (std::numbers::pi * (R * R)); }
 
-namespace {
-// The profile of `rod` from its centre outwards.
-std::vector<ProfilePoint> profileOf(RodPoint rod, int n) {
-    std::vector<ProfilePoint> profile;
-    if (n < 1) return profile;
-    rod.r = 0;
-    std::optional<double> T = exactTemperature(rod);
-    if (!T) return profile;
-    profile.reserve(static_cast<std::size_t>(n) + 1);
-    profile.push_back({0.0, *T});
-    for (int i = 1; i <= n; ++i) {
-        rod.r = i == n ? rod.R : rod.R * i / n;
-        // Between the centre and the surface the right-hand side lies between
-        // theirs, so every radius has its root; the last one starts the next.
-        T = exactTemperature(rod, T);
-        if (!T) return {};
-        profile.push_back({rod.r, *T});
-    }
-    return profile;
-}
-}  // namespace
-
-std::vector<ProfilePoint> temperatureProfile(double q, double R, double Ts, int n) { return profileOf({q, R, Ts}, n); }
-
-std::vector<ProfilePoint> temperatureProfileFromLinearPower(double linearPower, double R, double Ts, int n) {
-    return profileOf({linearPower, R, Ts, 0, true}, n);
-}
-
 }  // namespace rodtemp

@@ -7,10 +7,10 @@
 // of temperature_polynomial.hpp (T in °C).
 
 #include <optional>
-#include <vector>
 
 #include "exact_temperature.hpp"
 #include "ferrari.hpp"
+#include "profile.hpp"
 
 namespace rodtemp {
 
@@ -68,22 +68,5 @@ inline bool fuelWouldMelt(double Tc, double Ts) { return Tc >= kMeltingPointCels
 // The volumetric power q = q′/(πR²) of a rod with linear heat rate q′ (W/m),
 // rounded: for the quartic's formal roots. The exact answers take q′ itself.
 double volumetricPower(double linearPower, double R);
-
-struct ProfilePoint {
-    double r;  // m from the axis
-    double T;  // °C
-};
-
-// The radial temperature profile at n + 1 evenly spaced radii from the axis
-// (r = 0, the centre temperature to the bit) to the surface (r = R, T_s to
-// the bit): T(r) is the double nearest the exact root of
-// F(T) = F(T_s) + q·(R² − r²) for r as computed. Empty when the centre has no
-// physical solution (then neither has any radius), or when n < 1.
-std::vector<ProfilePoint> temperatureProfile(double q, double R, double Ts, int n);
-
-// The same for a rod with linear heat rate q′ (W/m): F(T) = F(T_s) +
-// q′/π·(1 − r²/R²), the centre to the bit that of
-// centerTemperatureFromLinearPower.
-std::vector<ProfilePoint> temperatureProfileFromLinearPower(double linearPower, double R, double Ts, int n);
 
 }  // namespace rodtemp

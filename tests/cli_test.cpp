@@ -26,6 +26,9 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "bits.hpp"
 #include "grouped_number_cases.hpp"
 #include "numeric/center_temperature.hpp"
 #include "text/culture_number.hpp"
@@ -429,6 +432,55 @@ TEST_F(Cli, HintsChangeNothingButStandardError) {
             EXPECT_EQ(r.err, "");
         }
     }
+}
+
+// --json, parsed back: the inputs, units, Tc or null, why, whether it melts.
+TEST_F(Cli, Json) {
+    using nlohmann::json;
+    const Outcome rod = run({"--json", "1e8", "5mm", "300"});
+    ASSERT_EQ(rod.exitCode, 0) << rod.err;
+    const json a = json::parse(rod.out);
+    EXPECT_EQ(a["q"], 1e8);
+    EXPECT_EQ(a["R"], 0.005);
+    EXPECT_EQ(a["units"]["R"], "m");
+    EXPECT_TRUE(rodtemp::testing::sameBits(a["Tc"].get<double>(), *rodtemp::centerTemperature(1e8, 0.005, 300)));
+    EXPECT_EQ(a["melts"], false);
+    EXPECT_TRUE(a["reason"].is_null());
+
+    const Outcome none = run({"--json", "--linear-power", "2e5", "0.005", "300"});
+    EXPECT_EQ(none.exitCode, 1);
+    const json b = json::parse(none.out);
+    EXPECT_EQ(b["ql"], 2e5);
+    EXPECT_EQ(b["units"]["ql"], "W/m");
+    EXPECT_TRUE(b["Tc"].is_null());
+    EXPECT_EQ(b["reason"], "source would heat the centre past the conductor limit");
+
+    const json c = json::parse(run({"--json", "--locale", "ru_RU", "1,5e9", "0,005", "400"}).out);
+    EXPECT_EQ(c["Tc_text"], "3373,1540075088");
+    EXPECT_EQ(c["melts"], true);
+
+    const Outcome profile = run({"--json", "--profile", "4", "4e8", "0.0041", "400"});
+    const json d = json::parse(profile.out);
+    ASSERT_EQ(d["profile"].size(), 5u);
+    EXPECT_EQ(d["profile"][0]["T"], d["Tc"]);
+    EXPECT_EQ(d["profile"][4]["r"], 0.0041);
+    EXPECT_EQ(d["profile"][4]["T"], 400.0);
+
+    // JSON Lines, every row accounted for, UTF-16 in, UTF-8 out.
+    const std::string rows = "id\tq\tR\tTs\r\nA\t1e8\t0.005\t300\r\nB\tx\t0.005\t300\r\nC\t5e9\t0.005\t300\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const char ch : rows) utf16 += std::string{ch, '\0'};
+    const Outcome batch = run({"--batch", "--json", "--keep-going"}, utf16);
+    EXPECT_EQ(batch.exitCode, 1);
+    std::istringstream lines(batch.out);
+    std::vector<json> objects;
+    for (std::string line; std::getline(lines, line);) objects.push_back(json::parse(line));
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0]["id"], "A");
+    EXPECT_EQ(objects[0]["Tc"], a["Tc"]);
+    EXPECT_EQ(objects[1]["line"], 3);
+    EXPECT_EQ(objects[1]["error"], "line 3, column q: 'x' is not a number");
+    EXPECT_EQ(objects[2]["reason"], "source would heat the centre past the conductor limit");
 }
 
 struct BatchCase {

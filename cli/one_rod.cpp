@@ -1,0 +1,244 @@
+// One rod on the command line (one_rod.hpp).
+#include "one_rod.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "cli/command_line.hpp"
+#include "cli/commands.hpp"
+#include "cli/json_output.hpp"
+#include "cli/message.hpp"
+#include "numeric/center_temperature.hpp"
+#include "numeric/domain.hpp"
+#include "text/culture_number.hpp"
+#include "text/plain_number.hpp"
+#include "text/quantity.hpp"
+#ifdef RODTEMP_HAVE_PLOT
+#include "cli/plot.hpp"
+#endif
+
+namespace rodtemp::cli {
+
+// The three numbers, in the C locale or in the culture of --locale.
+std::optional<std::array<double, 3>> readInputs(const Options& options, const text::NumberCulture* culture,
+                                                std::string& error) {
+    std::array<double, 3> values{};
+    const text::Quantity quantities[] = {
+        options.linearPower ? text::Quantity::linearPower : text::Quantity::powerDensity, text::Quantity::length,
+        text::Quantity::temperature};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string_view typed = unmarked(options.inputs[i]);
+        const text::QuantityResult result = text::parseQuantity(typed, quantities[i], culture);
+        if (!result.number.ok()) {
+            const text::NumberError e = result.number.error;
+            std::string why = e == text::NumberError::UnknownUnit || e == text::NumberError::WrongUnit
+                                  ? text::describeUnitError(result, quantities[i])
+                              : culture ? text::describe(e, *culture)
+                                        : std::string(text::describe(e));
+            if (i == 0 && e == text::NumberError::WrongUnit && result.unitMeasures == text::Quantity::linearPower) {
+                why += "; with --linear-power, Q is a linear heat rate";
+            }
+            error = std::string(kInputNames[i]) + ": " + quotedShort(typed) + " " + why;
+            return std::nullopt;
+        }
+        values[i] = result.number.value;
+    }
+    return values;
+}
+
+std::string formatted(double value, const text::NumberCulture* culture) {
+    return culture ? text::formatNumber(value, *culture) : text::formatShortest(value);
+}
+
+std::string meltingPointText() { return "(UO2 melts at " + text::formatShortest(kMeltingPointCelsius) + " °C)"; }
+
+void hintAtUnits(const Options& options, double q, double R, const text::NumberCulture* culture) {
+    if (std::isfinite(R) && R >= 0.1) {
+        say("hint: R = " + formatted(R, culture) + " m is a rod of " + formatted(R * 2, culture) +
+            " m across; for millimetres, write the unit: " + formatted(R, culture) + "mm");
+    }
+    if (!options.linearPower && q != 0 && std::fabs(q) < 1e5) {
+        say("hint: q = " + formatted(q, culture) +
+            " W/m³ is a very weak source; for a linear heat rate in W/m, add --linear-power");
+    }
+}
+
+namespace {
+// No physical solution, and why, in the numbers of the chosen culture, for
+// the rod as typed (q is q′ with --linear-power).
+int noSolution(const RodPoint& rod, const text::NumberCulture* culture) {
+    const NoSolutionReason reason = noSolutionReason(rod.q, rod.R, rod.Ts, rod.linearPower);
+    return fail(kExitNoSolution, noSolutionMessage(reason, {rod.q, rod.R, rod.Ts, rod.linearPower},
+                                                   [culture](double value) { return formatted(value, culture); }));
+}
+
+void warnIfMelting(double Tc, double Ts) {
+    if (fuelWouldMelt(Tc, Ts)) {
+        say("warning: the fuel would melt " + meltingPointText() +
+            "; the temperature polynomial describes solid fuel only");
+    }
+}
+
+// Whether two sets of roots are the same to the bit.
+bool sameRoots(const Roots& a, const Roots& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), [](const Complex& x, const Complex& y) {
+        return std::bit_cast<std::uint64_t>(x.re) == std::bit_cast<std::uint64_t>(y.re) &&
+               std::bit_cast<std::uint64_t>(x.im) == std::bit_cast<std::uint64_t>(y.im);
+    });
+}
+
+// The temperature as the chosen culture shows it: the exact root's own 15
+// digits, as the window shows them, or the shortest text of the double.
+void appendTemperature(std::string& out, const RodPoint& point, double T, const text::NumberCulture* culture) {
+    if (culture) {
+        const Decimal shown = exactTemperatureDigits(point, T, 15);
+        text::appendNumber(out, shown.negative, shown.digits, shown.exponent, *culture);
+    } else {
+        text::appendShortest(out, T);
+    }
+}
+
+TypedRod typed(const RodPoint& rod) { return {rod.q, rod.R, rod.Ts, rod.linearPower}; }
+
+// Standard output written in pieces as it grows, each checked, so that a long
+// profile neither piles up in memory nor runs on after a write has failed.
+class PiecewiseOutput {
+public:
+    std::string& text() { return text_; }
+
+    // Writes the text once it has grown to a piece; false when writing failed.
+    bool writeWhenFull() { return text_.size() < kPieceBytes || write(); }
+
+    bool write() {
+        if (std::fwrite(text_.data(), 1, text_.size(), stdout) != text_.size()) {
+            error_ = errno;
+            return false;
+        }
+        text_.clear();
+        return true;
+    }
+
+    int error() const { return error_; }
+
+private:
+    static constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
+    std::string text_;
+    int error_ = 0;
+};
+
+#ifdef RODTEMP_HAVE_PLOT
+// The points the picture draws: as many as it can show, spread evenly over
+// the profile's n + 1, both ends included. They are the printed rows' bits,
+// since the exact root does not depend on where its search starts.
+std::optional<std::vector<ProfilePoint>> plottedPoints(const RodPoint& rod, int n) {
+    const int shown = std::min(n, kPlotIntervals);
+    ProfileWalk walk(rod, n);
+    std::vector<ProfilePoint> points;
+    points.reserve(static_cast<std::size_t>(shown) + 1);
+    for (int k = 0; k <= shown; ++k) {
+        const std::optional<ProfilePoint> point = walk.at(static_cast<int>((std::int64_t{k} * n + shown / 2) / shown));
+        if (!point) return std::nullopt;
+        points.push_back(*point);
+    }
+    return points;
+}
+#endif
+}  // namespace
+
+int printRoots(double q, double R, double Ts, const text::NumberCulture* culture) {
+    const Roots roots = centerTemperatureRoots(q, R, Ts);
+    // A non-finite right-hand side, or one whose intermediates overflow, sends
+    // the solver down one fixed road whatever the input: its roots are those
+    // of h = NaN. They are printed as they are, and said to be formal.
+    if (sameRoots(roots, temperatureRootsFor(std::numeric_limits<double>::quiet_NaN()))) {
+        say("note: the input is not finite or overflows the solver, so these roots are its formal output: the "
+            "same for any such input, and nothing physical");
+    }
+    std::string out;
+    for (const Complex& root : roots) {
+        out += formatted(root.re, culture);
+        out += ' ';
+        out += formatted(root.im, culture);
+        out += '\n';
+    }
+    std::fputs(out.c_str(), stdout);
+    return kExitOk;
+}
+
+int printCenterTemperature(double q, double R, double Ts, const Options& options, const text::NumberCulture* culture) {
+    const RodPoint rod{q, R, Ts, 0, options.linearPower};
+    const std::optional<double> Tc = exactTemperature(rod);
+    std::string out;
+    if (options.json) {
+        nlohmann::ordered_json object = rodJson(typed(rod), Tc);
+        if (Tc && culture) {
+            out.clear();
+            appendTemperature(out, rod, *Tc, culture);
+            object["Tc_text"] = out;
+        }
+        out = object.dump() + '\n';
+    } else if (Tc) {
+        appendTemperature(out, rod, *Tc, culture);
+        out += '\n';
+    }
+    std::fputs(out.c_str(), stdout);
+    if (!Tc) return noSolution(rod, culture);
+    warnIfMelting(*Tc, Ts);
+    return kExitOk;
+}
+
+int printProfile(double q, double R, double Ts, const Options& options, const text::NumberCulture* culture) {
+    if (R == 0) return fail(kExitBadInput, "--profile: R = 0 m, and a rod without a radius has no profile");
+    const RodPoint rod{q, R, Ts, 0, options.linearPower};
+    const int n = options.profile;
+    ProfileWalk walk(rod, n);
+    const std::optional<ProfilePoint> centre = walk.at(0);
+    if (!centre) {
+        if (options.json) std::fputs((rodJson(typed(rod), std::nullopt).dump() + '\n').c_str(), stdout);
+        return noSolution(rod, culture);
+    }
+#ifdef RODTEMP_HAVE_PLOT
+    // The picture first: when it cannot be written, nothing else is.
+    if (options.plot) {
+        const auto points = plottedPoints(rod, n);
+        if (!points) return noSolution(rod, culture);
+        std::string error;
+        PlotNumbers numbers;
+        if (culture) numbers = {culture->decimalSeparator, culture->minusSign};
+        if (!plotProfile(*points, *options.plot, numbers, error)) return fail(kExitBadInput, error);
+    }
+#endif
+    // With a comma as the decimal separator the columns are split by semicolons.
+    const char separator = culture && culture->decimalSeparator == "," ? ';' : ',';
+    PiecewiseOutput out;
+    out.text() = options.json ? ProfileJson::begin(typed(rod), centre->T) : std::string("r") + separator + "T\n";
+    for (int i = 0; i <= n; ++i) {
+        // Between the centre and the surface every radius has its root.
+        const std::optional<ProfilePoint> point = i == 0 ? centre : walk.at(i);
+        if (!point) return noSolution(rod, culture);
+        if (options.json) {
+            ProfileJson::appendPoint(out.text(), point->r, point->T, i == 0);
+        } else {
+            out.text() += formatted(point->r, culture);
+            out.text() += separator;
+            RodPoint at = rod;
+            at.r = point->r;
+            appendTemperature(out.text(), at, point->T, culture);
+            out.text() += '\n';
+        }
+        if (!out.writeWhenFull()) return fail(kExitBadInput, writeFailure(out.error()));
+    }
+    if (options.json) out.text() += ProfileJson::kEnd;
+    if (!out.write()) return fail(kExitBadInput, writeFailure(out.error()));
+    warnIfMelting(centre->T, Ts);
+    return kExitOk;
+}
+
+}  // namespace rodtemp::cli
