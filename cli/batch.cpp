@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/batch_columns.hpp"
+#include "cli/batch_output.hpp"
 #include "cli/crew.hpp"
 #include "cli/csv_fields.hpp"
 #include "cli/csv_reader.hpp"
@@ -29,34 +31,8 @@ namespace rodtemp::cli {
 
 namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::array<std::string_view, 3> kColumns{"q", "R", "Ts"};
 
 std::string onLine(long line) { return "line " + std::to_string(line); }
-
-// Text written in place: a row makes room for itself once, then writes.
-class OutputBuffer {
-public:
-    // Room for n more bytes, at the returned place; commit what was written.
-    char* room(std::size_t n) {
-        if (capacity_ - size_ < n) grow(n);
-        return data_.get() + size_;
-    }
-    void commit(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
-    void clear() { size_ = 0; }
-    std::string_view text() const { return {data_.get(), size_}; }
-
-private:
-    void grow(std::size_t n) {
-        const std::size_t capacity = std::max({2 * capacity_, size_ + n, std::size_t{64} << 10});
-        auto data = std::make_unique_for_overwrite<char[]>(capacity);
-        if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
-        data_ = std::move(data);
-        capacity_ = capacity;
-    }
-    std::unique_ptr<char[]> data_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
 
 // A piece of a block's rows turned into output, the first row among them
 // that failed, if any, and the rows whose fuel would melt.
@@ -73,9 +49,7 @@ struct Piece {
     long firstBadLine = 0;
     std::size_t rows = 0;  // rows solved
     // Working space, kept from block to block.
-    std::vector<std::string_view> fields;
-    std::string unquoted;
-    std::string number;
+    RowScratch scratch;
     std::string shown;
     std::string json;
 };
@@ -89,14 +63,19 @@ public:
           rowsPerPiece_(std::max<std::size_t>(1, options.rowsPerPiece)),
           // The caller is one of the threads: it solves too, once its reading
           // and writing for the round are done.
-          crew_(std::max(1u, options.threads) - 1) {}
+          crew_(std::max(1u, options.threads) - 1) {
+        columns_.linearPower = options.linearPower;
+    }
 
     BatchStatus run(BatchReport& report) {
         std::string header;
         if (!readHeader(header, report.error)) return BatchStatus::Stopped;
+        // JSON is UTF-8, whatever the input was.
+        if (!options_.json) writer_.setEncoding(reader_.utf16());
         const Block& first = blocks_[0];
-        if ((!options_.json && !writeBlankLines(first.countedBlankLines, first.rows.front().crlf, report.error)) ||
-            !write(header, report.error)) {
+        if ((!options_.json &&
+             !writer_.writeBlankLines(first.countedBlankLines, first.rows.front().crlf, report.error)) ||
+            !writer_.write(header, report.error)) {
             return BatchStatus::Stopped;
         }
         // The header goes out at once too when the rows are slow to come.
@@ -135,10 +114,10 @@ public:
             if (current->end == BlockEnd::InputEnded) break;
             // Everything read is answered before the next wait for input.
             const bool mayWait = current->end == BlockEnd::InputPaused;
-            if (mayWait && !flush(report.error)) return BatchStatus::Stopped;
+            if (mayWait && !writer_.flush(report.error)) return BatchStatus::Stopped;
             readBlock(*current, *current, mayWait);
         }
-        return flush(report.error) ? BatchStatus::Complete : BatchStatus::Stopped;
+        return writer_.flush(report.error) ? BatchStatus::Complete : BatchStatus::Stopped;
     }
 
 private:
@@ -156,13 +135,13 @@ private:
         std::string_view names = block.text(record.recordBegin, record.end);
         if (names.starts_with(kByteOrderMark)) names.remove_prefix(kByteOrderMark.size());
         const auto fits = std::find_if(kSeparators.begin(), kSeparators.end(),
-                                       [&](char separator) { return findColumns(names, separator).empty(); });
+                                       [&](char separator) { return columns_.find(names, separator).empty(); });
         if (fits == kSeparators.end()) {
-            error = onLine(record.line) + ": " + findColumns(names, mostUsedSeparator(names));
+            error = onLine(record.line) + ": " + columns_.find(names, mostUsedSeparator(names));
             return false;
         }
+        columns_.find(names, *fits);
         separator_ = *fits;
-        findColumns(names, separator_);
         const text::NumberCulture* culture = options_.culture;
         if (culture && separator_ == ',' && culture->decimalSeparator == ",") {
             error = onLine(record.line) + ": the columns are separated by commas, and in " + culture->name +
@@ -181,7 +160,7 @@ private:
         }
         output.assign(block.text(record.begin, record.end));
         output += separator_;
-        output += withUnits_ ? "Tc (°C)" : "Tc";
+        output += columns_.withUnits ? "Tc (°C)" : "Tc";
         if (options_.keepGoing) {
             output += separator_;
             output += "error";
@@ -190,132 +169,10 @@ private:
         return true;
     }
 
-    // Finds the columns q, R and Ts among the header's fields split by
-    // `separator`, names matched in any case, each with an optional unit in
-    // brackets; says what is wrong when they are not there once each.
-    std::string findColumns(std::string_view header, char separator) {
-        std::vector<std::string_view> fields;
-        if (!splitFields(header, separator, fields)) return "malformed quoting in the header";
-        columnCount_ = fields.size();
-        fieldColumn_.assign(fields.size(), -1);
-        withUnits_ = false;
-        std::string scratch;
-        for (std::size_t c = 0; c < kColumns.size(); ++c) {
-            std::size_t found = 0;
-            for (std::size_t f = 0; f < fields.size(); ++f) {
-                const auto [name, unit] = nameAndUnit(fieldValue(fields[f], scratch));
-                if (!sameName(name, kColumns[c])) continue;
-                if (!unit.empty() && !text::isUnitOf(unit, quantityOf(c))) {
-                    return "the column '" + std::string(kColumns[c]) + "' is in " + quotedShort(unit) +
-                           ", no unit of " + std::string(text::nameOf(quantityOf(c))) + " (" +
-                           std::string(text::unitsOf(quantityOf(c))) + ")";
-                }
-                ++found;
-                columns_[c] = f;
-                fieldColumn_[f] = static_cast<int>(c);
-                units_[c].assign(unit);
-                withUnits_ = withUnits_ || !unit.empty();
-            }
-            if (found != 1) {
-                return "the header " + std::string(found == 0 ? "has no" : "repeats the") + " column '" +
-                       std::string(kColumns[c]) +
-                       "' (it must name q, R and Ts, separated by commas, semicolons or tabs)";
-            }
-        }
-        return {};
-    }
-
-    text::Quantity quantityOf(std::size_t column) const {
-        constexpr std::array<text::Quantity, 3> kQuantities{text::Quantity::powerDensity, text::Quantity::length,
-                                                            text::Quantity::temperature};
-        return column == 0 && options_.linearPower ? text::Quantity::linearPower : kQuantities[column];
-    }
-
-    // "R [mm]" → {"R", "mm"}; "Ts (K)" → {"Ts", "K"}; "q" → {"q", ""}.
-    static std::pair<std::string_view, std::string_view> nameAndUnit(std::string_view text) {
-        auto trim = [](std::string_view t) {
-            while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-            while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-            return t;
-        };
-        text = trim(text);
-        if (text.size() > 2 && (text.back() == ')' || text.back() == ']')) {
-            const std::size_t open = text.rfind(text.back() == ')' ? '(' : '[');
-            if (open != std::string_view::npos && open > 0) {
-                return {trim(text.substr(0, open)), trim(text.substr(open + 1, text.size() - open - 2))};
-            }
-        }
-        return {text, {}};
-    }
-
-    static bool sameName(std::string_view a, std::string_view b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                   return (x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x) == (y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
-               });
-    }
-
     // Reads records until the block is full, the input ends, or, unless
     // `mayWait` and the block is still empty, no line has come in yet.
     void readBlock(Block& block, Block& previous, bool mayWait) {
         block.end = reader_.read(block, previous, mayWait, kBlockRows);
-    }
-
-    // The numbers of a record without quotes, read where they lie, when each
-    // field is a number as from_chars reads it whole, between spaces or
-    // tabs. False for anything else (a '+', an empty or bad field, too few
-    // or too many fields): the careful path reads such a row, and says what
-    // is wrong with it, if anything.
-    bool readPlainRow(std::string_view record, std::array<double, 3>& values) const {
-        const char* p = record.data();
-        const char* const end = p + record.size();
-        const char separator = separator_;
-        auto isSpace = [separator](char c) { return (c == ' ' || c == '\t') && c != separator; };
-        for (std::size_t f = 0; f < columnCount_; ++f) {
-            if (f > 0) {
-                if (p == end || *p != separator) return false;
-                ++p;
-            }
-            const int column = fieldColumn_[f];
-            if (column < 0) {
-                p = std::find(p, end, separator);
-                continue;
-            }
-            while (p != end && isSpace(*p)) ++p;
-            const auto [last, ec] = std::from_chars(p, end, values[static_cast<std::size_t>(column)]);
-            if (ec != std::errc{}) return false;
-            p = last;
-            while (p != end && isSpace(*p)) ++p;
-        }
-        return p == end;
-    }
-
-    // The numbers of any record, or false with the piece's error set.
-    bool readRow(std::string_view record, const Record& row, Piece& piece, std::array<double, 3>& values) const {
-        auto where = [&] { return onLine(row.line); };
-        if (!splitFields(record, separator_, piece.fields)) {
-            piece.error = where() + ": malformed quoting";
-            return false;
-        }
-        if (piece.fields.size() != columnCount_) {
-            piece.error = where() + ": expected " + std::to_string(columnCount_) + " fields, found " +
-                          std::to_string(piece.fields.size());
-            return false;
-        }
-        const text::NumberCulture* culture = options_.culture;
-        for (std::size_t c = 0; c < kColumns.size(); ++c) {
-            const std::string_view text = fieldValue(piece.fields[columns_[c]], piece.unquoted);
-            const text::NumberResult number =
-                !units_[c].empty() ? text::parseInUnit(text, units_[c], quantityOf(c), culture, piece.number)
-                : culture          ? text::parseNumber(text, *culture, piece.number)
-                                   : text::parsePlainNumber(text);
-            if (!number.ok()) {
-                piece.error = where() + ", column " + std::string(kColumns[c]) + ": " + quotedShort(text) + " " +
-                              std::string(text::describe(number.error));
-                return false;
-            }
-            values[c] = number.value;
-        }
-        return true;
     }
 
     // One row to output text; false with the piece's error set when the row is bad.
@@ -324,9 +181,9 @@ private:
         const std::string_view record = block.text(row.recordBegin, row.end);
         const text::NumberCulture* culture = options_.culture;
         std::array<double, 3> values{};
-        const bool plain = !culture && !withUnits_ && !row.quoted && readPlainRow(record, values);
+        const bool plain = !culture && !columns_.withUnits && !row.quoted && columns_.readPlainRow(record, values);
         ++piece.rows;
-        if (!plain && !readRow(record, row, piece, values)) {
+        if (!plain && !columns_.readRow(record, row.line, culture, piece.scratch, values, piece.error)) {
             if (!options_.keepGoing) return false;
             writeUnreadRow(block, row, piece);
             return true;
@@ -360,14 +217,17 @@ private:
     bool processRowAsJson(const Block& block, const Record& row, Piece& piece) const {
         ++piece.rows;
         std::array<double, 3> values{};
-        const bool read = readRow(block.text(row.recordBegin, row.end), row, piece, values);
+        const bool read = columns_.readRow(block.text(row.recordBegin, row.end), row.line, options_.culture,
+                                           piece.scratch, values, piece.error);
         if (!read && !options_.keepGoing) return false;
         std::vector<std::string> unquoted;
         std::vector<std::string_view> texts;
-        for (const std::string_view field : piece.fields) unquoted.emplace_back(fieldValue(field, piece.unquoted));
+        for (const std::string_view field : piece.scratch.fields) {
+            unquoted.emplace_back(fieldValue(field, piece.scratch.unquoted));
+        }
         texts.assign(unquoted.begin(), unquoted.end());
         BatchRow json{
-            row.line, &headerNames_, &texts, &fieldColumn_, read ? &values : nullptr, options_.linearPower, {}, {}};
+            row.line, &headerNames_, &texts, &columns_.ofField, read ? &values : nullptr, options_.linearPower, {}, {}};
         if (read) {
             const auto [q, R, Ts] = values;
             json.Tc = options_.linearPower ? centerTemperatureFromLinearPower(q, R, Ts)
@@ -445,10 +305,11 @@ private:
             // Blank lines go out only before a row that does (not before a
             // bad first row).
             const bool rowWritten = !piece.output.text().empty();
-            if (rowWritten && !options_.json && !writeBlankLines(piece.blankLines, piece.blankCrlf, report.error)) {
+            if (rowWritten && !options_.json &&
+                !writer_.writeBlankLines(piece.blankLines, piece.blankCrlf, report.error)) {
                 return false;
             }
-            if (!write(piece.output.text(), report.error)) return false;
+            if (!writer_.write(piece.output.text(), report.error)) return false;
             if (piece.meltingRows > 0 && report.meltingRows == 0) report.firstMeltingLine = piece.firstMeltingLine;
             report.meltingRows += piece.meltingRows;
             if (piece.badRows > 0 && report.badRows == 0) report.firstBadLine = piece.firstBadLine;
@@ -463,82 +324,18 @@ private:
         return true;
     }
 
-    // Writes `count` empty lines, a few kilobytes at a time.
-    bool writeBlankLines(long count, bool crlf, std::string& error) {
-        constexpr std::size_t kLines = 2048;
-        static const std::string lf(kLines, '\n');
-        static const std::string crlfs = [] {
-            std::string text;
-            for (std::size_t i = 0; i < kLines; ++i) text += "\r\n";
-            return text;
-        }();
-        const std::string_view lines = crlf ? crlfs : lf;
-        const std::size_t lineBytes = crlf ? 2 : 1;
-        for (auto left = static_cast<std::size_t>(count); left > 0;) {
-            const std::size_t n = std::min(left, kLines);
-            if (!write(lines.substr(0, n * lineBytes), error)) return false;
-            left -= n;
-        }
-        return true;
-    }
-
-    // Writes UTF-8 text, as UTF-16 when that is what the input was.
-    bool write(std::string_view text, std::string& error) {
-        // A piece with no output (no rows, or a bad first row) has never had
-        // a buffer: its text starts at a null pointer, which fwrite may not
-        // be given even for no bytes.
-        if (text.empty()) return true;
-        // JSON is UTF-8, whatever the input was.
-        if (const std::optional<ByteOrder> order = reader_.utf16(); order && !options_.json) {
-            return writeUtf16(text, *order, error);
-        }
-        if (std::fwrite(text.data(), 1, text.size(), out_) == text.size()) return true;
-        error = writeFailure(errno);
-        return false;
-    }
-
-    // Writes UTF-8 text as UTF-16, in parts of at most kUtf16Part bytes cut
-    // between characters.
-    bool writeUtf16(std::string_view text, ByteOrder order, std::string& error) {
-        constexpr std::size_t kUtf16Part = std::size_t{64} << 10;
-        while (!text.empty()) {
-            std::size_t cut = std::min(text.size(), kUtf16Part);
-            while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-            if (cut == 0) cut = std::min(text.size(), kUtf16Part);
-            encoded_.clear();
-            appendUtf16(text.substr(0, cut), order, encoded_);
-            if (std::fwrite(encoded_.data(), 1, encoded_.size(), out_) != encoded_.size()) {
-                error = writeFailure(errno);
-                return false;
-            }
-            text.remove_prefix(cut);
-        }
-        return true;
-    }
-
-    bool flush(std::string& error) {
-        errno = 0;
-        if (std::fflush(out_) == 0 && !std::ferror(out_)) return true;
-        error = writeFailure(errno);
-        return false;
-    }
-
     BlockReader reader_;
     std::FILE* out_;
+    BatchWriter writer_{out_};
     BatchOptions options_;
     std::size_t rowsPerPiece_;
     char separator_ = ',';
-    std::size_t columnCount_ = 0;
-    std::array<std::size_t, 3> columns_{};
-    std::array<std::string, 3> units_;  // of q, R and Ts as the header gives them; empty for none
-    bool withUnits_ = false;
-    std::vector<int> fieldColumn_;          // the column of q, R, Ts a field holds, or −1
+    BatchColumns columns_;
     std::vector<std::string> headerNames_;  // for JSON
     std::array<Block, 2> blocks_;
     std::array<std::vector<Piece>, 2> pieces_;  // one block's solved while the other's are written
     std::atomic<std::size_t> nextPiece_{0};
     Crew crew_;
-    std::string encoded_;  // UTF-16 on its way out
 
     // How far the run has come, on its own line of the progress stream.
     using Clock = std::chrono::steady_clock;
