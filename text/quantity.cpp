@@ -22,8 +22,8 @@ struct Unit {
     bool kelvin = false;  // and then − 273.15
 };
 
-// Longer spellings first where one ends another (kW/m3 before W/m3 before
-// m3 is not needed: a suffix match must start where the number ends).
+// The units people write. Of two spellings that end a text, the longer wins
+// (kW/m3 over W/m3), so their order here does not matter.
 constexpr std::array kUnits = {
     Unit{"W/m3", Quantity::powerDensity, 0},  Unit{"W/m³", Quantity::powerDensity, 0},
     Unit{"kW/m3", Quantity::powerDensity, 3}, Unit{"kW/m³", Quantity::powerDensity, 3},
