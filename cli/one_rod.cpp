@@ -226,7 +226,12 @@ int printProfile(double q, double R, double Ts, const Options& options, const te
         if (options.json) {
             ProfileJson::appendPoint(out.text(), point->r, point->T, i == 0);
         } else {
-            out.text() += formatted(point->r, culture);
+            // In place: a million rows allocate nothing each.
+            if (culture) {
+                out.text() += text::formatNumber(point->r, *culture);
+            } else {
+                text::appendShortest(out.text(), point->r);
+            }
             out.text() += separator;
             RodPoint at = rod;
             at.r = point->r;
