@@ -110,6 +110,8 @@ TEST(ParseNumber, CultureRules) {
         {"sv_SE", "\u221220", -20, NumberError::None},
         {"sv_SE", "-1,5e-3", -0.0015, NumberError::None},
         {"sv_SE", "-∞", -kInf, NumberError::None},
+        {"C", " -\f", 0, NumberError::Malformed},  // a lone sign is no infinity
+        {"sv_SE", "-", 0, NumberError::Malformed},
         {"fi_FI", "-0,5", -0.5, NumberError::None},
         {"en_US", "+2", 2, NumberError::None},
     };

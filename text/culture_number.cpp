@@ -38,8 +38,10 @@ std::size_t matchSymbol(std::string_view text, std::string_view symbol) {
     return t;
 }
 
+// Whether `text` is `symbol` and nothing else; matchSymbol's 0 for no match
+// must not pass for an empty text.
 bool isWhole(std::string_view text, std::string_view symbol) {
-    return !symbol.empty() && matchSymbol(text, symbol) == text.size();
+    return !symbol.empty() && !text.empty() && matchSymbol(text, symbol) == text.size();
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
