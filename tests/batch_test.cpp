@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cli/batch.hpp"
+#include "input_source.hpp"
 #include "text/plain_number.hpp"
 
 namespace rodtemp::cli {
@@ -25,24 +26,8 @@ struct BatchRun {
 // The input from a file, or from a pipe written in pieces of `piece` bytes.
 BatchRun runOn(const std::string& input, unsigned threads, std::size_t rowsPerPiece, std::size_t piece = 0,
                BatchOptions options = {}) {
-    int in = -1;
-    std::thread writer;
-    if (piece == 0) {
-        in = ::memfd_create("batch-input", 0);
-        EXPECT_EQ(::write(in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-        ::lseek(in, 0, SEEK_SET);
-    } else {
-        int ends[2];
-        EXPECT_EQ(::pipe(ends), 0);
-        in = ends[0];
-        writer = std::thread([&input, piece, fd = ends[1]] {
-            for (std::size_t at = 0; at < input.size(); at += piece) {
-                const std::size_t n = std::min(piece, input.size() - at);
-                if (::write(fd, input.data() + at, n) != static_cast<ssize_t>(n)) break;
-            }
-            ::close(fd);
-        });
-    }
+    const testing::InputSource source(input, piece);
+    const int in = source.fd();
     std::FILE* out = std::tmpfile();
     options.threads = threads;
     options.rowsPerPiece = rowsPerPiece;
@@ -53,8 +38,6 @@ BatchRun runOn(const std::string& input, unsigned threads, std::size_t rowsPerPi
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) run.out.append(buffer, n);
     std::fclose(out);
-    ::close(in);
-    if (writer.joinable()) writer.join();
     return run;
 }
 

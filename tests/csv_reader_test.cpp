@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/csv_reader.hpp"
+#include "input_source.hpp"
 
 namespace rodtemp::cli {
 namespace {
@@ -27,24 +28,8 @@ struct Reading {
 // Reads `input` as the batch does, a first record alone and then blocks,
 // from a file, or from a pipe written in pieces of `piece` bytes.
 Reading readAll(const std::string& input, char separator, std::size_t piece) {
-    int in = -1;
-    std::thread writer;
-    if (piece == 0) {
-        in = ::memfd_create("csv-input", 0);
-        EXPECT_EQ(::write(in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-        ::lseek(in, 0, SEEK_SET);
-    } else {
-        int ends[2];
-        EXPECT_EQ(::pipe(ends), 0);
-        in = ends[0];
-        writer = std::thread([&input, piece, fd = ends[1]] {
-            for (std::size_t at = 0; at < input.size(); at += piece) {
-                const std::size_t n = std::min(piece, input.size() - at);
-                if (::write(fd, input.data() + at, n) != static_cast<ssize_t>(n)) break;
-            }
-            ::close(fd);
-        });
-    }
+    const testing::InputSource source(input, piece);
+    const int in = source.fd();
     Reading reading;
     BlockReader reader(in);
     if (separator != 0) reader.setSeparator(separator);
@@ -68,8 +53,6 @@ Reading readAll(const std::string& input, char separator, std::size_t piece) {
         if (end == BlockEnd::Failed || end == BlockEnd::InputEnded) break;
     }
     reading.utf16 = reader.utf16();
-    ::close(in);
-    if (writer.joinable()) writer.join();
     return reading;
 }
 
