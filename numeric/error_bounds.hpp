@@ -61,17 +61,21 @@ inline constexpr double kMaxSlopeError = scaledSlopeError(kBoundReach);
 
 // ---- The equation G(T) = 10¹⁰·F(T) − H in double-double ----------------------
 // 10¹⁰·F in double-double by compensated Horner's rule errs by at most
-// γ₈²·Σ|terms| (γ₈ = 8u/(1 − 8u), so γ₈² is a hair above 2^-100); H and
-// G = 10¹⁰·F − H add a few double-double operations, each below 2^-103 of
-// what it combines. 2^-96 leaves a factor of 8 for those and for the
+// γ₇·γ₈·Σ|terms| (γₙ = n·u/(1 − n·u): a hair below 2^-100). H and
+// G = 10¹⁰·F − H add a few double-double operations; 10¹⁰·F's low part
+// carries the error of Horner's rule in double, up to γ₇·Σ|terms|, so each
+// rounding of a sum of low parts adds up to 8u² of Σ|terms|: 80u² (2^-99.7)
+// per Σ|terms| the bound carries in all. 2^-96 leaves a factor of 12 for the
 // rounding of the bounds.
 inline constexpr double kRelativeBound = 0x1p-96;
 
-// Underflow in a product's low part loses at most 2^-1075 absolutely; such a
-// loss is carried forward by factors below 1 in F and by at most 10¹⁰
-// (2^33.3) in a source term, apart from underflow in R² and r², which
-// kSourceUnderflowFactor covers. A few dozen such losses stay below 2^-1036.
-inline constexpr double kUnderflowSlack = 0x1p-1000;
+// Underflow in a product loses at most 2^-1075 absolutely (a sum of doubles
+// never rounds there); such a loss is carried forward by factors below 1 in
+// F and by at most 10¹⁰ (2^33.3) in a source term, apart from underflow in R²
+// and r², which kSourceUnderflowFactor covers. Off the centre a linear source
+// computes 10¹⁰·q′/π first and then multiplies it by 1 − ρ², up to
+// 1 + kLinearRatioHigh² = 2^800: two dozen such losses stay below 2^-239.
+inline constexpr double kUnderflowSlack = 0x1p-200;
 
 // A volumetric source 10¹⁰·q·(R² − r²): underflow in R² and r² is
 // multiplied by 10¹⁰·|q|, that is 10¹⁰·|q|·2^-1068 covers it with a factor
@@ -127,9 +131,12 @@ inline constexpr double kLinearRatioHigh = 0x1p400;
 // (|R² − r²| ≥ 2^-54·(R² + r²) for doubles R ≠ |r|, and likewise 1 − ρ²).
 inline constexpr double kDomainMargin = 1e6;
 // H − F(−273.15) and F* − H in double-double: each a sum of two
-// double-doubles, within 2^-103 of the sum of their magnitudes, which
-// |H| + |F*| bounds (|F*| > |F(−273.15)|); 2^-100 of it leaves room for the
-// rounding of the bound.
+// double-doubles, within u·(2 + u) of their low parts and u² of their high
+// parts. Neither H nor F* is normalised: each carries 10¹⁰·F's low part, up
+// to γ₇·Σ|terms|, which the room in H's bound (kRelativeBound above) pays
+// for; the rest of the low parts is at most 6u of |H| + |F*| (which bounds
+// |F(−273.15)| and the source), 13u² of it in all. 2^-100 leaves room for
+// the rounding of the bound.
 inline constexpr double kDomainSumRelativeError = 0x1p-100;
 // 10¹⁰·F(−273.15), an exact rational, to the nearest double-double: within
 // 2^-104 of its magnitude; 2^-100 of its high part bounds that.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then checks the format and builds and runs every
 # test: the suite with warnings as errors, the package check (as root), the
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and each
-# fuzzer for a bounded time.
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# mutation proof of the proof constants, and each fuzzer for a bounded time.
 #   FUZZ_SECONDS=N   time for each fuzzer (default 60; 0 skips fuzzing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +26,9 @@ fi
 
 echo "== sanitizers (ASan + UBSan)"
 cmake --workflow --preset sanitizers | tee -a "$log"
+
+echo "== mutations of the proof constants"
+bash tools/mutate.sh
 
 echo "== fuzzing"
 seconds=${FUZZ_SECONDS:-60}

@@ -1,0 +1,249 @@
+// The error bounds of the fast path's evaluations (error_bounds.hpp),
+// recomputed in exact arithmetic from the rounding ledgers their derivations
+// describe: each rounding errs by at most u of the value it rounds, and that
+// value is at most the sum of the magnitudes of what it combines.
+//
+// Every constant must be at least what its ledger adds up to (sound), and at
+// most a ceiling (tight enough that the fast path keeps its rate). The terms
+// that scale with Σ|terms|, |G| or the step, and so set the share of answers
+// the fast path proves, may exceed their ledgers by a small factor stated at
+// each; side terms are held below 1/32 of the main term (sideCeiling).
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "proof_arithmetic.hpp"
+
+namespace rodtemp {
+namespace {
+
+using namespace testing::proofs;
+namespace bounds = testing::proofs::constants;
+
+// A bound linear in Σ|terms| at T_s, Σ|terms| at t and the source's
+// magnitude M (each a coefficient).
+struct Share {
+    mpq_class surface, point, source;
+};
+Share operator+(const Share& a, const Share& b) {
+    return {a.surface + b.surface, a.point + b.point, a.source + b.source};
+}
+Share operator*(const mpq_class& k, const Share& a) { return {k * a.surface, k * a.point, k * a.source}; }
+
+// The largest 10¹⁰·F′ where the fast path evaluates: F′ falls from the cold
+// end to 1675 °C, rises to 3624 °C, then falls to T*.
+mpq_class largestSlope() { return max(slope(exact(bounds::kFastSumDomainLow)), slope(mpq_class(3624))); }
+
+TEST(ErrorBounds, SlopeByHornersRule) {
+    // Six roundings of Horner's rule, each within u of a value that Σ|terms|
+    // of 10¹⁰·F′ bounds: γ₆ of it. The bound is that Σ|terms| in double, six
+    // roundings of non-negative terms, so at least (1 − u)⁶ of it. A looser
+    // constant multiplies every step's share of the bound, as a looser
+    // kRelativeBound multiplies Σ|terms|: within a factor 2.
+    const mpq_class needed = gammaOf(6) / shrunk(6);
+    EXPECT_TRUE(soundAndTight("kSlopeRelativeError", bounds::kSlopeRelativeError, needed, 2 * needed));
+    const mpq_class atReach = gammaOf(6) * slopeTerms(reachOfArguments());
+    EXPECT_TRUE(soundAndTight("kMaxSlopeError", bounds::kMaxSlopeError, atReach, 2 * atReach));
+}
+
+// The error of G(t) = 10¹⁰·F(t) − H in double-double (equationOf, residualAt).
+Share residualLedger() {
+    const mpq_class u = unit();
+    // Compensated Horner of degree 4 errs by γ₇·γ₈ of Σ|terms| (Graillat,
+    // Langlois and Louvet); its high part is Horner's rule in double, within
+    // γ₇, so its low part is within γ₇ + γ₇·γ₈ of Σ|terms|: far from
+    // normalised.
+    const mpq_class horner = gammaOf(7) * gammaOf(8);
+    const Share surfaceHigh{1 + gammaOf(7), 0, 0}, surfaceLow{gammaOf(7) + horner, 0, 0};
+    const Share pointHigh{0, 1 + gammaOf(7), 0}, pointLow{0, gammaOf(7) + horner, 0};
+    // A volumetric source at the centre: R²'s low part times q (u²), the sum
+    // of the low parts (2u²), its scaling (2u²) and the sum with the scaled
+    // product's low part (3u²), its low part within 3u of M. Off the centre:
+    // R² − r² (3u²) and two products by a double (2u² each), normalised.
+    const Share source{0, 0, 8 * u * u * grown(4)};
+    const Share sourceHigh{0, 0, grown(3)}, sourceLow{0, 0, 3 * u * grown(3)};
+    // H = sum.hi + (sum.lo + (F.lo + S.lo)), twoSum exact.
+    const Share lows = grown(1) * (surfaceLow + sourceLow);
+    const Share sumLow = (u * grown(1)) * (surfaceHigh + sourceHigh);
+    const Share rhsHigh = grown(1) * (surfaceHigh + sourceHigh);
+    const Share rhsLow = grown(1) * (sumLow + lows);
+    const Share equation = u * (surfaceLow + sourceLow) + u * (sumLow + lows);
+    // G(t) = s.hi + (s.lo + (F(t).lo − H.lo)), twoSum exact.
+    const Share differenceLow = grown(1) * (pointLow + rhsLow);
+    const Share residualLow = (u * grown(1)) * (pointHigh + rhsHigh);
+    const Share residual = u * (pointLow + rhsLow) + u * (residualLow + differenceLow);
+    return Share{horner, horner, 0} + source + equation + residual;
+}
+
+TEST(ErrorBounds, CompensatedHornerAndTheEquation) {
+    // The bound carries kRelativeBound·Σ|terms| at the reach twice (in H's
+    // error and in residualAt) and kRelativeBound·M once, M as computed (at
+    // least (1 − u)⁵ of the exact one), all summed in double: nine roundings.
+    const Share ledger = residualLedger();
+    const mpq_class perSum = (ledger.surface + ledger.point) / 2;
+    const mpq_class needed = max(perSum, ledger.source) / shrunk(14);
+    // The fast path leaves to the exact path the roots within about
+    // (bound)/(slope·half an ulp) of a midpoint: the bound sets that share in
+    // proportion. At most 32 times the ledger: today's room (13), and more than
+    // twice that again.
+    EXPECT_TRUE(soundAndTight("kRelativeBound", bounds::kRelativeBound, needed, 32 * needed));
+}
+
+TEST(ErrorBounds, MarginsOfTheDomainDecision) {
+    const ModelView& m = modelView();
+    const Limit& limit = conductorLimit();
+    const mpq_class u = unit();
+    const mpq_class zero = integral(absoluteZero());
+    const mpq_class width = limit.integralHigh - zero;
+    const mpq_class kappa = exact(bounds::kRelativeBound), sigma = exact(bounds::kMaxIntegralMagnitude);
+    const mpq_class integralLow = gammaOf(7) + gammaOf(7) * gammaOf(8);  // |F.lo| per Σ|terms|
+    // Where the quick check passes, H's high part lies M inside both ends and
+    // its bound below M, so the source is at most the domain's width and a
+    // little (|H.lo| < 64), and its magnitude at most 2^54 times that (R ≠ |r|
+    // doubles have |R² − r²| ≥ 2^-54·(R² + r²), likewise 1 − ρ²). The bound
+    // there; H's low part; the ends' low parts and errors; and the rounding
+    // of the differences: M must exceed them all.
+    const mpq_class source = width + 2 * exact(bounds::kDomainMargin) + 64;
+    const mpq_class magnitude = pow2(54) * source * grown(8);
+    const mpq_class volumetricSlack = exact(std::numeric_limits<double>::max()) *
+                                      exact(bounds::kSourceUnderflowFactor) * exact(bounds::kScaledSmallestNormal);
+    const mpq_class rhsError = (kappa * (sigma + magnitude) + exact(bounds::kLinearSourceRelativeError) * magnitude +
+                                volumetricSlack + exact(bounds::kUnderflowSlack)) *
+                               grown(4);
+    const mpq_class rhsLow = u * (limit.integralHigh + integralLow * sigma + source) * grown(2) +
+                             integralLow * sigma * grown(1) + 3 * u * source * grown(4);
+    const mpq_class ends = max(u * abs(zero) * grown(1) + exact(m.zeroIntegralError),
+                               integralLow * sigma * grown(1) + exact(m.limitIntegralError));
+    const mpq_class needed = rhsError + rhsLow + ends + u * source * grown(1);
+    // Past the margin H goes to the double-double comparison: slower, the
+    // same answer. It decides all but a millionth of the domain's width.
+    EXPECT_TRUE(soundAndTight("kDomainMargin", bounds::kDomainMargin, needed, width / 1000000));
+
+    // add(x, y) errs by u·(2 + u)·(|x.lo| + |y.lo|) + u²·(1 + u)·(|x.hi| +
+    // |y.hi|). Neither H nor F* is normalised: each carries F's low part,
+    // up to integralLow·Σ|terms|; the rest of H's low part, and F(−273.15)'s,
+    // is at most 6u of the magnitude |H.hi| + |F*.hi| (which |S| and |F(T_s)|
+    // stay below). The constant covers the part in the magnitude, computed
+    // in double; below 1/32 of the main term where the magnitude is F*.
+    const mpq_class perMagnitude = (u * (2 + u) * 6 * u + u * u * (1 + u)) * grown(4) / shrunk(3);
+    EXPECT_TRUE(soundAndTight("kDomainSumRelativeError", bounds::kDomainSumRelativeError, perMagnitude,
+                              sideCeiling() / limit.integralLow));
+    // The part in Σ|terms| is paid by the room of κ·Σ|terms| in H's bound
+    // beyond H's own error (at most the ledger's share of T_s); so is the
+    // dropped low part of each difference, u of a value near the bound.
+    EXPECT_GE(kappa * shrunk(4), residualLedger().surface + u * (2 + u) * 2 * integralLow);
+}
+
+TEST(ErrorBounds, LinearSource) {
+    // 1/π as the double-double nearest it, and its relative error, with π
+    // from MPFR at 400 bits rounded either way.
+    mpfr_t x;
+    mpfr_init2(x, 400);
+    mpfr_const_pi(x, MPFR_RNDN);
+    mpfr_ui_div(x, 1, x, MPFR_RNDN);
+    const double hi = mpfr_get_d(x, MPFR_RNDN);
+    mpfr_sub_d(x, x, hi, MPFR_RNDN);
+    const double lo = mpfr_get_d(x, MPFR_RNDN);
+    EXPECT_EQ(bounds::kInversePi.hi, hi);
+    EXPECT_EQ(bounds::kInversePi.lo, lo);
+    mpq_class inversePiLow, inversePiHigh;
+    mpfr_const_pi(x, MPFR_RNDU);
+    mpfr_ui_div(x, 1, x, MPFR_RNDD);
+    mpfr_get_q(inversePiLow.get_mpq_t(), x);
+    mpfr_const_pi(x, MPFR_RNDD);
+    mpfr_ui_div(x, 1, x, MPFR_RNDU);
+    mpfr_get_q(inversePiHigh.get_mpq_t(), x);
+    mpfr_clear(x);
+    const mpq_class pair = exact(bounds::kInversePi.hi) + exact(bounds::kInversePi.lo);
+    const mpq_class piError = max(abs(pair - inversePiLow), abs(pair - inversePiHigh)) / inversePiLow;
+    // 1/π's share of the source's bound: at most a quarter of it.
+    EXPECT_TRUE(soundAndTight("kInversePiRelativeError", bounds::kInversePiRelativeError, piError,
+                              exact(bounds::kLinearSourceRelativeError) / 4));
+
+    // In units of M₀ = 10¹⁰·|q′|·hi. At the centre: q′·lo (|lo| ≤ 2^-53.8·hi),
+    // the sum with twoProd's low part, its scaling, the sum with the scaled
+    // product's low part; and 1/π itself (at most (1 + 2^-53)·piError of M₀).
+    const mpq_class u = unit();
+    const mpq_class lowShare = abs(exact(bounds::kInversePi.lo)) / exact(bounds::kInversePi.hi);
+    const mpq_class lows = u + lowShare * grown(1);
+    const mpq_class centre =
+        u * lowShare + u * lows + u * lows * grown(1) + u * (u + lows * grown(2)) + piError * grown(1) * (1 + lowShare);
+    // Off the centre, in units of M₀·(1 + ρ²): ρ² from ρhi and ρlo within
+    // 8u²·ρ² (ρlo's rounding 2u², 2ρhi·ρlo's 2u², the sum of low parts 3u²,
+    // ρlo² dropped u²), 1 − ρ² adds 2u²·(1 + ρ²); 10¹⁰·q′/π by two products
+    // of a double-double and a double (2u² each) and 1/π itself; their
+    // product of double-doubles, 8u².
+    const mpq_class share = 8 * u * u * grown(3) + 2 * u * u * grown(2);
+    const mpq_class perPi = 4 * u * u * grown(2) + piError * grown(1) * (1 + lowShare);
+    const mpq_class offCentre = (perPi + share + 8 * u * u * grown(2)) * grown(2);
+    // The magnitude in double: at least (1 − u)⁷ of M₀·(1 + ρ²) (ρhi for ρ).
+    const mpq_class needed = max(centre, offCentre) / shrunk(7);
+    // It joins kRelativeBound·M in the bound: at most a quarter of that.
+    EXPECT_TRUE(soundAndTight("kLinearSourceRelativeError", bounds::kLinearSourceRelativeError, needed,
+                              exact(bounds::kRelativeBound) / 4));
+
+    // Off the centre the steps above stay exact and normal where the fast
+    // path takes them: ρhi ≥ 2^-484 keeps ρhi² and its low part normal; the
+    // remainder r − ρhi·R is a multiple of 2^-109·|r|, a double when
+    // |r| ≥ ρ·R ≥ 2^-965. Rods of a micrometre and points a millionth of R
+    // from the axis keep the fast path; and every point of the rod, ρ ≤ 1.
+    const mpq_class ratioLow = exact(bounds::kLinearRatioLow), radiusLow = exact(bounds::kLinearRadiusLow);
+    EXPECT_TRUE(soundAndTight("kLinearRatioLow", ratioLow, pow2(-484), fraction(1, 1000000)));
+    EXPECT_LE(radiusLow, fraction(1, 1000000));
+    EXPECT_TRUE(soundAndTight("kLinearRatioLow*RadiusLow", ratioLow * radiusLow, pow2(-965), fraction(1, 1000000)));
+    EXPECT_GE(bounds::kLinearRatioHigh, 1.0);
+    EXPECT_LE(bounds::kLinearRatioHigh, 0x1p511) << "ρ² would overflow";
+}
+
+TEST(ErrorBounds, SignsAtStepsFromAPoint) {
+    const mpq_class u = unit();
+    // v = (Ghi + δhi·F′) + (Glo + δlo·F′): two products, two sums and the
+    // last sum, within 3u·(1 + u)² of |Ghi| + |Glo| + (|δhi| + |δlo|)·|F′|;
+    // the bound computes that sum in double, three roundings. (The sum of
+    // signBound's terms, four more, is absorbed by the room of its terms,
+    // each at least 3 %.) A looser one grows with |G(t)|, which a step from
+    // the seed makes hundreds of times |G| at a midpoint: within a factor 4.
+    const mpq_class sign = 3 * u * grown(2) / shrunk(3);
+    EXPECT_TRUE(soundAndTight("kSignEvaluationError", bounds::kSignEvaluationError, sign, 4 * sign));
+
+    // A step to a midpoint off the common case: δlo = RN(lo of twoSum +
+    // exactStep.lo), each within u of |δhi| (exactStep.hi is within 4u of
+    // |δhi|: it is inexact only when far larger than the half gap); the bound
+    // takes δ = RN(RN(reach·(1 + k)) + error). It then grows every term of
+    // the step by k: below 1/32.
+    const mpq_class low = 2 * u * grown(5);
+    const mpq_class lowPart = (1 + low) / shrunk(2) - 1;
+    EXPECT_TRUE(soundAndTight("kStepLowPartBound", bounds::kStepLowPartBound, lowPart, fraction(1, 32)));
+    // That one rounding errs by u·|δlo|. error·|F′| joins the bound: below
+    // 1/32 of the main term for steps up to the reach cap.
+    const mpq_class stepCeiling = sideCeiling() / (exact(bounds::kReachCap) * largestSlope());
+    EXPECT_TRUE(soundAndTight("kStepRelativeError", bounds::kStepRelativeError, u * low, stepCeiling));
+
+    // A decimal boundary digits·10^e/2: 10^e within u² (e < 0: the
+    // remainder of 1/10^|e| is exact, its quotient rounds), times the digits
+    // within 2u² more, halved exactly; its difference with t within
+    // u²·(2|b| + |t|), t within a factor 10 of b: 15u² of |b| in all. Its
+    // error·|F′| joins the bound: below 1/32 of the main term for |b| up to
+    // the domain's end.
+    const mpq_class boundary = 15 * u * u * grown(4);
+    const mpq_class boundaryCeiling = sideCeiling() / (reachOfArguments() * largestSlope());
+    EXPECT_TRUE(soundAndTight("kBoundaryRelativeError", bounds::kBoundaryRelativeError, boundary, boundaryCeiling));
+}
+
+TEST(ErrorBounds, HalfCurvature) {
+    // max |10¹⁰·F″|/2 between the lowest point a sign is read at and the
+    // highest. Decimal boundaries of roots down to −273.15 lie above −350
+    // (one digit: −300 sits between −250 and −350); midpoints reach the
+    // grid's top, a half gap above T*. F″ is a quadratic: its largest |·|
+    // lies at an end or its vertex (2650 °C).
+    const mpq_class low(-350), high = exact(5004.6);
+    const mpq_class needed = max(max(abs(curvature(low)), abs(curvature(high))), abs(curvature(mpq_class(2650)))) / 2;
+    // The curvature term δ²·bound grows with it: within a factor 2.
+    EXPECT_TRUE(soundAndTight("kHalfCurvatureBound", bounds::kHalfCurvatureBound, needed, 2 * needed));
+}
+
+}  // namespace
+}  // namespace rodtemp

@@ -1,0 +1,96 @@
+// The one place the proof tests see numeric/error_bounds.hpp and the fast
+// path's evaluations (proof_probes.hpp). No test framework here: it is what
+// tools/mutate.sh rebuilds, with the core, for each changed constant.
+
+#include "proof_probes.hpp"
+
+#include "numeric/error_bounds.hpp"
+#include "numeric/proven_fast_path.hpp"
+#include "numeric/seed_table.hpp"
+
+namespace rodtemp::testing::proofs {
+
+namespace constants {
+#define RODTEMP_PROBE(type, name) const type name = detail::name;
+RODTEMP_PROBE(double, kSlopeRelativeError)
+RODTEMP_PROBE(double, kFastSumDomainLow)
+RODTEMP_PROBE(double, kFastSumDomainHigh)
+RODTEMP_PROBE(double, kBoundReach)
+RODTEMP_PROBE(double, kMaxIntegralMagnitude)
+RODTEMP_PROBE(double, kMaxSlopeError)
+RODTEMP_PROBE(double, kRelativeBound)
+RODTEMP_PROBE(double, kUnderflowSlack)
+RODTEMP_PROBE(double, kSourceUnderflowFactor)
+RODTEMP_PROBE(double, kScaledSmallestNormal)
+RODTEMP_PROBE(double, kInversePiRelativeError)
+RODTEMP_PROBE(double, kLinearSourceRelativeError)
+RODTEMP_PROBE(double, kLinearRadiusLow)
+RODTEMP_PROBE(double, kLinearRatioLow)
+RODTEMP_PROBE(double, kLinearRatioHigh)
+RODTEMP_PROBE(double, kDomainMargin)
+RODTEMP_PROBE(double, kDomainSumRelativeError)
+RODTEMP_PROBE(double, kZeroIntegralRelativeError)
+RODTEMP_PROBE(double, kLimitIntegralSlack)
+RODTEMP_PROBE(double, kHalfCurvatureBound)
+RODTEMP_PROBE(double, kTiny)
+RODTEMP_PROBE(double, kStepLowPartBound)
+RODTEMP_PROBE(double, kSignEvaluationError)
+RODTEMP_PROBE(double, kStepRelativeError)
+RODTEMP_PROBE(double, kReachCap)
+RODTEMP_PROBE(double, kReachCapPerBinade)
+RODTEMP_PROBE(double, kBoundaryRelativeError)
+RODTEMP_PROBE(double, kSeedFarScale)
+RODTEMP_PROBE(double, kSeedSplit)
+RODTEMP_PROBE(detail::DoubleDouble, kInversePi)
+RODTEMP_PROBE(int, kSeedDegree)
+RODTEMP_PROBE(int, kSeedNearEntries)
+RODTEMP_PROBE(int, kSeedEntries)
+#undef RODTEMP_PROBE
+}  // namespace constants
+
+const ModelView& modelView() {
+    static const ModelView view = [] {
+        const detail::Model& m = detail::model();
+        return ModelView{m.belowLimit,     m.aboveLimit,         m.limitMidpointBelowLimit,
+                         m.limitIntegral,  m.limitIntegralError, m.absoluteZero,
+                         m.zeroIntegral,   m.zeroIntegralDD,     m.zeroIntegralError,
+                         m.lowestKeyBelow, m.seedNearScale};
+    }();
+    return view;
+}
+
+double seedStart(double w) { return detail::seedFor(detail::model(), w); }
+
+double slopeErrorAt(double x) { return detail::scaledSlopeError(x); }
+
+Bounded sourceOf(const RodPoint& p) {
+    const detail::SourceTerm s = p.linearPower ? detail::linearSource(p) : detail::volumetricSource(p);
+    return {s.value, s.magnitude, s.slack};
+}
+
+namespace {
+detail::Equation equation(const RodPoint& p, bool inDomain) {
+    return inDomain ? detail::equationOf<detail::scaledIntegralDoubleDoubleInDomain>(p) : detail::equationOf(p);
+}
+}  // namespace
+
+Bounded equationOf(const RodPoint& p, bool inDomain) {
+    const detail::Equation e = equation(p, inDomain);
+    return {e.rhs, 0, e.rhsError};
+}
+
+Bounded residualOf(const RodPoint& p, double t, bool inDomain) {
+    const detail::Equation e = equation(p, inDomain);
+    const detail::Residual g =
+        inDomain ? detail::residualAt<detail::scaledIntegralDoubleDoubleInDomain>(e, t) : detail::residualAt(e, t);
+    return {g.value, 0, g.error};
+}
+
+Steps stepsBetween(double t, double next) {
+    const detail::DeltaPair d = detail::stepsToMidpoints(t, next);
+    // The step signBound takes for the larger of the two, as it computes it.
+    const double reach = detail::largerStep(d) * (1 + detail::kStepLowPartBound) + d.error;
+    return {{d.hi[0], d.hi[1]}, {d.lo[0], d.lo[1]}, d.error, reach};
+}
+
+}  // namespace rodtemp::testing::proofs

@@ -1,0 +1,65 @@
+#pragma once
+// The proof constants (numeric/error_bounds.hpp) and the fast path's
+// evaluations, as the proof tests see them: through proof_probes.cpp alone,
+// so that changing one constant (tools/mutate.sh) rebuilds that file and the
+// core, not every test. The names are the constants' own.
+
+#include <gmpxx.h>
+
+#include "numeric/double_double.hpp"
+#include "numeric/exact_temperature.hpp"
+
+namespace rodtemp::testing::proofs {
+
+namespace constants {
+extern const double kSlopeRelativeError, kFastSumDomainLow, kFastSumDomainHigh, kBoundReach, kMaxIntegralMagnitude,
+    kMaxSlopeError, kRelativeBound, kUnderflowSlack, kSourceUnderflowFactor, kScaledSmallestNormal,
+    kInversePiRelativeError, kLinearSourceRelativeError, kLinearRadiusLow, kLinearRatioLow, kLinearRatioHigh,
+    kDomainMargin, kDomainSumRelativeError, kZeroIntegralRelativeError, kLimitIntegralSlack, kHalfCurvatureBound, kTiny,
+    kStepLowPartBound, kSignEvaluationError, kStepRelativeError, kReachCap, kReachCapPerBinade, kBoundaryRelativeError,
+    kSeedFarScale, kSeedSplit;
+extern const detail::DoubleDouble kInversePi;
+extern const int kSeedDegree, kSeedNearEntries, kSeedEntries;
+}  // namespace constants
+
+// The model's constants (seed_table.hpp) but its table.
+struct ModelView {
+    double belowLimit, aboveLimit;
+    bool limitMidpointBelowLimit;
+    detail::DoubleDouble limitIntegral;
+    double limitIntegralError;
+    mpq_class absoluteZero, zeroIntegral;
+    detail::DoubleDouble zeroIntegralDD;
+    double zeroIntegralError;
+    double lowestKeyBelow;
+    double seedNearScale;
+};
+const ModelView& modelView();
+
+// The seed table's start for w = 10¹⁰·F* − H (seedFor).
+double seedStart(double w);
+
+// scaledSlopeError(x): the error bound of 10¹⁰·F′(x) in double.
+double slopeErrorAt(double x);
+
+// A source term, an equation and a residual (proven_fast_path.hpp): each a
+// double-double with the bound the fast path attaches to it. `inDomain`
+// takes the Fast2Sum evaluation of 10¹⁰·F, as the fast path does.
+struct Bounded {
+    detail::DoubleDouble value;
+    double magnitude;  // a source's magnitude; 0 otherwise
+    double error;      // a source's slack, an equation's or a residual's bound
+};
+Bounded sourceOf(const RodPoint& point);
+Bounded equationOf(const RodPoint& point, bool inDomain);
+Bounded residualOf(const RodPoint& point, double t, bool inDomain);
+
+// The steps from t to the midpoints around next (stepsToMidpoints), and the
+// largest step the sign bound takes them to be.
+struct Steps {
+    double hi[2], lo[2], error;
+    double reach;
+};
+Steps stepsBetween(double t, double next);
+
+}  // namespace rodtemp::testing::proofs

@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# Mutation proof of the proof constants: changes each constant of
+# numeric/error_bounds.hpp in turn, too small and too large, rebuilds the core
+# and proofs_test in a copy of the tree, runs it, and prints which tests
+# caught each change. Fails when a change in the unsound direction survives.
+# A few minutes on two cores; tools/test.sh runs it after the sanitizers.
+#   MUTATE_DIR=dir    the copy and its build (default build/mutate)
+#   MUTATE_ONLY=re    only the mutations whose constant matches re
+#   MUTATE_JOBS=n     build jobs (default 2)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The mutations, one a line: a constant, what is done to it, and the
+# direction of the change.
+#   factor    multiplies the constant's initializer: (value) * (factor)
+#   =expr     replaces the initializer (no spaces in expr)
+#   unsound   below the bound the constant stands for, or breaking the
+#             condition its derivation rests on: some test must fail, or
+#             this script does
+#   loose     more than the fast path's rate allows: the rate test, or the
+#             constant's ceiling in the bound tests, should fail
+#   tuning    a constant of speed alone: no answer and no rate depends on
+#             it, only the claims its comment makes
+# Not mutated: kSeedDegree, kSeedNearEntries and kSeedEntries size the seed
+# table, and SeedTable.EntriesCoverTheDomain checks them; kScaledSmallestNormal
+# is 10¹⁰·2^-1022 exactly, and its share of the slack moves with
+# kSourceUnderflowFactor; kMaxIntegralMagnitude and kMaxSlopeError are
+# computed from kBoundReach and kSlopeRelativeError.
+mutations='
+kSlopeRelativeError          0x1p-2       unsound
+kSlopeRelativeError          0x1p40       loose
+kFastSumDomainLow            0.01         unsound
+kFastSumDomainLow            100          unsound
+kFastSumDomainHigh           0.01         unsound
+kFastSumDomainHigh           100          unsound
+kBoundReach                  0.01         unsound
+kBoundReach                  0x1p10       loose
+kRelativeBound               0x1p-14      unsound
+kRelativeBound               0x1p6        loose
+kRelativeBound               0x1p76       loose
+kUnderflowSlack              0x1p-50      unsound
+kUnderflowSlack              0x1p1000     loose
+kSourceUnderflowFactor       0x1p-8       unsound
+kSourceUnderflowFactor       0x1p1000     loose
+kInversePi                   ={0x1.45f306dc9c883p-2,0} unsound
+kInversePiRelativeError      0x1p-4       unsound
+kInversePiRelativeError      0x1p30       loose
+kLinearSourceRelativeError   0x1p-2       unsound
+kLinearSourceRelativeError   0x1p60       loose
+kLinearRadiusLow             0x1p-600     unsound
+kLinearRadiusLow             0x1p494      loose
+kLinearRatioLow              0x1p-200     unsound
+kLinearRatioLow              0x1p399      loose
+kLinearRatioHigh             0x1p200      unsound
+kLinearRatioHigh             0x1p-401     loose
+kDomainMargin                0x1p-14      unsound
+kDomainMargin                0x1p30       loose
+kDomainSumRelativeError      0x1p-4       unsound
+kDomainSumRelativeError      0x1p80       loose
+kZeroIntegralRelativeError   0x1p-8       unsound
+kZeroIntegralRelativeError   0x1p80       loose
+kLimitIntegralSlack          0x1p-7       unsound
+kLimitIntegralSlack          0x1p80       loose
+kHalfCurvatureBound          0.01         unsound
+kHalfCurvatureBound          0x1p40       loose
+kTiny                        0x1p-200     unsound
+kTiny                        0x1p900      loose
+kStepLowPartBound            0x1p-4       unsound
+kStepLowPartBound            0x1p75       loose
+kSignEvaluationError         0x1p-2       unsound
+kSignEvaluationError         0x1p45       loose
+kStepRelativeError           0x1p-8       unsound
+kStepRelativeError           0x1p95       loose
+kBoundaryRelativeError       0x1p-4       unsound
+kBoundaryRelativeError       0x1p80       loose
+kReachCap                    0x1p-10      tuning
+kReachCapPerBinade           0x1p10       tuning
+kSeedFarScale                2            tuning
+'
+
+work=${MUTATE_DIR:-build/mutate}
+jobs=${MUTATE_JOBS:-2}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+src=$work/src
+bin=$work/build
+started=$SECONDS
+
+# A copy of the tree, so that an interrupted run leaves the sources alone.
+# tar keeps the files' times, so the copy's build redoes only what changed;
+# the constants' header is touched, as a run cut short may have left its
+# build made from a mutant.
+rm -rf "$src"
+mkdir -p "$src"
+tar --exclude='./build*' --exclude=./.git -cf - . | tar -xf - -C "$src"
+target=$src/numeric/error_bounds.hpp
+pristine=$work/error_bounds.hpp
+cp "$target" "$pristine"
+touch "$target"
+trap 'cp "$pristine" "$target"' EXIT
+
+# The core and its tests alone; warnings are not errors here, as a mutant's
+# value may draw one: only a real error (a static_assert) fails a build. The
+# tests are listed when ctest runs, not after each build.
+if [ ! -f "$bin/build.ninja" ]; then
+    cmake -S "$src" -B "$bin" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRODTEMP_BUILD_GUI=OFF \
+        -DRODTEMP_BUILD_PYTHON=OFF "-DRODTEMP_WARNINGS=-Wall;-Wextra;-Wpedantic" \
+        -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >"$work/configure.log"
+fi
+build() { ninja -C "$bin" -j "$jobs" proofs_test >"$work/build.log" 2>&1; }
+
+# Mutant n's tests run in the background on a copy of its binary, while the
+# next mutant builds; its verdict (the tests that failed, and a crash or a
+# timeout that cut the run short and kept the tests after it from saying, or
+# the build's error) is read when its row is printed, once the run is over.
+rm -f "$work"/run.*
+start_tests() {
+    cp "$bin/tests/proofs_test" "$work/run.$1"
+    (
+        status=0
+        timeout 600 "$work/run.$1" >"$work/run.$1.log" 2>&1 || status=$?
+        echo "$status" >"$work/run.$1.status"
+    ) &
+    pids[$1]=$!
+}
+verdict() {
+    local status
+    status=$(cat "$work/run.$1.status")
+    {
+        sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_]*\.[A-Za-z0-9_]*\).*/\1/p' "$work/run.$1.log" | sort -u
+        case $status in
+            0 | 1) ;;
+            124) echo "a timeout" ;;
+            *) echo "a crash in $(grep '^\[ RUN' "$work/run.$1.log" | tail -1 | cut -c14-) (status $status)" ;;
+        esac
+    } | paste -sd' ' -
+}
+
+echo "building the core and proofs_test in $bin"
+build || { cat "$work/build.log"; exit 2; }
+start_tests 0
+wait "${pids[0]}" || true
+if [ -n "$(verdict 0)" ]; then
+    cat "$work/run.0.log"
+    echo "the proof tests fail with no mutation" >&2
+    exit 2
+fi
+
+printf '%-27s %-26s %-8s %s\n' constant change kind "caught by"
+survivors=0 unsound=0
+report() {
+    local caught=${built[$1]}
+    if [ -z "$caught" ]; then
+        wait "${pids[$1]}" || true
+        caught=$(verdict "$1")
+    fi
+    if [ -z "$caught" ]; then
+        caught="** SURVIVED **"
+        survivors=$((survivors + 1))
+        [ "${kinds[$1]}" = unsound ] && unsound=$((unsound + 1))
+    fi
+    printf '%-27s %-26s %-8s %s\n' "${names[$1]}" "${changes[$1]}" "${kinds[$1]}" "$caught"
+}
+n=0
+while read -r name change kind; do
+    [ -n "$name" ] || continue
+    [[ $name =~ ${MUTATE_ONLY:-.} ]] || continue
+    n=$((n + 1))
+    names[n]=$name changes[n]=$change kinds[n]=$kind built[n]=""
+    cp "$pristine" "$target"
+    NAME=$name CHANGE=$change perl -0pi -e '
+        my ($name, $change) = @ENV{qw(NAME CHANGE)};
+        my $n;
+        if ($change =~ /^=(.*)$/) {
+            my $value = $1;
+            $n = s/^(inline constexpr \S+ \Q$name\E)(?: = [^;]*|\{[^;]*\});/$1 = $value;/mg;
+        } else {
+            $n = s/^(inline constexpr \S+ \Q$name\E = )([^;]*);/$1($2) * ($change);/mg;
+        }
+        die "error_bounds.hpp: no single $name\n" unless $n == 1;' "$target"
+    if build; then
+        start_tests "$n"
+    else
+        built[n]="the build: $(grep -m1 -o 'error: .*' "$work/build.log" | cut -c8-70)"
+    fi
+    [ "$n" -gt 1 ] && report $((n - 1))
+done <<<"$mutations"
+[ "$n" -gt 0 ] && report "$n"
+rm -f "$work"/run.*
+
+echo "$n mutations, $((n - survivors)) caught, $survivors survived ($unsound unsound) in $((SECONDS - started)) s"
+[ "$unsound" -eq 0 ] || { echo "a proof constant made unsound passes every test" >&2; exit 1; }
