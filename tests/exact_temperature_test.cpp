@@ -23,10 +23,7 @@ using testing::MpfrReference;
 using testing::sameBits;
 using testing::scientific15;
 
-MpfrReference& reference() {
-    static MpfrReference instance;
-    return instance;
-}
+using testing::reference;
 
 // Checks one rod against the reference: the same verdict, the same double,
 // the same 15 digits. False when the reference itself cannot decide.

@@ -29,10 +29,7 @@ using testing::MpfrReference;
 using testing::sameBits;
 using testing::scientific15;
 
-MpfrReference& reference() {
-    static MpfrReference instance;
-    return instance;
-}
+using testing::reference;
 
 struct HardCase {
     std::string kind;

@@ -29,10 +29,7 @@ using testing::MpfrReference;
 using testing::sameBits;
 using testing::scientific15;
 
-MpfrReference& reference() {
-    static MpfrReference instance;
-    return instance;
-}
+using testing::reference;
 
 // One rod point against the reference: the same verdict, the same double,
 // the same 15 digits.

@@ -183,4 +183,10 @@ inline std::string scientific15(const Decimal& d) {
     return buffer;
 }
 
+// One reference for a test program: building it fixes its constants once.
+inline MpfrReference& reference() {
+    static MpfrReference instance;
+    return instance;
+}
+
 }  // namespace rodtemp::testing
