@@ -47,7 +47,7 @@ DoubleDouble powerOfTenDD(int e) {
     for (int k = std::abs(e); k > 0; --k) p *= 10;
     if (e >= 0) return {p, 0.0};
     const double hi = 1 / p;
-    return {hi, std::fma(-hi, p, 1.0) / p};
+    return {hi, detail::fusedMultiplyAdd(-hi, p, 1.0) / p};
 }
 
 // A decimal n-digit grid: value = digits·10^exponent with digits in

@@ -1,10 +1,12 @@
 #pragma once
 // Double-double numbers: an unevaluated sum hi + lo of two doubles with
 // |lo| ≤ ulp(hi)/2, about 106 bits. Built from error-free transformations;
-// std::fma is one rounding by definition, so two_prod is exact whenever the
-// product neither overflows nor underflows.
+// a fused multiply-add is one rounding by definition, so two_prod is exact
+// whenever the product neither overflows nor underflows.
 
 #include <cmath>
+
+#include "fused_multiply_add.hpp"
 
 namespace rodtemp::detail {
 
@@ -30,13 +32,13 @@ inline DoubleDouble fastTwoSum(double a, double b) {
 // a·b = p + e exactly (barring underflow of e).
 inline DoubleDouble twoProd(double a, double b) {
     const double p = a * b;
-    return {p, std::fma(a, b, -p)};
+    return {p, productError(a, b, p)};
 }
 
 // x·y for a double-double x and a double y: relative error below 2^-104.
 inline DoubleDouble mul(DoubleDouble x, double y) {
     const DoubleDouble p = twoProd(x.hi, y);
-    return fastTwoSum(p.hi, std::fma(x.lo, y, p.lo));
+    return fastTwoSum(p.hi, fusedMultiplyAdd(x.lo, y, p.lo));
 }
 
 // x·y for two double-doubles: error below 8·2^-106·|x.hi·y.hi| (≈ 2^-103 of

@@ -74,7 +74,7 @@ inline SourceTerm linearSource(const RodPoint& p) {
         return {{nan, nan}, nan, nan};
     }
     // ρ = r/R as ratio + ratioLow: the remainder r − ratio·R is a double.
-    const double ratioLow = std::fma(-ratio, p.R, r) / p.R;
+    const double ratioLow = fusedMultiplyAdd(-ratio, p.R, r) / p.R;
     DoubleDouble square = twoProd(ratio, ratio);
     square = fastTwoSum(square.hi, square.lo + 2 * ratio * ratioLow);
     const DoubleDouble share = add(DoubleDouble{1, 0}, negate(square));  // 1 − ρ²

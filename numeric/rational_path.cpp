@@ -2,8 +2,6 @@
 
 #include "rational_path.hpp"
 
-#include <mpfr.h>
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -13,6 +11,7 @@
 #include "conductivity_integral.hpp"
 #include "exact_numbers.hpp"
 #include "ordered_grid.hpp"
+#include "pi_bracket.hpp"
 #include "seed_table.hpp"
 #include "temperature_polynomial.hpp"
 
@@ -132,17 +131,7 @@ ExactRightHandSide::ExactRightHandSide(const RodPoint& p, long firstPiBits)
 }
 
 void ExactRightHandSide::bracket() {
-    mpfr_t pi;
-    mpfr_init2(pi, bits_);
-    mpq_class piLow, piHigh;
-    mpfr_const_pi(pi, MPFR_RNDD);
-    mpfr_get_q(piLow.get_mpq_t(), pi);
-    mpfr_const_pi(pi, MPFR_RNDU);
-    mpfr_get_q(piHigh.get_mpq_t(), pi);
-    mpfr_clear(pi);
-    // MPFR keeps π in a cache of the thread's own; a thread of the batch tool
-    // would leave it behind.
-    mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+    const auto [piLow, piHigh] = piBracket(bits_);
     // source/π lies between source/piHigh and source/piLow.
     mpq_class low = source_ / piHigh;
     mpq_class high = source_ / piLow;

@@ -2,8 +2,9 @@
 # Installs the Debian 12 packages the project needs. Packages already
 # installed are skipped; nothing is fetched from elsewhere.
 #   install-deps.sh program   what building and running the program needs
-#   install-deps.sh           that, and what the tests, benchmarks and
-#                             package checks need besides
+#   install-deps.sh web       what building the page (WebAssembly) needs
+#   install-deps.sh           all of that, and what the tests, benchmarks
+#                             and package checks need besides
 set -euo pipefail
 
 program=(
@@ -17,6 +18,15 @@ program=(
     # fonts with Cyrillic letters for the window
     fonts-dejavu-core
 )
+web=(
+    # toolchain: emscripten and node; GMP comes from Debian's source package,
+    # fetched with apt-get source (dpkg-dev) and built by tools/wasm-gmp.sh
+    cmake ninja-build pkg-config emscripten nodejs dpkg-dev
+    # header-only libraries compiled into the module, and the page's chart
+    libdragonbox-dev libfast-float-dev nlohmann-json3-dev libjs-chart.js
+    # the server of tools/web.sh
+    python3
+)
 development=(
     # toolchain for the format check, sanitizers and fuzzers
     clang clang-format libclang-rt-14-dev dpkg-dev file
@@ -28,10 +38,15 @@ development=(
     xvfb xauth x11-utils
     # manual pages, and the checks Debian runs on packages
     man-db lintian desktop-file-utils appstream
+    # the page in a real browser
+    chromium chromium-driver python3-selenium
 )
 
-packages=("${program[@]}")
-[ "${1:-}" = program ] || packages+=("${development[@]}")
+case "${1:-}" in
+    program) packages=("${program[@]}") ;;
+    web) packages=("${web[@]}") ;;
+    *) packages=("${program[@]}" "${web[@]}" "${development[@]}") ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

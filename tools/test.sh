@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then checks the format and builds and runs every
-# test: the suite with warnings as errors, the package check (as root), the
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# mutation proof of the proof constants, and each fuzzer for a bounded time.
+# test: the suite with warnings as errors, the page (its WebAssembly module
+# against that native build, and the page in headless Chromium), the package
+# check (as root), the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the mutation proof of the proof constants, and
+# each fuzzer for a bounded time.
 #   FUZZ_SECONDS=N   time for each fuzzer (default 60; 0 skips fuzzing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +18,10 @@ echo "clang-format: no drift"
 
 echo "== build with warnings as errors, and tests"
 cmake --workflow --preset ci | tee -a "$log"
+
+echo "== page: the core in WebAssembly against the native build, the page in Chromium"
+bash tools/wasm-gmp.sh
+cmake --workflow --preset wasm | tee -a "$log"
 
 echo "== package"
 if [ "$(id -u)" -eq 0 ]; then

@@ -1,0 +1,138 @@
+"""CSV files answered in the page as rodtemp-cli --batch answers them, chosen
+or dropped, downloaded byte for byte; the page offline and installable; and
+the figures the page is measured by (printed, never asserted)."""
+
+import pathlib
+import random
+import time
+
+import pytest
+from selenium.webdriver.common.by import By
+
+from conftest import chromium, cli, open_page, screenshot, wait
+
+
+def choose(driver, path):
+    driver.find_element(By.ID, "file").send_keys(str(path))
+
+
+def drop(driver, path):
+    """Drops the file on the page as a person would drag it there: a real
+    File from disk, in a drop event's DataTransfer."""
+    holder = driver.execute_script(
+        "const input = document.createElement('input'); input.type = 'file'; input.id = 'dragged';"
+        "document.body.append(input); return input;")
+    holder.send_keys(str(path))
+    driver.execute_script(
+        "const t = new DataTransfer(); t.items.add(document.getElementById('dragged').files[0]);"
+        "document.getElementById('dragged').remove();"
+        "document.getElementById('drop').dispatchEvent(new DragEvent('drop', {dataTransfer: t, bubbles: true}));")
+
+
+def finished(driver):
+    return driver.find_element(By.ID, "downloadLine").is_displayed()
+
+
+def download(driver, name):
+    """Clicks the download link and returns the file's bytes."""
+    target = pathlib.Path(driver.downloads) / name
+    target.unlink(missing_ok=True)
+    link = driver.find_element(By.ID, "download")
+    assert link.get_attribute("download") == name
+    link.click()
+    wait(driver, lambda d: target.exists() and not pathlib.Path(str(target) + ".crdownload").exists())
+    return target.read_bytes()
+
+
+def csv(rows, separator=",", decimal="."):
+    lines = [separator.join(("q", "R", "Ts"))]
+    lines += [separator.join(repr(x).replace(".", decimal) for x in row) for row in rows]
+    return "\n".join(lines) + "\n"
+
+
+def rods(n, seed=1):
+    generator = random.Random(seed)
+    return [(generator.uniform(-1e8, 2e9), generator.uniform(1e-3, 1e-2), generator.uniform(-200, 1500))
+            for _ in range(n)]
+
+
+FILES = {
+    "cases.csv": lambda: csv(rods(3000)).encode(),
+    "cases-ru.csv": lambda: csv(rods(3000, 2), ";", ",").encode(),
+    "stops.csv": lambda: b"q,R,Ts\n1e8,0.005,300\n1.5e9,0.005,400\n1e8,x,300\n",
+    "utf16.txt": lambda: "\ufeffq\tR\tTs\tзаметка\r\n1e8\t0.005\t300\tстержень\r\n".encode("utf-16-le"),
+}
+
+
+@pytest.mark.parametrize("how, name, in_culture, report", [
+    ("choose", "cases.csv", False, "Топливо расплавится в"),
+    ("drop", "cases-ru.csv", True, "Топливо расплавится в"),
+    ("drop", "stops.csv", False,
+     "Топливо расплавится в 1 строке; первая — строка 3 (UO₂ плавится при 2840 °C, а полином описывает только "
+     "твёрдое топливо).\nРасчёт остановлен: line 4, column R: 'x' is not a number"),
+    ("choose", "utf16.txt", False, ""),
+])
+def test_a_file_is_answered_as_the_cli_answers_it(browser, server, tmp_path, how, name, in_culture, report):
+    path = tmp_path / name
+    path.write_bytes(FILES[name]())
+    open_page(browser, server, "locale=ru")
+    checkbox = browser.find_element(By.ID, "inCulture")
+    if checkbox.is_selected() != in_culture:
+        checkbox.click()
+    (drop if how == "drop" else choose)(browser, path)
+    wait(browser, finished)
+    screenshot(browser, f"file-{how}-{path.stem}")
+    expected = cli("--batch", str(path), *(["--locale", "ru_RU"] if in_culture else []))
+    stem, dot, extension = name.rpartition(".")
+    assert download(browser, f"{stem}-Tc.{extension}") == expected
+    shown = browser.find_element(By.ID, "report").text if browser.find_element(By.ID, "report").is_displayed() else ""
+    assert shown.startswith(report)
+
+
+def test_offline_after_the_first_visit_and_installable(server, tmp_path):
+    driver = chromium(downloads=tmp_path)
+    driver.downloads = tmp_path
+    path = tmp_path / "offline.csv"
+    path.write_bytes(FILES["cases.csv"]())
+    try:
+        open_page(driver, server, "locale=ru")
+        driver.execute_async_script(
+            "navigator.serviceWorker.ready.then(() => arguments[arguments.length - 1](true))")
+        errors = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
+        assert errors == []
+        server.stop()
+        try:
+            open_page(driver, server, "locale=ru&q=1e8&R=0,005&Ts=300")
+            wait(driver, lambda d: d.find_element(By.ID, "textBox4").get_property("value") != "")
+            screenshot(driver, "offline")
+            assert driver.find_element(By.ID, "textBox4").get_property("value") == "404,673449543778"
+            assert driver.execute_script("return navigator.serviceWorker.controller !== null")
+            choose(driver, path)
+            wait(driver, finished)
+            assert download(driver, "offline-Tc.csv") == cli("--batch", str(path))
+        finally:
+            server.start()
+    finally:
+        driver.quit()
+
+
+def test_measure_first_answer_cold_and_a_million_rows(server, tmp_path):
+    """Prints what the page is measured by: the first answer after a cold
+    navigation, and a million rows answered in the page."""
+    driver = chromium(downloads=tmp_path)
+    try:
+        driver.get(server.url("locale=en&q=4e8&R=0.0041&Ts=400"))
+        wait(driver, lambda d: d.execute_script("return document.documentElement.dataset.firstAnswerMs"))
+        first = float(driver.execute_script("return document.documentElement.dataset.firstAnswerMs"))
+        path = tmp_path / "million.csv"
+        path.write_text(csv(rods(1_000_000, 3)), encoding="utf-8")
+        open_page(driver, server, "locale=en")
+        started = time.monotonic()
+        choose(driver, path)
+        wait(driver, finished, seconds=600)
+        seconds = float(driver.execute_script("return document.documentElement.dataset.lastBatchSeconds"))
+        print(f"\nmeasured: first answer after a cold navigation {first:.0f} ms; 1 000 000 rows "
+              f"({path.stat().st_size / 1e6:.1f} MB) in {seconds:.2f} s in the page, "
+              f"{1e6 / seconds / 1e6:.2f} M rows/s ({time.monotonic() - started:.1f} s with the file's choosing)")
+    finally:
+        driver.quit()

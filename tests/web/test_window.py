@@ -1,0 +1,186 @@
+"""The window in the page, in real headless Chromium, as a person uses it:
+the answer in each culture as rodtemp-cli --locale writes it, each reason a
+field is refused, no solution and melting with their explanations, Enter on
+the button, and the profile under the window."""
+
+import pytest
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+from conftest import chromium, cli, console_errors, open_page, screenshot, wait
+
+CAPTION = "Расчёт температуры в центре стержня  "
+FIELDS = {
+    "textBox1": "Мощность источника, Вт/м^3",
+    "textBox2": "Радиус топливного стержня, м",
+    "textBox3": "Заданное значение температуры поверхности топливного стержня, С^o",
+}
+
+
+def fill(driver, q, R, Ts):
+    for name, text in zip(FIELDS, (q, R, Ts)):
+        field = driver.find_element(By.ID, name)
+        field.clear()
+        field.send_keys(text)
+
+
+def solve(driver):
+    driver.find_element(By.ID, "button1").click()
+
+
+def result(driver):
+    return driver.execute_script(
+        "const box = document.getElementById('textBox4');"
+        "return [box.value, box.title, box.getAttribute('aria-description') || ''];")
+
+
+def dialog(driver):
+    return driver.execute_script(
+        "const d = document.getElementById('message');"
+        "return d.open ? [document.getElementById('messageCaption').textContent,"
+        " document.getElementById('messageText').textContent, document.activeElement.textContent] : null;")
+
+
+@pytest.mark.parametrize("locale, icu, q, R, Ts", [
+    ("ru", "ru_RU", "500 000 000", "0,006", "350"),
+    ("de", "de_DE", "100.000.000", "0,005", "300"),
+    ("en", "en_US", "1e8", "0.005", "-100"),
+    ("fr", "fr_FR", "1,5e9", "0,005", "400"),
+    ("sv", "sv_SE", "−1e8", "0,005", "−100"),
+])
+def test_answers_as_the_window_in_each_culture(browser, server, locale, icu, q, R, Ts):
+    open_page(browser, server, f"locale={locale}")
+    fill(browser, q, R, Ts)
+    solve(browser)
+    expected = cli("--locale", icu, q, R, Ts).decode().strip()
+    wait(browser, lambda d: result(d)[0] != "")
+    screenshot(browser, f"culture-{locale}")
+    assert result(browser)[0] == expected
+    assert console_errors(browser) == []
+
+
+def test_the_browser_language_is_the_culture(server):
+    driver = chromium(language="de")
+    try:
+        open_page(driver, server)
+        fill(driver, "1e8", "0,005", "300")
+        solve(driver)
+        wait(driver, lambda d: result(d)[0] != "")
+        assert result(driver)[0] == "404,673449543778"
+        assert "«de»" in driver.find_element(By.ID, "culture").text
+    finally:
+        driver.quit()
+
+
+@pytest.mark.parametrize("locale, q, R, Ts, field, reason, answer_with", [
+    ("ru", "", "0,005", "300", "textBox1", "значение не введено.", "button"),
+    ("ru", "1e8", "0.005", "x", "textBox2",
+     "текст не является числом. Ожидается число вида 12,5 или 1,5E+08.", "escape"),
+    ("ru", "1e8", "0,005", "1e999", "textBox3", "число слишком велико.", "enter"),
+    ("en", "1,5", "0.005", "300", "textBox1",
+     "разделитель групп разрядов «,» стоит не на месте. Десятичный разделитель — «.».", "button"),
+    ("de", "1.5", "0,005", "300", "textBox1",
+     "разделитель групп разрядов «.» стоит не на месте. Десятичный разделитель — «,».", "button"),
+])
+def test_a_field_that_is_no_number_is_named_with_the_reason(browser, server, locale, q, R, Ts, field, reason,
+                                                             answer_with):
+    open_page(browser, server, f"locale={locale}")
+    browser.execute_script("document.getElementById('textBox4').value = 'прежний результат'")
+    fill(browser, q, R, Ts)
+    solve(browser)
+    wait(browser, lambda d: dialog(d) is not None)
+    screenshot(browser, f"error-{field}-{answer_with}")
+    assert dialog(browser) == [CAPTION, f"Поле «{FIELDS[field]}»: {reason}", "Продолжить"]
+    if answer_with == "button":
+        browser.find_element(By.ID, "proceed").click()
+    else:
+        browser.switch_to.active_element.send_keys(Keys.ESCAPE if answer_with == "escape" else Keys.ENTER)
+    wait(browser, lambda d: dialog(d) is None)
+    focused = browser.execute_script(
+        "const f = document.activeElement; return [f.id, f.selectionStart, f.selectionEnd, f.value.length]")
+    assert focused[0] == field and focused[1] == 0 and focused[2] == focused[3]
+    assert result(browser)[0] == "прежний результат"
+
+
+def test_quit_closes_the_window(browser, server):
+    open_page(browser, server, "locale=ru")
+    fill(browser, "", "0,005", "300")
+    solve(browser)
+    wait(browser, lambda d: dialog(d) is not None)
+    browser.find_element(By.ID, "quit").click()
+    wait(browser, lambda d: not d.find_element(By.ID, "MyForm").is_displayed())
+    screenshot(browser, "quit")
+    assert browser.find_element(By.ID, "closed").text.startswith("Окно закрыто.")
+
+
+LIMIT = "Нет решения: при такой мощности температура в центре превысила бы предел, до которого полином описывает " \
+        "проводник (около 5004,50849898599 °C)."
+
+
+@pytest.mark.parametrize("q, R, Ts, shown, explanation", [
+    ("1,5e9", "0,005", "400", "3373,1540075088",
+     "Топливо расплавится: UO₂ плавится при 2840 °C, а полином описывает только твёрдое топливо."),
+    ("1e8", "0,005", "300", "404,673449543778", ""),
+    ("1e10", "0,005", "300", "Нет решения", LIMIT),
+    ("-1e10", "0,005", "300", "Нет решения",
+     "Нет решения: при таком стоке тепла температура в центре опустилась бы ниже абсолютного нуля (-273,15 °C)."),
+    ("1e8", "-0,005", "300", "Нет решения", "Нет решения: радиус стержня не может быть отрицательным."),
+    ("1e8", "0,005", "6000", "Нет решения",
+     "Нет решения: температура поверхности выше предела, до которого полином описывает проводник "
+     "(около 5004,50849898599 °C)."),
+    ("1e8", "0,005", "-300", "Нет решения",
+     "Нет решения: температура поверхности ниже абсолютного нуля (-273,15 °C)."),
+    ("не число", "0,005", "300", "Нет решения", "Нет решения: введено не конечное число."),
+])
+def test_no_solution_and_melting_are_explained(browser, server, q, R, Ts, shown, explanation):
+    open_page(browser, server, "locale=ru")
+    fill(browser, "1e8", "0,005", "2000")
+    solve(browser)
+    fill(browser, q, R, Ts)
+    solve(browser)
+    wait(browser, lambda d: result(d)[0] == shown)
+    assert result(browser) == [shown, explanation, explanation]
+    if shown == "Нет решения":
+        assert not browser.find_element(By.ID, "profile").is_displayed()
+    else:
+        wait(browser, lambda d: d.find_element(By.ID, "profile").is_displayed())
+    if explanation:
+        screenshot(browser, "no-solution" if shown == "Нет решения" else "melting")
+
+
+def test_enter_clicks_the_focused_button_and_nothing_else(browser, server):
+    open_page(browser, server, "locale=ru")
+    fill(browser, "1e8", "0,005", "300")
+    browser.switch_to.active_element.send_keys(Keys.ENTER)
+    assert result(browser)[0] == ""
+    browser.switch_to.active_element.send_keys(Keys.TAB)
+    assert browser.switch_to.active_element.get_attribute("id") == "button1"
+    browser.switch_to.active_element.send_keys(Keys.ENTER)
+    wait(browser, lambda d: result(d)[0] != "")
+    screenshot(browser, "enter")
+    assert result(browser)[0] == "404,673449543778"
+
+
+def test_the_profile_is_drawn_with_the_melting_line(browser, server):
+    open_page(browser, server, "locale=ru")
+    fill(browser, "2,2e9", "0,005", "500")
+    solve(browser)
+    wait(browser, lambda d: d.find_element(By.ID, "profile").is_displayed())
+    browser.execute_script("document.getElementById('profile').scrollIntoView()")
+    screenshot(browser, "profile-melting")
+    chart = browser.execute_script(
+        "const c = Chart.getChart('profileChart');"
+        "return [c.data.datasets.map(d => d.label), c.data.datasets[0].data.length,"
+        " c.options.scales.x.title.text, c.options.scales.y.title.text]")
+    labels, points, x_title, y_title = chart
+    centre = result(browser)[0]
+    assert labels[0] == "T(r)" and labels[3] == "Плавление UO₂, 2840 °C"
+    assert labels[1].startswith("Центр, ") and labels[2] == "Поверхность, 500,0 °C"
+    assert float(labels[1][7:-3].replace(",", ".")) == pytest.approx(float(centre.replace(",", ".")), abs=0.06)
+    assert (points, x_title, y_title) == (201, "r, мм", "T, °C")
+    # Drawn, not only configured: the canvas has coloured pixels of the curve.
+    red = browser.execute_script(
+        "const c = document.getElementById('profileChart'); const g = c.getContext('2d');"
+        "const d = g.getImageData(0, 0, c.width, c.height).data; let n = 0;"
+        "for (let i = 0; i < d.length; i += 4) if (d[i] > 150 && d[i + 1] < 90 && d[i + 2] < 80) n++; return n;")
+    assert red > 500

@@ -1,0 +1,60 @@
+// The page's batch module, loaded by its worker: a CSV file answered as
+// rodtemp-cli --batch answers it, the output handed to the worker's script a
+// piece at a time. Texts go out as UTF-8.
+#include <emscripten/emscripten.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "cli/batch.hpp"
+#include "page_culture.hpp"
+
+// clang-format off
+// Hands the batch's output to the script that started it, a piece at a
+// time, as a view of the module's memory that lasts for the call.
+EM_JS(void, pageTakesOutput, (const char* bytes, int size), {
+    Module["takeOutput"](HEAPU8.subarray(bytes, bytes + size));
+});
+// clang-format on
+
+namespace {
+rodtemp::cli::BatchReport batchReport;
+
+ssize_t writeToPage(void*, const char* bytes, size_t size) {
+    pageTakesOutput(bytes, static_cast<int>(size));
+    return static_cast<ssize_t>(size);
+}
+}  // namespace
+
+extern "C" {
+
+// Answers the CSV file at `path` as rodtemp-cli --batch does (with
+// --locale's rules in the culture when `inCulture`), handing the output to
+// Module.takeOutput. Returns 1 when every row was answered, 0 when a row
+// stopped the run; rodtemp_batch_error and rodtemp_batch_melting tell more.
+EMSCRIPTEN_KEEPALIVE int rodtemp_batch(const char* path, int inCulture) {
+    batchReport = {};
+    const int in = ::open(path, O_RDONLY);
+    if (in < 0) {
+        batchReport.error = "cannot read the file";
+        return 0;
+    }
+    std::FILE* out = fopencookie(nullptr, "w", {nullptr, &writeToPage, nullptr, nullptr});
+    std::setvbuf(out, nullptr, _IOFBF, std::size_t{1} << 20);
+    rodtemp::cli::BatchOptions options;
+    options.culture = inCulture != 0 ? &pageCulture() : nullptr;
+    const auto status = rodtemp::cli::runBatch(in, out, options, batchReport);
+    std::fclose(out);
+    ::close(in);
+    return status == rodtemp::cli::BatchStatus::Complete ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* rodtemp_batch_error() { return batchReport.error.c_str(); }
+
+// The rows whose fuel would melt, and the line of the first of them.
+EMSCRIPTEN_KEEPALIVE double rodtemp_batch_melting(int first) {
+    return first != 0 ? static_cast<double>(batchReport.firstMeltingLine)
+                      : static_cast<double>(batchReport.meltingRows);
+}
+}

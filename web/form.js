@@ -1,0 +1,237 @@
+// The calculator's window in the page: the desktop window's texts and layout,
+// its button's answer from the core in WebAssembly, its message box, and the
+// explanations it gives as the result field's tooltip.
+"use strict";
+
+// The design texts, as the desktop window has them. "\r\n" is a line break;
+// a label shows it as one.
+const kCaption = "Расчёт температуры в центре стержня  ";
+const kLabel1 = "Расчёт температуры в центре топливного \r\nстержня из оксида урана";
+const kLabel2 = "Мощность источника, Вт/м^3";
+const kLabel3 = "Радиус топливного стержня, м";
+const kLabel4 = "Заданное значение температуры поверхности \r\nтопливного стержня, С^o";
+const kButton1 = "Решить";
+const kLabel5 = "Температураа в центре топливного стержня, С^o\r\n";
+const kNoSolution = "Нет решения";
+
+// The geometry is designed for a font whose average character is 6 × 13 px.
+const kDesignCell = {width: 6, height: 13};
+
+// The culture of numbers: ?locale= names one, else the browser's language.
+const pageLocale = new URLSearchParams(location.search).get("locale") || navigator.language || "";
+
+// The core, loaded once: each function a thin call into the module.
+const rodtempCore = createRodtemp().then((module) => {
+  const api = {
+    module,
+    read: module.cwrap("rodtemp_read", "string", ["number", "string"]),
+    solve: module.cwrap("rodtemp_solve", "string", []),
+    answer: module.cwrap("rodtemp_answer", "string", []),
+    format: module.cwrap("rodtemp_format", "string", ["number"]),
+    temperature: module.cwrap("rodtemp_temperature", "number", ["number"]),
+    // The profile of the rod last read: n + 1 points {r, T}.
+    profile(n) {
+      const count = module._rodtemp_profile(n);
+      const at = module._rodtemp_profile_points() / 8;
+      const points = [];
+      for (let i = 0; i < count; ++i) points.push({r: module.HEAPF64[at + 2 * i], T: module.HEAPF64[at + 2 * i + 1]});
+      return points;
+    },
+  };
+  const symbols = module.ccall("rodtemp_use_culture", "string", ["string"], [pageLocale]).split("\x1f");
+  const [decimal, group, plus, minus, nan, infinity] = symbols;
+  api.culture = {name: pageLocale, decimal, group, plus, minus, nan, infinity};
+  return api;
+});
+
+// What a label shows: line breaks become "\n", and a final line break,
+// which has no line after it, is dropped.
+function displayed(designText) {
+  const text = designText.replaceAll("\r\n", "\n");
+  return text.endsWith("\n") ? text.slice(0, -1) : text;
+}
+
+// A field's name, for screen readers and in messages: the text of its
+// label on one line.
+function fieldName(field) {
+  return field.labels[0].textContent.replace(/\s+/g, " ").trim();
+}
+
+function reason(error, culture) {
+  const separator = culture.decimal;
+  switch (error) {
+    case "empty":
+      return "значение не введено.";
+    case "tooLarge":
+      return "число слишком велико.";
+    case "misplacedGroupSeparator":
+      return `разделитель групп разрядов «${culture.group}» стоит не на месте. Десятичный разделитель — «${separator}».`;
+    default:
+      return "текст не является числом. Ожидается число вида 12" + separator + "5 или 1" + separator + "5E+08.";
+  }
+}
+
+// Why the result field says «Нет решения», in the words of the window.
+function noSolutionExplained(why, core) {
+  const limit = core.format(core.temperature(0));
+  const zero = core.format(core.temperature(1));
+  switch (why) {
+    case "notFinite":
+      return "Нет решения: введено не конечное число.";
+    case "negativeRadius":
+      return "Нет решения: радиус стержня не может быть отрицательным.";
+    case "noRadius":
+      return "Нет решения: у стержня с линейной мощностью радиус должен быть положительным.";
+    case "surfaceBelowAbsoluteZero":
+      return `Нет решения: температура поверхности ниже абсолютного нуля (${zero} °C).`;
+    case "surfaceBeyondConductor":
+      return "Нет решения: температура поверхности выше предела, до которого полином " +
+        `описывает проводник (около ${limit} °C).`;
+    case "centreBeyondConductor":
+      return "Нет решения: при такой мощности температура в центре превысила бы предел, до " +
+        `которого полином описывает проводник (около ${limit} °C).`;
+    case "centreBelowAbsoluteZero":
+      return "Нет решения: при таком стоке тепла температура в центре опустилась бы ниже " +
+        `абсолютного нуля (${zero} °C).`;
+  }
+  return "";
+}
+
+function meltingExplained(core) {
+  return `Топливо расплавится: UO₂ плавится при ${core.format(core.temperature(2))} °C, ` +
+    "а полином описывает только твёрдое топливо.";
+}
+
+const $ = (id) => document.getElementById(id);
+
+// The design coordinates scaled to the page's font, as the desktop scales
+// them to its own: by the average width of the Latin letters and the height
+// of a line.
+function layOut() {
+  const probe = document.createElement("span");
+  probe.textContent = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  probe.style.cssText = "position:absolute;visibility:hidden;white-space:pre;line-height:normal";
+  $("client").append(probe);
+  const box = probe.getBoundingClientRect();
+  probe.remove();
+  const root = document.documentElement.style;
+  root.setProperty("--sx", String(box.width / 52 / kDesignCell.width));
+  root.setProperty("--sy", String(box.height / kDesignCell.height));
+}
+
+function showResult(text, explanation) {
+  const box = $("textBox4");
+  box.value = text;
+  box.title = explanation;
+  if (explanation) {
+    box.setAttribute("aria-description", explanation);
+  } else {
+    box.removeAttribute("aria-description");
+  }
+}
+
+// The message box of a field that does not read as a number: «Продолжить»
+// (also Escape) goes back to the field, «Выход» closes the window. Resolves
+// to false when the user quits.
+function reportConversionError(field, error, culture) {
+  const dialog = $("message");
+  $("messageCaption").textContent = kCaption;
+  $("messageText").textContent = `Поле «${fieldName(field)}»: ${reason(error, culture)}`;
+  return new Promise((resolve) => {
+    $("proceed").onclick = () => dialog.close("proceed");
+    $("quit").onclick = () => dialog.close("quit");
+    dialog.oncancel = (event) => {
+      event.preventDefault();
+      dialog.close("proceed");
+    };
+    dialog.onclose = () => {
+      const proceed = dialog.returnValue !== "quit";
+      if (proceed) {
+        field.focus();
+        field.select();
+      }
+      resolve(proceed);
+    };
+    dialog.returnValue = "";
+    dialog.showModal();
+    // Over the window, as a message box over its parent.
+    const frame = $("MyForm").getBoundingClientRect();
+    const box = dialog.getBoundingClientRect();
+    dialog.style.margin = "0";
+    dialog.style.left = `${Math.max(0, frame.left + (frame.width - box.width) / 2)}px`;
+    dialog.style.top = `${Math.max(0, frame.top + (frame.height - box.height) / 2)}px`;
+    $("proceed").focus();
+  });
+}
+
+// «Выход»: a page cannot always close its tab, so the window closes within it.
+function closeWindow() {
+  window.close();
+  $("MyForm").hidden = true;
+  $("profile").hidden = true;
+  $("closed").hidden = false;
+  $("reopen").focus();
+}
+
+// Reads q, R and T_s in that order (the first unreadable field ends the
+// click), and shows the answer with what a person should know about it.
+async function button1Click() {
+  const core = await rodtempCore;
+  const inputs = [$("textBox1"), $("textBox2"), $("textBox3")];
+  for (const [i, field] of inputs.entries()) {
+    const error = core.read(i, field.value);
+    if (error) {
+      if (!(await reportConversionError(field, error, core.culture))) closeWindow();
+      return;
+    }
+  }
+  const answer = core.solve();
+  const solved = answer === "answer" || answer === "melting";
+  if (solved) {
+    showResult(core.answer(), answer === "melting" ? meltingExplained(core) : "");
+  } else {
+    showResult(kNoSolution, noSolutionExplained(answer, core));
+  }
+  if (!document.documentElement.dataset.firstAnswerMs) {
+    document.documentElement.dataset.firstAnswerMs = performance.now().toFixed(1);
+  }
+  document.dispatchEvent(new CustomEvent("rodtemp-answer", {detail: {core, solved}}));
+}
+
+function setUpWindow() {
+  document.title = kCaption.trim();
+  $("caption").textContent = kCaption;
+  for (const [id, text] of [["label1", kLabel1], ["label2", kLabel2], ["label3", kLabel3], ["label4", kLabel4],
+    ["label5", kLabel5]]) {
+    $(id).textContent = displayed(text);
+  }
+  $("button1").textContent = kButton1;
+  layOut();
+  $("button1").addEventListener("click", button1Click);
+  $("reopen").addEventListener("click", () => {
+    $("MyForm").hidden = false;
+    $("closed").hidden = true;
+    $("textBox1").focus();
+  });
+  $("textBox1").focus();
+
+  rodtempCore.then((core) => {
+    const c = core.culture;
+    $("culture").textContent = `Числа — как принято в «${c.name || "C"}»: 12${c.decimal}5, 1${c.group}234${c.decimal}5 ` +
+      `или 1${c.decimal}5E+08. Другой язык: ?locale=de, ?locale=en…`;
+    // ?q=…&R=…&Ts=… fills the fields and answers at once: a link to a rod.
+    const query = new URLSearchParams(location.search);
+    if (query.has("q") && query.has("R") && query.has("Ts")) {
+      $("textBox1").value = query.get("q");
+      $("textBox2").value = query.get("R");
+      $("textBox3").value = query.get("Ts");
+      button1Click();
+    }
+  });
+}
+
+setUpWindow();
+
+if ("serviceWorker" in navigator && location.protocol !== "file:") {
+  navigator.serviceWorker.register("service-worker.js").catch(() => {});
+}
