@@ -15,7 +15,7 @@ namespace {
 bool surfaceInside(double Ts) { return centerTemperature(0, 0, Ts).has_value(); }
 }  // namespace
 
-NoSolutionReason noSolutionReason(double q, double R, double Ts, bool linearPower) {
+NoSolutionReason noSolutionReason(double q, double R, double Ts, bool linearPower, double conductivityFactor) {
     // The radius first: it is what to mend when it is wrong.
     if (!std::isfinite(R)) return NoSolutionReason::notFinite;
     if (R < 0) return NoSolutionReason::negativeRadius;
@@ -24,7 +24,9 @@ NoSolutionReason noSolutionReason(double q, double R, double Ts, bool linearPowe
     if (!surfaceInside(Ts)) {
         return Ts < 0 ? NoSolutionReason::surfaceBelowAbsoluteZero : NoSolutionReason::surfaceBeyondConductor;
     }
-    if (linearPower ? centerTemperatureFromLinearPower(q, R, Ts) : centerTemperature(q, R, Ts)) {
+    if (!std::isfinite(conductivityFactor)) return NoSolutionReason::notFinite;
+    if (!(conductivityFactor > 0)) return NoSolutionReason::nonPositiveFactor;
+    if (exactTemperature({q, R, Ts, 0, linearPower, conductivityFactor})) {
         return NoSolutionReason::none;
     }
     // With the surface inside, only the source term can leave the range: a
@@ -63,6 +65,26 @@ const char* describe(NoSolutionReason reason) {
             return "source would heat the centre past the conductor limit";
         case NoSolutionReason::centreBelowAbsoluteZero:
             return "sink would cool the centre below absolute zero";
+        case NoSolutionReason::nonPositiveFactor:
+            return "the conductivity factor is not positive";
+        case NoSolutionReason::givenCentreBelowAbsoluteZero:
+            return "centre below absolute zero";
+        case NoSolutionReason::givenCentreBeyondConductor:
+            return "centre past the conductor limit";
+        case NoSolutionReason::surfaceWouldBeBelowAbsoluteZero:
+            return "source would need a surface below absolute zero";
+        case NoSolutionReason::surfaceWouldBeBeyondConductor:
+            return "sink would need a surface past the conductor limit";
+        case NoSolutionReason::zeroRadius:
+            return "no power heats a rod of zero radius";
+        case NoSolutionReason::zeroPower:
+            return "zero power leaves the centre at the surface temperature";
+        case NoSolutionReason::anyValueFits:
+            return "every value fits";
+        case NoSolutionReason::oppositeSigns:
+            return "the power's sign does not match the centre's side of the surface";
+        case NoSolutionReason::answerTooLarge:
+            return "the answer is beyond the largest double";
     }
     return "";
 }
@@ -92,7 +114,7 @@ std::string noSolutionMessage(NoSolutionReason reason, const TypedRod& rod,
     // can take before its centre reaches `integral` (F* or F(−273.15)), in
     // the units it was typed in; a figure for people, to four digits.
     auto pastTheLimit = [&](double integral, const char* direction) {
-        const double perR2 = integral - conductivityIntegral(rod.Ts);
+        const double perR2 = rod.conductivityFactor * (integral - conductivityIntegral(rod.Ts));
         const double limit = rod.linearPower ? std::numbers::pi * perR2 : perR2 / (rod.R * rod.R);
         return "; the centre stays inside " + std::string(direction) + (rod.linearPower ? " q′ = " : " q = ") +
                number(fourDigits(limit)) + (rod.linearPower ? " W/m" : " W/m³") + ", and this one is " +
@@ -126,6 +148,12 @@ std::string noSolutionMessage(NoSolutionReason reason, const TypedRod& rod,
             if (rod.R * rod.R > 0 && std::isfinite(rod.R * rod.R)) {
                 why += pastTheLimit(conductivityIntegral(kAbsoluteZeroCelsius), "down to");
             }
+            break;
+        case NoSolutionReason::nonPositiveFactor:
+            why = "the conductivity factor s = " + number(rod.conductivityFactor) + " must be positive";
+            break;
+        default:
+            why = describe(reason);
             break;
     }
     return "no physical solution: " + why;

@@ -16,12 +16,26 @@ enum class NoSolutionReason {
     surfaceBeyondConductor,    // T_s above the conductor limit T*
     centreBeyondConductor,     // the source would heat the centre beyond T*
     centreBelowAbsoluteZero,   // the sink would cool the centre below −273.15 °C
+    // Codes from here on arise for the other unknowns (unknowns.hpp) and
+    // a conductivity factor.
+    nonPositiveFactor,                // the conductivity factor s ≤ 0
+    givenCentreBelowAbsoluteZero,     // a given T_c below −273.15 °C
+    givenCentreBeyondConductor,       // a given T_c past T*
+    surfaceWouldBeBelowAbsoluteZero,  // the source needs a surface below −273.15 °C
+    surfaceWouldBeBeyondConductor,    // the sink needs a surface past T*
+    zeroRadius,                       // R = 0 and T_c ≠ T_s: no power does it
+    zeroPower,                        // q = 0 and T_c ≠ T_s: no radius does it
+    anyValueFits,                     // T_c = T_s with R = 0 or q = 0: every value does
+    oppositeSigns,                    // a centre hotter than the surface with a sink, or colder with a source
+    answerTooLarge,                   // the exact answer lies beyond the largest double
 };
 
 // The reason the centre-temperature solver finds no answer for this rod
 // (q in W/m³, or the linear heat rate in W/m when `linearPower`), or none
 // when it finds one. Decided as the solver decides: exactly.
-NoSolutionReason noSolutionReason(double q, double R, double Ts, bool linearPower = false);
+// A conductivity factor s other than 1 scales k(T) by s.
+NoSolutionReason noSolutionReason(double q, double R, double Ts, bool linearPower = false,
+                                  double conductivityFactor = 1);
 
 // The hottest surface the model answers for: the largest double below the
 // conductor limit T*. T* itself is irrational, so no double equals it, and
@@ -40,6 +54,7 @@ struct TypedRod {
     double R;
     double Ts;
     bool linearPower = false;
+    double conductivityFactor = 1;
 };
 
 // "no physical solution: " and why, in English, for a reason other than

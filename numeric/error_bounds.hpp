@@ -121,6 +121,46 @@ inline constexpr double kLinearRadiusLow = 0x1p-500;
 inline constexpr double kLinearRatioLow = 0x1p-400;
 inline constexpr double kLinearRatioHigh = 0x1p400;
 
+// ---- A conductivity scaled by s: the source x = hi + lo divided by s ------------
+// h = RN(hi/s), the remainder hi − h·s exactly (one fused multiply-add; it is
+// a double, below u·|hi|(1 + u)), and (remainder + lo)/s in two roundings.
+// x/s = h + (remainder + lo)/s exactly, so only those two roundings err:
+// (2u + u²)·(|remainder| + |lo|)/s. Every source has |lo| ≤ 3u·(1 + u)³ of
+// its magnitude M (its ledger in the proof tests), so the error is below
+// (2u + u²)·(4u + 4u²)·M/s ≈ 8u² = 2^-103 of M/s. 2^-100 leaves room for M/s
+// rounded down and for the rounding of the bound.
+inline constexpr double kFactorDivisionRelativeError = 0x1p-100;
+// Underflow in the source loses at most a few 2^-1074 absolutely, which the
+// division multiplies by 1/s: below 2^64 that stays far inside
+// kUnderflowSlack. Factors outside [2^-64, 2^64], far from any conductivity
+// (a factor of a few either way spans the measurements), go the exact path.
+inline constexpr double kFactorLow = 0x1p-64;
+inline constexpr double kFactorHigh = 0x1p64;
+
+// ---- Answers other than a temperature (answer_enclosure.hpp) -------------------------
+// 10¹⁰·(F(a) − F(b)) for a, b in the fast path's domain is evaluated as
+// G(t) = 10¹⁰·F(t) − H with H = 10¹⁰·F(b) and no source: the equation's and
+// the residual's bounds, kRelativeBound·Σ|terms| each.
+inline constexpr double kIntegralDifferenceError = 2 * kRelativeBound * kMaxIntegralMagnitude;
+// π as the double-double nearest it: hi = RN(π), lo = RN(π − hi), within
+// ulp(lo)/2 = 2^-107 of π, 2^-108.6 of it relatively.
+inline constexpr DoubleDouble kPi{0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
+inline constexpr double kPiRelativeError = 0x1p-108;
+// Each step of an answer's chain errs by less than 9u² = 2^-102.8 of its
+// normalised result hi: a double-double times a double (one rounding of the
+// low parts, 2u²); divided by a double (the remainder exact, then two
+// roundings of a low part below 2u·|hi|: 4u²); times π (the product of two
+// double-doubles, 8u², and π's own error); a square root (the remainder
+// exact, the correction (rest + lo)/(2r) within 2u of itself, below 1.5u·r,
+// and its second-order term below (2u)²/8: 3.5u²). Every operand, and each
+// result, is normalised, |lo| ≤ u·|hi|. 2^-100 leaves room for hi against
+// the exact result and for the rounding of the bound.
+inline constexpr double kAnswerStepRelativeError = 0x1p-100;
+// Where those bounds hold: operands and results normal by a wide margin, so
+// that no error term of a product or remainder underflows.
+inline constexpr double kAnswerRangeLow = 0x1p-960;
+inline constexpr double kAnswerRangeHigh = 0x1p960;
+
 // ---- The domain F(−273.15) ≤ H ≤ F* ------------------------------------------------
 // Far from both ends plain doubles decide: H lies inside when its high part
 // lies more than this margin inside both ends and its error bound is below

@@ -29,15 +29,16 @@ using namespace detail;
 #endif
 
 bool isFinitePoint(const RodPoint& p) {
-    return std::isfinite(p.q) && std::isfinite(p.R) && std::isfinite(p.Ts) && std::isfinite(p.r);
+    return std::isfinite(p.q) && std::isfinite(p.R) && std::isfinite(p.Ts) && std::isfinite(p.r) &&
+           std::isfinite(p.conductivityFactor);
 }
 
 // The rare rest: the domain or the rounding decided in rationals.
 // The point comes in registers, so that the fast path need not keep a copy
 // in memory for it.
 [[gnu::noinline]] std::optional<double> exactTemperatureSlowly(double q, double R, double Ts, double r,
-                                                               bool linearPower, FastAnswer fast) {
-    ExactRightHandSide H({q, R, Ts, r, linearPower});
+                                                               bool linearPower, double factor, FastAnswer fast) {
+    ExactRightHandSide H({q, R, Ts, r, linearPower, factor});
     // When the domain is in doubt, the double-double H was not finite, nor
     // is a start made from it: the exact path takes its own.
     return exactTemperatureFor(H, fast.verdict != Verdict::unknown, fast.t);
@@ -48,7 +49,8 @@ std::optional<double> temperatureAt(const RodPoint& p, std::optional<double> sta
     const Model& m = model();
     // The double −273.15 lies above −273.15 (by 2.3e-14), so comparing with it
     // is comparing with −273.15 itself; and no double equals T*.
-    if (!isFinitePoint(p) || p.R < 0 || p.Ts < kAbsoluteZeroCelsius || p.Ts > m.belowLimit) {
+    if (!isFinitePoint(p) || p.R < 0 || p.Ts < kAbsoluteZeroCelsius || p.Ts > m.belowLimit ||
+        !(p.conductivityFactor > 0)) {
         return std::nullopt;
     }
     // A linear heat rate needs a rod to spread over.
@@ -59,7 +61,7 @@ std::optional<double> temperatureAt(const RodPoint& p, std::optional<double> sta
     const FastAnswer fast = fastTemperature(m, p, start);
     if (fast.verdict == Verdict::outside) return std::nullopt;
     if (fast.proven) return fast.t;
-    return exactTemperatureSlowly(p.q, p.R, p.Ts, p.r, p.linearPower, fast);
+    return exactTemperatureSlowly(p.q, p.R, p.Ts, p.r, p.linearPower, p.conductivityFactor, fast);
 }
 }  // namespace
 

@@ -9,8 +9,10 @@
 // (W/m) instead, it solves
 //     F(T) = F(T_s) + q′/π·(1 − r²/R²)
 // with π exact: the same equation for q = q′/(πR²), with no rounding of q,
-// so that the centre does not depend on R. The root T̂ is physical when all
-// inputs are finite, R ≥ 0 (R > 0 with q′), −273.15 ≤ T_s < T* and
+// so that the centre does not depend on R. A conductivity scaled by a factor
+// s > 0 (k → s·k, so F → s·F) divides the source term by s. The root T̂ is
+// physical when all
+// inputs are finite, s > 0, R ≥ 0 (R > 0 with q′), −273.15 ≤ T_s < T* and
 // F(−273.15) ≤ the right-hand side ≤ F*, all decided exactly; it then lies
 // in [−273.15, T*], where F rises strictly.
 //
@@ -30,11 +32,12 @@ namespace rodtemp {
 // A rod and a radius in it. r is taken between 0 and R, as the profile
 // computes it.
 struct RodPoint {
-    double q;                  // W/m³, or W/m with linearPower
-    double R;                  // m
-    double Ts;                 // °C
-    double r = 0;              // m from the axis
-    bool linearPower = false;  // q is the linear heat rate q′
+    double q;                       // W/m³, or W/m with linearPower
+    double R;                       // m
+    double Ts;                      // °C
+    double r = 0;                   // m from the axis
+    bool linearPower = false;       // q is the linear heat rate q′
+    double conductivityFactor = 1;  // s: the conductivity is s·k(T)
 };
 
 // The double nearest T̂, or none when there is no physical root. `start` is

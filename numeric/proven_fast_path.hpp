@@ -83,6 +83,21 @@ inline SourceTerm linearSource(const RodPoint& p) {
     return {mul(perPi, share), magnitude, kLinearSourceRelativeError * magnitude};
 }
 
+// source/s for a conductivity scaled by s (F → s·F), s in
+// [kFactorLow, kFactorHigh]; NaN elsewhere, where the exact path decides.
+// The quotient's high part leaves a remainder that is a double, so only
+// the low part's quotient rounds (kFactorDivisionRelativeError).
+inline SourceTerm perConductivityFactor(const SourceTerm& x, double s) {
+    if (!(s >= kFactorLow && s <= kFactorHigh)) {
+        constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+        return {{nan, nan}, nan, nan};
+    }
+    const double hi = x.value.hi / s;
+    const double rest = fusedMultiplyAdd(-hi, s, x.value.hi);
+    const double magnitude = x.magnitude / s;
+    return {{hi, (rest + x.value.lo) / s}, magnitude, x.slack / s + kFactorDivisionRelativeError * magnitude};
+}
+
 struct Equation {
     DoubleDouble rhs;  // H
     double rhsError = 0;
@@ -92,7 +107,8 @@ struct Equation {
 // is known to lie in its domain.
 template <DoubleDouble (*integral)(double) = scaledIntegralDoubleDouble>
 inline Equation equationOf(const RodPoint& p) {
-    const SourceTerm source = p.linearPower ? linearSource(p) : volumetricSource(p);
+    SourceTerm source = p.linearPower ? linearSource(p) : volumetricSource(p);
+    if (p.conductivityFactor != 1) source = perConductivityFactor(source, p.conductivityFactor);
     const DoubleDouble F = integral(p.Ts);
     const DoubleDouble sum = twoSum(F.hi, source.value.hi);
     return {{sum.hi, sum.lo + (F.lo + source.value.lo)},

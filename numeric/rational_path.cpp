@@ -115,12 +115,13 @@ ExactRightHandSide::ExactRightHandSide(const RodPoint& p, long firstPiBits)
     : surface_(scaledIntegralExact(exactly(p.Ts))) {
     const mpq_class R = exactly(p.R);
     const mpq_class r = exactly(p.r);
+    const mpq_class factor = exactly(p.conductivityFactor);
     if (!p.linearPower) {
-        low_ = surface_ + poly::scale * exactly(p.q) * (R * R - r * r);
+        low_ = surface_ + poly::scale * exactly(p.q) * (R * R - r * r) / factor;
         return;
     }
-    // The source times π: 10¹⁰·q′·(R² − r²)/R², for R > 0.
-    source_ = poly::scale * exactly(p.q) * (R * R - r * r) / (R * R);
+    // The source times π: 10¹⁰·q′·(R² − r²)/(R²·s), for R > 0.
+    source_ = poly::scale * exactly(p.q) * (R * R - r * r) / (R * R * factor);
     if (sgn(source_) == 0) {
         low_ = surface_;
         return;

@@ -73,7 +73,7 @@ private:
 
     bool exact_ = true;
     mpq_class surface_;  // 10¹⁰·F(T_s)
-    mpq_class source_;   // 10¹⁰·q′·(1 − r²/R²), the source times π
+    mpq_class source_;   // 10¹⁰·q′·(1 − r²/R²)/s, the source times π
     long bits_ = 0;
     mpq_class low_, high_;
 };

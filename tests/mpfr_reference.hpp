@@ -81,7 +81,8 @@ public:
         return mpfr_get_d(x_, MPFR_RNDN);
     }
 
-    Root solve(double q, double R, double Ts, double r = 0) {
+    // With a conductivity factor s the source term is divided by s.
+    Root solve(double q, double R, double Ts, double r = 0, double s = 1) {
         // 10¹⁰·q·(R² − r²), exact at this precision for ordinary inputs.
         mpfr_set_d(x_, R, MPFR_RNDN);
         mpfr_sqr(x_, x_, MPFR_RNDN);
@@ -90,11 +91,12 @@ public:
         mpfr_sub(x_, x_, y_, MPFR_RNDN);
         mpfr_mul_d(x_, x_, q, MPFR_RNDN);
         mpfr_mul(x_, x_, scale_, MPFR_RNDN);
+        mpfr_div_d(x_, x_, s, MPFR_RNDN);
         return rootWithSource(Ts, R < 0);
     }
 
     // The root for a linear heat rate q′ (W/m): F(T) = F(T_s) + q′/π·(1 − r²/R²).
-    Root solveLinear(double linearPower, double R, double Ts, double r = 0) {
+    Root solveLinear(double linearPower, double R, double Ts, double r = 0, double s = 1) {
         if (!(R > 0) || !std::isfinite(R)) return {};
         // 10¹⁰·q′·(R² − r²)/(π·R²).
         mpfr_set_d(x_, R, MPFR_RNDN);
@@ -106,9 +108,101 @@ public:
         mpfr_mul_d(x_, x_, linearPower, MPFR_RNDN);
         mpfr_div(x_, x_, pi_, MPFR_RNDN);
         mpfr_mul(x_, x_, scale_, MPFR_RNDN);
+        mpfr_div_d(x_, x_, s, MPFR_RNDN);
         return rootWithSource(Ts, false);
     }
 
+    // A value rounded to the nearest double, and whether 320 bits decide it.
+    struct Value {
+        double nearest = 0;
+        bool decided = true;
+    };
+
+    // The other unknowns, from D = F(T_c) − F(T_s): q = s·D/R²,
+    // q′ = π·s·D, R = √(s·D/q).
+    Value powerDensity(double Tc, double R, double Ts, double s) {
+        difference(Tc, Ts, s);
+        mpfr_set_d(y_, R, MPFR_RNDN);
+        mpfr_sqr(y_, y_, MPFR_RNDN);
+        mpfr_div(x_, x_, y_, MPFR_RNDN);
+        return rounded(x_);
+    }
+    Value linearPower(double Tc, double Ts, double s) {
+        difference(Tc, Ts, s);
+        mpfr_mul(x_, x_, pi_, MPFR_RNDN);
+        return rounded(x_);
+    }
+    Value radius(double q, double Tc, double Ts, double s) {
+        difference(Tc, Ts, s);
+        mpfr_div_d(x_, x_, q, MPFR_RNDN);
+        mpfr_sqrt(x_, x_, MPFR_RNDN);
+        return rounded(x_);
+    }
+    // k(T) = F′(T)/4 and F(T).
+    Value conductivity(double T) {
+        mpfr_set_d(z_, T, MPFR_RNDN);
+        slope(z_, x_);
+        mpfr_div(x_, x_, scale_, MPFR_RNDN);
+        mpfr_div_ui(x_, x_, 4, MPFR_RNDN);
+        return rounded(x_);
+    }
+    Value integralAt(double T) {
+        mpfr_set_d(z_, T, MPFR_RNDN);
+        integral(z_, x_);
+        mpfr_div(x_, x_, scale_, MPFR_RNDN);
+        return rounded(x_);
+    }
+    // Tm − T̂ for the root the last solve or solveLinear found.
+    Value marginOf(const Root& root, double Tm) {
+        if (!root.physical) return {0, false};
+        // Both ends of the root's bracket, so that a margin far smaller than
+        // the root still has its own precision.
+        mpfr_set_d(z_, Tm, MPFR_RNDN);
+        mpfr_sub(x_, z_, lo_, MPFR_RNDN);
+        mpfr_sub(z_, z_, hi_, MPFR_RNDN);
+        const double nearest = mpfr_get_d(x_, MPFR_RNDN);
+        return {nearest, nearest == mpfr_get_d(z_, MPFR_RNDN)};
+    }
+
+    // q′/q′_melt: the source q·R²/s (or q′/(π·s)) over F(Tm) − F(T_s).
+    Value shareOf(double q, double R, double Ts, double s, bool linear, double Tm) {
+        difference(Tm, Ts, s);
+        mpfr_set(rhs_, x_, MPFR_RNDN);
+        mpfr_set_d(x_, q, MPFR_RNDN);
+        if (linear) {
+            mpfr_div(x_, x_, pi_, MPFR_RNDN);
+        } else {
+            mpfr_mul_d(x_, x_, R, MPFR_RNDN);
+            mpfr_mul_d(x_, x_, R, MPFR_RNDN);
+        }
+        mpfr_div(x_, x_, rhs_, MPFR_RNDN);
+        return rounded(x_);
+    }
+
+private:
+    // s·(F(T_c) − F(T_s)) into x_.
+    void difference(double Tc, double Ts, double s) {
+        mpfr_set_d(z_, Tc, MPFR_RNDN);
+        integral(z_, x_);
+        mpfr_set_d(z_, Ts, MPFR_RNDN);
+        integral(z_, rhs_);
+        mpfr_sub(x_, x_, rhs_, MPFR_RNDN);
+        mpfr_div(x_, x_, scale_, MPFR_RNDN);
+        mpfr_mul_d(x_, x_, s, MPFR_RNDN);
+    }
+    // The nearest double, decided when the value moved by 2^-280 of itself
+    // either way rounds alike (the working error is far below that).
+    Value rounded(mpfr_t v) {
+        Value value{mpfr_get_d(v, MPFR_RNDN), true};
+        mpfr_mul_2si(y_, v, -280, MPFR_RNDN);
+        mpfr_abs(y_, y_, MPFR_RNDN);
+        mpfr_add(z_, v, y_, MPFR_RNDN);
+        mpfr_sub(y_, v, y_, MPFR_RNDN);
+        value.decided = mpfr_get_d(z_, MPFR_RNDN) == value.nearest && mpfr_get_d(y_, MPFR_RNDN) == value.nearest;
+        return value;
+    }
+
+public:
 private:
     static constexpr int kBits = 320;
 

@@ -87,6 +87,7 @@ QString noSolutionExplained(rodtemp::NoSolutionReason reason, const rodtemp::tex
                        "абсолютного нуля (%1 °C).")
                 .arg(zero);
         case NoSolutionReason::none:
+        default:  // the window's rods never meet the other unknowns' reasons
             break;
     }
     return {};

@@ -60,8 +60,9 @@ const char* nameOf(rodtemp::NoSolutionReason reason) {
             return "centreBeyondConductor";
         case NoSolutionReason::centreBelowAbsoluteZero:
             return "centreBelowAbsoluteZero";
+        default:  // the window's rods never meet the other unknowns' reasons
+            return "";
     }
-    return "";
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+// Rounding exact rationals to doubles (nearest_double.hpp). mpq_get_d
+// truncates, and its handling of subnormals is left to the system, so the
+// rounding is done here in integers.
+
+#include "nearest_double.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "exact_numbers.hpp"
+#include "ordered_grid.hpp"
+
+namespace rodtemp::detail {
+
+namespace {
+// ⌊log₂ a⌋ for a > 0.
+long floorLog2(const mpq_class& a) {
+    const long e = static_cast<long>(mpz_sizeinbase(a.get_num_mpz_t(), 2)) -
+                   static_cast<long>(mpz_sizeinbase(a.get_den_mpz_t(), 2));
+    // a lies in (2^(e−1), 2^(e+1)).
+    mpq_class power(1);
+    if (e >= 0) {
+        mpq_mul_2exp(power.get_mpq_t(), power.get_mpq_t(), static_cast<mp_bitcnt_t>(e));
+    } else {
+        mpq_div_2exp(power.get_mpq_t(), power.get_mpq_t(), static_cast<mp_bitcnt_t>(-e));
+    }
+    return a >= power ? e : e - 1;
+}
+}  // namespace
+
+double nearestDouble(const mpq_class& x) {
+    const int sign = sgn(x);
+    if (sign == 0) return 0.0;
+    const mpq_class a = abs(x);
+    const long e = floorLog2(a);
+    if (e > 1024) return sign * std::numeric_limits<double>::infinity();
+    if (e < -1080) return sign * 0.0;
+    // a·2^k has 53 bits before the point (fewer below the normal range,
+    // where the quantum stays 2^-1074): m = ⌊a·2^k⌋, rounded by the rest.
+    const long k = 52 - std::max(e, -1022L);
+    mpz_class numerator = a.get_num(), denominator = a.get_den();
+    if (k >= 0) {
+        mpz_mul_2exp(numerator.get_mpz_t(), numerator.get_mpz_t(), static_cast<mp_bitcnt_t>(k));
+    } else {
+        mpz_mul_2exp(denominator.get_mpz_t(), denominator.get_mpz_t(), static_cast<mp_bitcnt_t>(-k));
+    }
+    mpz_class m, rest;
+    mpz_tdiv_qr(m.get_mpz_t(), rest.get_mpz_t(), numerator.get_mpz_t(), denominator.get_mpz_t());
+    const int half = cmp(2 * rest, denominator);
+    if (half > 0 || (half == 0 && mpz_odd_p(m.get_mpz_t()))) ++m;
+    // m ≤ 2^53 is a double exactly; the scaling is exact or overflows.
+    return sign * std::ldexp(m.get_d(), static_cast<int>(-k));
+}
+
+double nearestSquareRoot(const mpq_class& x) {
+    if (sgn(x) <= 0) return 0.0;
+    // A start within a few ulps, from x scaled by an even power of two into
+    // [1, 4): neither x nor its root need be within range of a double.
+    const long e = floorLog2(x);
+    if (e >= 2048) return std::numeric_limits<double>::infinity();
+    const long half = (e >= 0 ? e : e - 1) / 2;
+    mpq_class scaled = x;
+    if (half >= 0) {
+        mpq_div_2exp(scaled.get_mpq_t(), scaled.get_mpq_t(), static_cast<mp_bitcnt_t>(2 * half));
+    } else {
+        mpq_mul_2exp(scaled.get_mpq_t(), scaled.get_mpq_t(), static_cast<mp_bitcnt_t>(-2 * half));
+    }
+    double t = std::ldexp(std::sqrt(scaled.get_d()), static_cast<int>(half));
+    constexpr double largest = std::numeric_limits<double>::max();
+    // Beyond the midpoint between the largest double and 2^1024, ∞.
+    const mpq_class overflow = (exactly(largest) + exactly(std::ldexp(1.0, 1023)) * 2) / 2;
+    if (x >= overflow * overflow) return std::numeric_limits<double>::infinity();
+    if (!(t <= largest)) t = largest;
+    // Up while the midpoint above t lies below √x (or on it, t odd), then
+    // down likewise: the signs of m² − x decide, exactly.
+    while (t < largest) {
+        const double up = nextUp(t);
+        const mpq_class m = (exactly(t) + exactly(up)) / 2;
+        const int c = cmp(m * m, x);
+        if (c > 0 || (c == 0 && isEven(t))) break;
+        t = up;
+    }
+    while (t > 0) {
+        const double down = nextDown(t);
+        const mpq_class m = (exactly(t) + exactly(down)) / 2;
+        const int c = cmp(m * m, x);
+        if (c < 0 || (c == 0 && isEven(t))) break;
+        t = down;
+    }
+    return t;
+}
+
+}  // namespace rodtemp::detail

@@ -1,0 +1,164 @@
+// Answers for any unknown (unknowns.hpp): the temperatures through the
+// exact solver, the powers and the radius from D = F(T_c) − F(T_s) by the
+// proven double-double chain, or in exact rationals where it cannot prove
+// the rounding.
+
+#include "unknowns.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "answer_enclosure.hpp"
+#include "center_temperature.hpp"
+#include "conductivity_integral.hpp"
+#include "exact_numbers.hpp"
+#include "nearest_double.hpp"
+#include "pi_bracket.hpp"
+#include "temperature_polynomial.hpp"
+
+namespace rodtemp {
+
+namespace {
+using namespace detail;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A temperature the model describes: −273.15 ≤ T < T*.
+bool temperatureInside(double T) { return std::isfinite(T) && centerTemperature(0, 0, T).has_value(); }
+
+NoSolutionReason surfaceReason(double Ts) {
+    return Ts < 0 ? NoSolutionReason::surfaceBelowAbsoluteZero : NoSolutionReason::surfaceBeyondConductor;
+}
+NoSolutionReason centreReason(double Tc) {
+    return Tc < 0 ? NoSolutionReason::givenCentreBelowAbsoluteZero : NoSolutionReason::givenCentreBeyondConductor;
+}
+
+// 10¹⁰·(F(a) − F(b)) exactly.
+mpq_class scaledDifference(double a, double b) {
+    return scaledIntegralExact(exactly(a)) - scaledIntegralExact(exactly(b));
+}
+
+// The double nearest c·π·x for a rational x and a positive double c: the
+// bracket of π narrows until both ends round alike. π·x is irrational for
+// x ≠ 0, so it never lies on a midpoint, and the loop ends.
+double nearestTimesPi(const mpq_class& x) {
+    if (sgn(x) == 0) return 0.0;
+    for (long bits = 64;; bits *= 2) {
+        const PiBracket pi = piBracket(bits);
+        const double low = nearestDouble(x * pi.low), high = nearestDouble(x * pi.high);
+        if (low == high) return low;
+    }
+}
+
+Answer fromValue(double v) {
+    if (!std::isfinite(v)) return {std::nullopt, NoSolutionReason::answerTooLarge};
+    return {v, NoSolutionReason::none};
+}
+
+// q = s·D/R², D = F(T_c) − F(T_s).
+Answer powerDensityFor(double Tc, double R, double Ts, double s) {
+    if (R < 0) return {std::nullopt, NoSolutionReason::negativeRadius};
+    if (!temperatureInside(Ts)) return {std::nullopt, surfaceReason(Ts)};
+    if (!temperatureInside(Tc)) return {std::nullopt, centreReason(Tc)};
+    if (R == 0) {
+        return {std::nullopt, Tc == Ts ? NoSolutionReason::anyValueFits : NoSolutionReason::zeroRadius};
+    }
+    if (Tc == Ts) return {0.0, NoSolutionReason::none};
+    const Enclosure q =
+        dividedBy(dividedBy(dividedBy(times(scaledIntegralDifference(Tc, Ts), s), R), R), polynomial::scale);
+    if (const std::optional<double> v = provenNearest(q)) return fromValue(*v);
+    const mpq_class r = exactly(R);
+    return fromValue(nearestDouble(scaledDifference(Tc, Ts) * exactly(s) / (r * r * polynomial::scale)));
+}
+
+// q′ = π·s·D.
+Answer linearPowerFor(double Tc, double Ts, double s) {
+    if (!temperatureInside(Ts)) return {std::nullopt, surfaceReason(Ts)};
+    if (!temperatureInside(Tc)) return {std::nullopt, centreReason(Tc)};
+    if (Tc == Ts) return {0.0, NoSolutionReason::none};
+    const Enclosure ql = dividedBy(timesPi(times(scaledIntegralDifference(Tc, Ts), s)), polynomial::scale);
+    if (const std::optional<double> v = provenNearest(ql)) return fromValue(*v);
+    return fromValue(nearestTimesPi(scaledDifference(Tc, Ts) * exactly(s) / polynomial::scale));
+}
+
+// R = √(s·D/q).
+Answer radiusFor(double q, double Tc, double Ts, double s) {
+    if (!temperatureInside(Ts)) return {std::nullopt, surfaceReason(Ts)};
+    if (!temperatureInside(Tc)) return {std::nullopt, centreReason(Tc)};
+    if (q == 0) return {std::nullopt, Tc == Ts ? NoSolutionReason::anyValueFits : NoSolutionReason::zeroPower};
+    if (Tc == Ts) return {0.0, NoSolutionReason::none};
+    // F rises strictly: D has the sign of T_c − T_s, and a source (q > 0)
+    // heats the centre.
+    if ((Tc > Ts) != (q > 0)) return {std::nullopt, NoSolutionReason::oppositeSigns};
+    const Enclosure R =
+        squareRoot(dividedBy(dividedBy(times(scaledIntegralDifference(Tc, Ts), s), q), polynomial::scale));
+    if (const std::optional<double> v = provenNearest(R)) return fromValue(*v);
+    return fromValue(nearestSquareRoot(scaledDifference(Tc, Ts) * exactly(s) / (exactly(q) * polynomial::scale)));
+}
+
+// T_c (or T_s, with T_c given and the source negated) through the exact
+// solver; its reasons read from the other side for T_s.
+Answer temperatureFor(Unknown find, const Given& given, const Values& v, double s) {
+    const bool linear = given[indexOf(Unknown::ql)];
+    const double source = linear ? v[indexOf(Unknown::ql)] : v[indexOf(Unknown::q)];
+    // With q′ the radius does not enter; when given, it must be a radius.
+    const double R = given[indexOf(Unknown::R)] ? v[indexOf(Unknown::R)] : 1.0;
+    if (find == Unknown::Tc) {
+        const double Ts = v[indexOf(Unknown::Ts)];
+        if (const std::optional<double> T = exactTemperature({source, R, Ts, 0, linear, s})) return {T};
+        return {std::nullopt, noSolutionReason(source, R, Ts, linear, s)};
+    }
+    const double Tc = v[indexOf(Unknown::Tc)];
+    if (const std::optional<double> T = exactTemperature({-source, R, Tc, 0, linear, s})) return {T};
+    switch (const NoSolutionReason reason = noSolutionReason(-source, R, Tc, linear, s)) {
+        case NoSolutionReason::surfaceBelowAbsoluteZero:
+        case NoSolutionReason::surfaceBeyondConductor:
+            return {std::nullopt, centreReason(Tc)};
+        case NoSolutionReason::centreBeyondConductor:
+            return {std::nullopt, NoSolutionReason::surfaceWouldBeBeyondConductor};
+        case NoSolutionReason::centreBelowAbsoluteZero:
+            return {std::nullopt, NoSolutionReason::surfaceWouldBeBelowAbsoluteZero};
+        default:
+            return {std::nullopt, reason};
+    }
+}
+}  // namespace
+
+Answer solve(Unknown find, const Given& given, const Values& values, double s) {
+    for (const Unknown u : kQuantities) {
+        if (given[indexOf(u)] && u != find && !std::isfinite(values[indexOf(u)])) {
+            return {std::nullopt, NoSolutionReason::notFinite};
+        }
+    }
+    if (!std::isfinite(s)) return {std::nullopt, NoSolutionReason::notFinite};
+    if (!(s > 0)) return {std::nullopt, NoSolutionReason::nonPositiveFactor};
+    const auto value = [&](Unknown u) { return values[indexOf(u)]; };
+    switch (find) {
+        case Unknown::Tc:
+        case Unknown::Ts:
+            return temperatureFor(find, given, values, s);
+        case Unknown::q:
+            return powerDensityFor(value(Unknown::Tc), value(Unknown::R), value(Unknown::Ts), s);
+        case Unknown::ql:
+            return linearPowerFor(value(Unknown::Tc), value(Unknown::Ts), s);
+        case Unknown::R:
+            return radiusFor(value(Unknown::q), value(Unknown::Tc), value(Unknown::Ts), s);
+    }
+    return {std::nullopt, NoSolutionReason::notFinite};
+}
+
+std::optional<double> meltingLinearPower(double Ts, double meltingPoint, double s) {
+    if (!std::isfinite(Ts) || !std::isfinite(meltingPoint) || !std::isfinite(s) || !(s > 0)) return std::nullopt;
+    return linearPowerFor(meltingPoint, Ts, s).value;
+}
+
+double conductivity(double T) {
+    if (!temperatureInside(T)) return kNaN;
+    return nearestDouble(scaledSlopeExact(exactly(T)) / (4 * polynomial::scale));
+}
+
+double conductivityIntegralAt(double T) {
+    if (!temperatureInside(T)) return kNaN;
+    return nearestDouble(scaledIntegralExact(exactly(T)) / polynomial::scale);
+}
+
+}  // namespace rodtemp
