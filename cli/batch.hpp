@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/options.hpp"
 #include "numeric/center_temperature.hpp"
 #include "text/culture.hpp"
 
@@ -31,6 +32,12 @@ struct BatchOptions {
     // q, R and Ts as read, Tc or null, whether the fuel melts, the reason
     // for no answer, and with keepGoing the error; other columns as text.
     bool json = false;
+    // The column to append when the header could answer more than one
+    // (empty: the one it leaves, Tc for q, R and Ts); the margin to melting
+    // as two more columns; the model's settings.
+    std::string find;
+    bool margin = false;
+    ModelSettings settings;
     // Where to say how far the run has come (rows, rows a second), one line
     // rewritten in place every `progressSeconds`; none for silence.
     std::FILE* progress = nullptr;

@@ -18,6 +18,8 @@
 #include "cli/message.hpp"
 #include "cli/one_rod.hpp"
 #include "cli/options.hpp"
+#include "cli/question.hpp"
+#include "cli/settings.hpp"
 #include "text/culture.hpp"
 #ifdef RODTEMP_HAVE_PLOT
 #include "cli/plot.hpp"
@@ -29,6 +31,10 @@ namespace {
 constexpr const char* kProgram = "rodtemp-cli";
 
 constexpr const char* kExamples = R"(Examples:
+  rodtemp-cli --find ql Tc=2840 Ts=400       the linear heat rate that melts the
+                                             centre (the power to melt), W/m
+  rodtemp-cli --find Ts q=4e8 R=0.0041 Tc=1500   any unknown of q, ql, R, Ts, Tc
+  rodtemp-cli q=4e8 R=4.1mm Ts=400 --margin  Tc, and how far from melting
   rodtemp-cli 1e8 0.005 300                  centre temperature, °C
   rodtemp-cli --roots 1e9 0.005 300          the four roots of the quartic
   rodtemp-cli --locale ru_RU 1e8 0,005 300   numbers as the window reads and shows them
@@ -40,6 +46,14 @@ constexpr const char* kExamples = R"(Examples:
   rodtemp-cli --profile 50 --plot p.png 4e8 0.0041 400
   rodtemp-cli --linear-power 20kW/m 4.1mm 773.15K   numbers with units
   rodtemp-cli --json 1e8 0.005 300           the answer as a JSON object
+  rodtemp-cli --conductivity-factor 0.9 4e8 0.0041 400   k 10 % lower
+  rodtemp-cli --conductivity 1000            k(T) in W/(m·K)
+
+Names: q (W/m³), ql (linear heat rate, W/m), R (m), Ts and Tc (°C); the model
+is s·(F(Tc) − F(Ts)) = q·R² = ql/π with k(T) = F′(T)/4 scaled by s. Without
+--find the unknown is the one the names leave: Tc from q, R and Ts (or ql and
+Ts), q from Tc, R and Ts, ql from Tc and Ts, R from q, Tc and Ts, Ts from q, R
+and Tc (or ql and Tc).
 
 Exit codes: 0 result, 1 no physical solution, 2 bad input or output that
 cannot be written. --batch gives rows without a solution an empty Tc and
@@ -74,7 +88,7 @@ int closeStandardOutput(int code) {
     return fail(kExitBadInput, writeFailure(error));
 }
 
-int runBatchMode(const Options& options, const text::NumberCulture* culture) {
+int runBatchMode(const Options& options, const ModelSettings& settings, const text::NumberCulture* culture) {
     const std::string& name = *options.batch;
     int in = STDIN_FILENO;
     if (!name.empty() && name != "-") {
@@ -88,6 +102,9 @@ int runBatchMode(const Options& options, const text::NumberCulture* culture) {
     batchOptions.culture = culture;
     batchOptions.keepGoing = options.keepGoing;
     batchOptions.json = options.json;
+    batchOptions.find = options.find;
+    batchOptions.margin = options.margin;
+    batchOptions.settings = settings;
     if (::isatty(STDERR_FILENO)) batchOptions.progress = stderr;
     BatchReport report;
     const BatchStatus status = runBatch(in, stdout, batchOptions, report);
@@ -95,7 +112,7 @@ int runBatchMode(const Options& options, const text::NumberCulture* culture) {
     // The rows written are summed up before a bad row stops the run.
     if (report.meltingRows > 0) {
         const bool one = report.meltingRows == 1;
-        say("warning: the fuel would melt " + meltingPointText() + " in " + std::to_string(report.meltingRows) +
+        say("warning: the fuel would melt " + meltingPointText(settings) + " in " + std::to_string(report.meltingRows) +
             (one ? " row, on line " : " rows, the first on line ") + std::to_string(report.firstMeltingLine) +
             "; the temperature polynomial describes solid fuel only");
     }
@@ -154,12 +171,31 @@ int runMode(int argc, char** argv) {
     app.add_option("--plot", options.plot, "With --profile: draw it to FILE.png or FILE.svg, e.g. p.png")
         ->type_name("FILE")
         ->needs(profile);
-    app.add_option("Q", options.inputs[0], "Volumetric power of the fuel, W/m³ (W/m with --linear-power)");
-    app.add_option("R", options.inputs[1], "Rod radius, m");
-    app.add_option("TS", options.inputs[2], "Surface temperature, °C");
+    auto* find = app.add_option("--find", options.find,
+                                "The unknown of a question in name=value words: q, ql, R, Ts or Tc (default: the one "
+                                "the names leave); with --batch, the column to append")
+                     ->type_name("NAME");
+    auto* margin = app.add_flag("--margin", options.margin,
+                                "Add the margin to melting in °C and ql/ql_melt, the linear heat rate over the one "
+                                "that melts the centre (a second line; with --batch, columns margin and ql_melt)");
+    app.add_option("--melting-point", options.meltingPoint, "Melting point of the fuel, °C (default 2840), e.g. 2800")
+        ->type_name("T");
+    auto* factor = app.add_option("--conductivity-factor", options.conductivityFactor,
+                                  "Scale the conductivity k(T) by S > 0 (default 1), e.g. 0.9 for 10 % lower")
+                       ->type_name("S");
+    auto* conductivity =
+        app.add_option("--conductivity", options.conductivity, "Print k(T) in W/(m·K) at temperature T, °C")
+            ->type_name("T");
+    app.add_option("Q", options.inputs[0],
+                   "Volumetric power of the fuel, W/m³ (W/m with --linear-power); or a name=value word");
+    app.add_option("R", options.inputs[1], "Rod radius, m; or a name=value word");
+    app.add_option("TS", options.inputs[2], "Surface temperature, °C; or a name=value word");
+    app.add_option("MORE", options.moreWords, "Further name=value words")->expected(0, 2)->group("");
     batch->excludes("--roots", "--profile");
     profile->excludes("--roots");
     json->excludes("--roots");
+    for (CLI::Option* option : {find, margin, factor}) option->excludes("--roots");
+    conductivity->excludes("--roots", "--profile", "--batch", "--find", "--margin", "--linear-power");
 
     const std::optional<text::NumberCulture> named = cultureNamedIn(argc, argv);
     try {
@@ -171,14 +207,38 @@ int runMode(int argc, char** argv) {
     }
 
     const bool batchMode = app.count("--batch") > 0;
+    // The words after the options: Q R TS, or a question's name=value words.
+    std::vector<std::string_view> words;
     for (std::size_t i = 0; i < kInputNames.size(); ++i) {
-        if (batchMode && app.count(kInputNames[i]) > 0) {
-            return fail(kExitBadInput, "--batch reads its cases from one CSV file: unexpected argument " +
-                                           quotedShort(unmarked(options.inputs[i])));
+        if (app.count(kInputNames[i]) > 0) words.push_back(unmarked(options.inputs[i]));
+    }
+    for (const std::string& word : options.moreWords) words.push_back(unmarked(word));
+    const bool inNames = asksInNames(words);
+    if ((batchMode || options.conductivity) && !words.empty()) {
+        return fail(kExitBadInput, std::string(batchMode ? "--batch reads its cases from one CSV file"
+                                                         : "--conductivity takes its temperature alone") +
+                                       ": unexpected argument " + quotedShort(words.front()));
+    }
+    if (inNames) {
+        for (const char* option : {"--roots", "--profile", "--linear-power"}) {
+            if (app.count(option) > 0) {
+                return fail(kExitBadInput,
+                            std::string(option) + " takes Q R TS, not name=value words (a linear heat rate is ql=...)");
+            }
         }
-        if (!batchMode && app.count(kInputNames[i]) == 0) {
-            return fail(kExitBadInput, std::string(kInputNames[i]) + " is missing (usage: " + kProgram +
-                                           " [OPTIONS] Q R TS, see --help)");
+    } else if (!batchMode && !options.conductivity) {
+        if (!options.find.empty()) {
+            return fail(kExitBadInput, "--find asks a question in name=value words, e.g. --find ql Tc=2840 Ts=400");
+        }
+        if (!options.moreWords.empty()) {
+            return fail(kExitBadInput, "unexpected argument " + quotedShort(unmarked(options.moreWords.front())) +
+                                           " (usage: " + kProgram + " [OPTIONS] Q R TS, see --help)");
+        }
+        for (std::size_t i = 0; i < kInputNames.size(); ++i) {
+            if (app.count(kInputNames[i]) == 0) {
+                return fail(kExitBadInput, std::string(kInputNames[i]) + " is missing (usage: " + kProgram +
+                                               " [OPTIONS] Q R TS, see --help)");
+            }
         }
     }
     if (options.plot) {
@@ -198,19 +258,27 @@ int runMode(int argc, char** argv) {
         culture = text::cultureForLocale(options.locale);
     }
     const text::NumberCulture* cultureOrNull = culture ? &*culture : nullptr;
-
-    if (batchMode) {
-        if (!options.batch) options.batch = "-";
-        return runBatchMode(options, cultureOrNull);
-    }
     std::string error;
+    const std::optional<ModelSettings> settings = readSettings(options, cultureOrNull, error);
+    if (!settings) return fail(kExitBadInput, error);
+
+    if (options.conductivity) return printConductivity(options, *settings, cultureOrNull);
+    if (batchMode) {
+        if (!options.find.empty() || options.margin || settings->meltingPoint != kMeltingPointCelsius ||
+            settings->conductivityFactor != 1) {
+            return fail(kExitBadInput, "--batch answers Tc from q, R and Ts with the model's defaults only");
+        }
+        if (!options.batch) options.batch = "-";
+        return runBatchMode(options, *settings, cultureOrNull);
+    }
+    if (inNames) return answerQuestion(words, options, *settings, cultureOrNull);
     const auto values = readInputs(options, cultureOrNull, error);
     if (!values) return fail(kExitBadInput, error);
     const auto [q, R, Ts] = *values;
     if (options.roots) return printRoots(options.linearPower ? volumetricPower(q, R) : q, R, Ts, cultureOrNull);
     hintAtUnits(options, q, R, cultureOrNull);
-    if (options.profile > 0) return printProfile(q, R, Ts, options, cultureOrNull);
-    return printCenterTemperature(q, R, Ts, options, cultureOrNull);
+    if (options.profile > 0) return printProfile(q, R, Ts, options, *settings, cultureOrNull);
+    return printCenterTemperature(q, R, Ts, options, *settings, cultureOrNull);
 }
 }  // namespace
 

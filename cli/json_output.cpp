@@ -12,7 +12,7 @@ nlohmann::ordered_json number(double value) {
 }
 }  // namespace
 
-nlohmann::ordered_json rodJson(const TypedRod& rod, std::optional<double> Tc) {
+nlohmann::ordered_json rodJson(const TypedRod& rod, std::optional<double> Tc, double meltingPoint) {
     nlohmann::ordered_json object;
     const char* power = rod.linearPower ? "ql" : "q";
     object[power] = number(rod.q);
@@ -22,19 +22,29 @@ nlohmann::ordered_json rodJson(const TypedRod& rod, std::optional<double> Tc) {
     object["Tc"] = Tc ? number(*Tc) : nlohmann::ordered_json(nullptr);
     if (Tc) {
         object["reason"] = nullptr;
-        object["melts"] = fuelWouldMelt(*Tc, rod.Ts);
+        object["melts"] = fuelWouldMelt(*Tc, rod.Ts, meltingPoint);
     } else {
-        const NoSolutionReason reason = noSolutionReason(rod.q, rod.R, rod.Ts, rod.linearPower);
+        const NoSolutionReason reason = noSolutionReason(rod.q, rod.R, rod.Ts, rod.linearPower, rod.conductivityFactor);
         object["reason"] = describe(reason);
         object["message"] = noSolutionMessage(reason, rod);
         object["melts"] = nullptr;
     }
-    object["melting_point"] = kMeltingPointCelsius;
+    object["melting_point"] = meltingPoint;
+    if (rod.conductivityFactor != 1) object["conductivity_factor"] = rod.conductivityFactor;
     return object;
 }
 
-std::string ProfileJson::begin(const TypedRod& rod, std::optional<double> Tc) {
-    nlohmann::ordered_json object = rodJson(rod, Tc);
+std::string conductivityJson(double T, std::optional<double> k, std::optional<double> F) {
+    nlohmann::ordered_json object;
+    object["T"] = number(T);
+    object["k"] = k ? number(*k) : nlohmann::ordered_json(nullptr);
+    object["F"] = F ? number(*F) : nlohmann::ordered_json(nullptr);
+    object["units"] = {{"T", "°C"}, {"k", "W/(m·K)"}, {"F", "W/m"}};
+    return object.dump();
+}
+
+std::string ProfileJson::begin(const TypedRod& rod, std::optional<double> Tc, double meltingPoint) {
+    nlohmann::ordered_json object = rodJson(rod, Tc, meltingPoint);
     object["units"]["r"] = "m";
     object["units"]["T"] = "°C";
     std::string text = object.dump();

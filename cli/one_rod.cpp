@@ -15,8 +15,11 @@
 #include "cli/commands.hpp"
 #include "cli/json_output.hpp"
 #include "cli/message.hpp"
+#include "cli/question.hpp"
+#include "cli/settings.hpp"
 #include "numeric/center_temperature.hpp"
 #include "numeric/domain.hpp"
+#include "numeric/unknowns.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
 #include "text/quantity.hpp"
@@ -57,8 +60,6 @@ std::string formatted(double value, const text::NumberCulture* culture) {
     return culture ? text::formatNumber(value, *culture) : text::formatShortest(value);
 }
 
-std::string meltingPointText() { return "(UO2 melts at " + text::formatShortest(kMeltingPointCelsius) + " °C)"; }
-
 void hintAtUnits(const Options& options, double q, double R, const text::NumberCulture* culture) {
     if (std::isfinite(R) && R >= 0.1) {
         say("hint: R = " + formatted(R, culture) + " m is a rod of " + formatted(R * 2, culture) +
@@ -74,14 +75,15 @@ namespace {
 // No physical solution, and why, in the numbers of the chosen culture, for
 // the rod as typed (q is q′ with --linear-power).
 int noSolution(const RodPoint& rod, const text::NumberCulture* culture) {
-    const NoSolutionReason reason = noSolutionReason(rod.q, rod.R, rod.Ts, rod.linearPower);
-    return fail(kExitNoSolution, noSolutionMessage(reason, {rod.q, rod.R, rod.Ts, rod.linearPower},
-                                                   [culture](double value) { return formatted(value, culture); }));
+    const NoSolutionReason reason = noSolutionReason(rod.q, rod.R, rod.Ts, rod.linearPower, rod.conductivityFactor);
+    return fail(kExitNoSolution,
+                noSolutionMessage(reason, {rod.q, rod.R, rod.Ts, rod.linearPower, rod.conductivityFactor},
+                                  [culture](double value) { return formatted(value, culture); }));
 }
 
-void warnIfMelting(double Tc, double Ts) {
-    if (fuelWouldMelt(Tc, Ts)) {
-        say("warning: the fuel would melt " + meltingPointText() +
+void warnIfMelting(double Tc, double Ts, const ModelSettings& settings) {
+    if (fuelWouldMelt(Tc, Ts, settings.meltingPoint)) {
+        say("warning: the fuel would melt " + meltingPointText(settings) +
             "; the temperature polynomial describes solid fuel only");
     }
 }
@@ -105,7 +107,7 @@ void appendTemperature(std::string& out, const RodPoint& point, double T, const 
     }
 }
 
-TypedRod typed(const RodPoint& rod) { return {rod.q, rod.R, rod.Ts, rod.linearPower}; }
+TypedRod typed(const RodPoint& rod) { return {rod.q, rod.R, rod.Ts, rod.linearPower, rod.conductivityFactor}; }
 
 // Standard output written in pieces as it grows, each checked, so that a long
 // profile neither piles up in memory nor runs on after a write has failed.
@@ -172,36 +174,46 @@ int printRoots(double q, double R, double Ts, const text::NumberCulture* culture
     return kExitOk;
 }
 
-int printCenterTemperature(double q, double R, double Ts, const Options& options, const text::NumberCulture* culture) {
-    const RodPoint rod{q, R, Ts, 0, options.linearPower};
+int printCenterTemperature(double q, double R, double Ts, const Options& options, const ModelSettings& settings,
+                           const text::NumberCulture* culture) {
+    const RodPoint rod{q, R, Ts, 0, options.linearPower, settings.conductivityFactor};
     const std::optional<double> Tc = exactTemperature(rod);
+    std::optional<Margin> margin;
+    if (Tc && options.margin) margin = marginOfFoundCentre(rod, *Tc, settings.meltingPoint);
     std::string out;
     if (options.json) {
-        nlohmann::ordered_json object = rodJson(typed(rod), Tc);
+        nlohmann::ordered_json object = rodJson(typed(rod), Tc, settings.meltingPoint);
         if (Tc && culture) {
             out.clear();
             appendTemperature(out, rod, *Tc, culture);
             object["Tc_text"] = out;
         }
+        if (margin) {
+            addMargin(object, *margin, meltingLinearPower(Ts, settings.meltingPoint, settings.conductivityFactor));
+        }
         out = object.dump() + '\n';
     } else if (Tc) {
         appendTemperature(out, rod, *Tc, culture);
         out += '\n';
+        if (margin) out += marginLine(*margin, culture) + '\n';
     }
     std::fputs(out.c_str(), stdout);
     if (!Tc) return noSolution(rod, culture);
-    warnIfMelting(*Tc, Ts);
+    warnIfMelting(*Tc, Ts, settings);
     return kExitOk;
 }
 
-int printProfile(double q, double R, double Ts, const Options& options, const text::NumberCulture* culture) {
+int printProfile(double q, double R, double Ts, const Options& options, const ModelSettings& settings,
+                 const text::NumberCulture* culture) {
     if (R == 0) return fail(kExitBadInput, "--profile: R = 0 m, and a rod without a radius has no profile");
-    const RodPoint rod{q, R, Ts, 0, options.linearPower};
+    const RodPoint rod{q, R, Ts, 0, options.linearPower, settings.conductivityFactor};
     const int n = options.profile;
     ProfileWalk walk(rod, n);
     const std::optional<ProfilePoint> centre = walk.at(0);
     if (!centre) {
-        if (options.json) std::fputs((rodJson(typed(rod), std::nullopt).dump() + '\n').c_str(), stdout);
+        if (options.json) {
+            std::fputs((rodJson(typed(rod), std::nullopt, settings.meltingPoint).dump() + '\n').c_str(), stdout);
+        }
         return noSolution(rod, culture);
     }
 #ifdef RODTEMP_HAVE_PLOT
@@ -218,7 +230,8 @@ int printProfile(double q, double R, double Ts, const Options& options, const te
     // With a comma as the decimal separator the columns are split by semicolons.
     const char separator = culture && culture->decimalSeparator == "," ? ';' : ',';
     PiecewiseOutput out;
-    out.text() = options.json ? ProfileJson::begin(typed(rod), centre->T) : std::string("r") + separator + "T\n";
+    out.text() = options.json ? ProfileJson::begin(typed(rod), centre->T, settings.meltingPoint)
+                              : std::string("r") + separator + "T\n";
     for (int i = 0; i <= n; ++i) {
         // Between the centre and the surface every radius has its root.
         const std::optional<ProfilePoint> point = i == 0 ? centre : walk.at(i);
@@ -242,7 +255,7 @@ int printProfile(double q, double R, double Ts, const Options& options, const te
     }
     if (options.json) out.text() += ProfileJson::kEnd;
     if (!out.write()) return fail(kExitBadInput, writeFailure(out.error()));
-    warnIfMelting(centre->T, Ts);
+    warnIfMelting(centre->T, Ts, settings);
     return kExitOk;
 }
 

@@ -20,13 +20,12 @@ std::optional<std::array<double, 3>> readInputs(const Options& options, const te
 // A number in the culture, or in the shortest text without one.
 std::string formatted(double value, const text::NumberCulture* culture);
 
-// "(UO2 melts at 2840 °C)", from the core's own melting point.
-std::string meltingPointText();
-
 // Each mode's output on standard output; the exit code.
-int printCenterTemperature(double q, double R, double Ts, const Options& options, const text::NumberCulture* culture);
+int printCenterTemperature(double q, double R, double Ts, const Options& options, const ModelSettings& settings,
+                           const text::NumberCulture* culture);
 int printRoots(double q, double R, double Ts, const text::NumberCulture* culture);
-int printProfile(double q, double R, double Ts, const Options& options, const text::NumberCulture* culture);
+int printProfile(double q, double R, double Ts, const Options& options, const ModelSettings& settings,
+                 const text::NumberCulture* culture);
 
 // Hints for numbers that are probably in the wrong unit, on standard error
 // only: they change no result and no exit code.

@@ -4,6 +4,9 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "numeric/center_temperature.hpp"
 
 namespace rodtemp::cli {
 
@@ -18,6 +21,18 @@ struct Options {
     int profile = 0;
     std::optional<std::string> plot;
     bool json = false;
+    std::vector<std::string> moreWords;  // name=value words past the third
+    std::string find;                    // --find NAME
+    bool margin = false;
+    std::string meltingPoint;                 // as typed; empty for the default
+    std::string conductivityFactor;           // as typed; empty for 1
+    std::optional<std::string> conductivity;  // --conductivity T
+};
+
+// The model's settings as --melting-point and --conductivity-factor give them.
+struct ModelSettings {
+    double meltingPoint = kMeltingPointCelsius;  // °C
+    double conductivityFactor = 1;               // k scaled by it
 };
 
 // The names of the three numbers, as the usage line writes them.

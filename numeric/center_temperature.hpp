@@ -63,7 +63,9 @@ std::optional<double> centerTemperatureFromRoots(double q, double R, double Ts);
 
 // Whether the fuel would melt: a centre at or above the melting point, or a
 // surface above it.
-inline bool fuelWouldMelt(double Tc, double Ts) { return Tc >= kMeltingPointCelsius || Ts > kMeltingPointCelsius; }
+inline bool fuelWouldMelt(double Tc, double Ts, double meltingPoint = kMeltingPointCelsius) {
+    return Tc >= meltingPoint || Ts > meltingPoint;
+}
 
 // The volumetric power q = q′/(πR²) of a rod with linear heat rate q′ (W/m),
 // rounded: for the quartic's formal roots. The exact answers take q′ itself.

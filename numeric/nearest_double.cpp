@@ -5,6 +5,7 @@
 #include "nearest_double.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "exact_numbers.hpp"
@@ -88,6 +89,72 @@ double nearestSquareRoot(const mpq_class& x) {
         t = down;
     }
     return t;
+}
+
+namespace {
+mpz_class powerOfTen(long e) {
+    mpz_class p;
+    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(e));
+    return p;
+}
+// y·10^k, exactly.
+mpq_class timesPowerOfTen(const mpq_class& y, long k) {
+    return k >= 0 ? mpq_class(y * powerOfTen(k)) : mpq_class(y / powerOfTen(-k));
+}
+
+// The integer nearest √y for a rational y ≥ 0, ties to even.
+mpz_class nearestIntegerRoot(const mpq_class& y) {
+    mpz_class whole;
+    mpz_fdiv_q(whole.get_mpz_t(), y.get_num_mpz_t(), y.get_den_mpz_t());
+    mpz_class n;
+    mpz_sqrt(n.get_mpz_t(), whole.get_mpz_t());  // ⌊√⌊y⌋⌋ = ⌊√y⌋
+    const mpq_class half = mpq_class(n) + mpq_class(1, 2);
+    const int c = cmp(y, half * half);
+    if (c > 0 || (c == 0 && mpz_odd_p(n.get_mpz_t()))) ++n;
+    return n;
+}
+mpz_class nearestInteger(const mpq_class& y) {
+    mpz_class n, rest;
+    mpz_fdiv_qr(n.get_mpz_t(), rest.get_mpz_t(), y.get_num_mpz_t(), y.get_den_mpz_t());
+    const int c = cmp(2 * rest, y.get_den());
+    if (c > 0 || (c == 0 && mpz_odd_p(n.get_mpz_t()))) ++n;
+    return n;
+}
+
+// The digits of a positive value v = x (or √x): the exponent k for which
+// v·10^k has `significant` digits before the point, found from a guess by
+// comparing with powers of ten, then the rounding of v·10^k.
+Decimal decimalOf(const mpq_class& x, int significant, bool root) {
+    const mpz_class low = powerOfTen(significant - 1), high = powerOfTen(significant);
+    // v·10^k compared with a power of ten p: v·10^k < p ⇔ x·10^(2k) < p² for a root.
+    auto scaled = [&](long k) { return root ? timesPowerOfTen(x, 2 * k) : timesPowerOfTen(x, k); };
+    auto below = [&](long k, const mpz_class& p) { return scaled(k) < (root ? mpq_class(p * p) : mpq_class(p)); };
+    const double log10v = static_cast<double>(floorLog2(x)) * 0.30102999566398120 / (root ? 2 : 1);
+    long k = significant - 1 - static_cast<long>(std::floor(log10v));
+    while (below(k, low)) ++k;
+    while (!below(k, high)) --k;
+    mpz_class digits = root ? nearestIntegerRoot(scaled(k)) : nearestInteger(scaled(k));
+    if (digits == high) {
+        digits = low;
+        --k;
+    }
+    // Below 10^17: one 64-bit word, whatever the width of long.
+    std::uint64_t word = 0;
+    mpz_export(&word, nullptr, -1, sizeof word, 0, 0, digits.get_mpz_t());
+    return {false, word, static_cast<int>(-k)};
+}
+}  // namespace
+
+Decimal nearestDecimal(const mpq_class& x, int significant) {
+    if (sgn(x) == 0) return {};
+    Decimal d = decimalOf(abs(x), significant, false);
+    d.negative = sgn(x) < 0;
+    return d;
+}
+
+Decimal nearestDecimalOfSquareRoot(const mpq_class& x, int significant) {
+    if (sgn(x) <= 0) return {};
+    return decimalOf(x, significant, true);
 }
 
 }  // namespace rodtemp::detail

@@ -98,6 +98,10 @@ std::string questionError(Unknown find, const Given& given) {
 }
 
 std::optional<Unknown> impliedUnknown(const Given& given, std::string& error) {
+    if (has(given, Unknown::q) && has(given, Unknown::ql)) {
+        error = "give q (W/m³) or ql (W/m), not both: ql = π·R²·q";
+        return std::nullopt;
+    }
     std::vector<Unknown> fitting;
     for (const Unknown u : {Unknown::Tc, Unknown::Ts, Unknown::q, Unknown::ql, Unknown::R}) {
         if (!has(given, u) && questionError(u, given).empty()) fitting.push_back(u);

@@ -146,19 +146,50 @@ Answer solve(Unknown find, const Given& given, const Values& values, double s) {
     return {std::nullopt, NoSolutionReason::notFinite};
 }
 
+Decimal answerDigits(Unknown find, const Given& given, const Values& v, double nearest, int significant, double s) {
+    const auto value = [&](Unknown u) { return v[indexOf(u)]; };
+    const bool linear = given[indexOf(Unknown::ql)];
+    const double source = linear ? value(Unknown::ql) : value(Unknown::q);
+    const double R = given[indexOf(Unknown::R)] ? value(Unknown::R) : 1.0;
+    switch (find) {
+        case Unknown::Tc:
+            return exactTemperatureDigits({source, R, value(Unknown::Ts), 0, linear, s}, nearest, significant);
+        case Unknown::Ts:
+            return exactTemperatureDigits({-source, R, value(Unknown::Tc), 0, linear, s}, nearest, significant);
+        default:
+            break;
+    }
+    const mpq_class perScale =
+        scaledDifference(value(Unknown::Tc), value(Unknown::Ts)) * exactly(s) / polynomial::scale;
+    if (find == Unknown::q) {
+        const mpq_class r = exactly(value(Unknown::R));
+        return nearestDecimal(perScale / (r * r), significant);
+    }
+    if (find == Unknown::R) return nearestDecimalOfSquareRoot(perScale / exactly(value(Unknown::q)), significant);
+    // π·s·D: irrational unless 0, so no digit boundary holds it, and the
+    // bracket of π narrows until both ends agree.
+    if (sgn(perScale) == 0) return {};
+    for (long bits = 64;; bits *= 2) {
+        const PiBracket pi = piBracket(bits);
+        const Decimal low = nearestDecimal(perScale * pi.low, significant);
+        const Decimal high = nearestDecimal(perScale * pi.high, significant);
+        if (low.negative == high.negative && low.digits == high.digits && low.exponent == high.exponent) return low;
+    }
+}
+
 std::optional<double> meltingLinearPower(double Ts, double meltingPoint, double s) {
     if (!std::isfinite(Ts) || !std::isfinite(meltingPoint) || !std::isfinite(s) || !(s > 0)) return std::nullopt;
     return linearPowerFor(meltingPoint, Ts, s).value;
 }
 
-double conductivity(double T) {
-    if (!temperatureInside(T)) return kNaN;
-    return nearestDouble(scaledSlopeExact(exactly(T)) / (4 * polynomial::scale));
+double conductivity(double T, double s) {
+    if (!temperatureInside(T) || !std::isfinite(s) || !(s > 0)) return kNaN;
+    return nearestDouble(scaledSlopeExact(exactly(T)) * exactly(s) / (4 * polynomial::scale));
 }
 
-double conductivityIntegralAt(double T) {
-    if (!temperatureInside(T)) return kNaN;
-    return nearestDouble(scaledIntegralExact(exactly(T)) / polynomial::scale);
+double conductivityIntegralAt(double T, double s) {
+    if (!temperatureInside(T) || !std::isfinite(s) || !(s > 0)) return kNaN;
+    return nearestDouble(scaledIntegralExact(exactly(T)) * exactly(s) / polynomial::scale);
 }
 
 }  // namespace rodtemp

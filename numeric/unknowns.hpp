@@ -54,6 +54,11 @@ struct Answer {
 // factor s (k scaled by s; s ≤ 0 or not finite has no answer).
 Answer solve(Unknown find, const Given& given, const Values& values, double conductivityFactor = 1);
 
+// The answer `nearest` that solve gave, as the exact answer rounded to
+// `significant` significant digits (1 to 17): what a culture shows.
+Decimal answerDigits(Unknown find, const Given& given, const Values& values, double nearest, int significant,
+                     double conductivityFactor = 1);
+
 // The linear heat rate that brings the centre to the melting point Tm:
 // q′ = π·s·(F(Tm) − F(T_s)), independent of R (negative when the surface is
 // above Tm); none outside the model's temperatures.
@@ -78,9 +83,10 @@ std::string noAnswerMessage(Unknown find, const Given& given, const Values& valu
                             double conductivityFactor = 1,
                             const std::function<std::string(double)>& number = shortestText);
 
-// k(T) = F′(T)/4 in W/(m·K), and F(T) = 4∫₀ᵀ k dT in W/m, in double, for
-// −273.15 ≤ T < T*; NaN elsewhere.
-double conductivity(double T);
-double conductivityIntegralAt(double T);
+// k(T) = F′(T)/4 in W/(m·K), and F(T) = 4∫₀ᵀ k dT in W/m, each times the
+// conductivity factor s, the double nearest the exact value, for
+// −273.15 ≤ T < T* and s > 0; NaN elsewhere.
+double conductivity(double T, double conductivityFactor = 1);
+double conductivityIntegralAt(double T, double conductivityFactor = 1);
 
 }  // namespace rodtemp

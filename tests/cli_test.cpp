@@ -352,6 +352,90 @@ TEST_F(Cli, SingleCases) {
     }
 }
 
+// Questions in name=value words: any unknown, the settings, the margin.
+// The answers' bits are the core's (tested against MPFR there); here, that
+// the words reach it and what comes out is the number alone, or the reason.
+TEST_F(Cli, Questions) {
+    const Case cases[] = {
+        {"power to melt", {"--find", "ql", "Tc=2840", "Ts=400"}, 0, "92615.99717634293\n", ""},
+        {"Tc when --find is absent", {"q=1e8", "R=0.005", "Ts=300"}, 0, "404.6734495437784\n", ""},
+        {"names in any order, with units", {"Ts=573.15K", "R=5mm", "q=1e8"}, 0, "404.6734495437784\n", ""},
+        {"Tc from ql, R not needed", {"ql=7853.981633974483", "Ts=300"}, 0, "404.6734495437784\n", ""},
+        {"Ts back from Tc", {"--find", "Ts", "q=1e8", "R=0.005", "Tc=404.6734495437784"}, 0, "300\n", ""},
+        {"R back from Tc", {"q=1e8", "Tc=404.6734495437784", "Ts=300"}, 0, "0.005\n", ""},
+        {"q in the culture's digits",
+         {"--locale", "ru_RU", "Tc=1500", "R=0,0041", "Ts=400"},
+         0,
+         "907581796,549673\n",
+         ""},
+        {"margin",
+         {"--margin", "q=4e8", "R=0.0041", "Ts=400"},
+         0,
+         "757.5845301269834\nmargin to melting: 2082.4154698730167 °C; ql/ql_melt: 0.22808229298138497\n",
+         ""},
+        {"margin of the positional form",
+         {"--margin", "4e8", "0.0041", "400"},
+         0,
+         "757.5845301269834\nmargin to melting: 2082.4154698730167 °C; ql/ql_melt: 0.22808229298138497\n",
+         ""},
+        {"a lower conductivity heats the centre more",
+         {"--conductivity-factor", "0.9", "4e8", "0.0041", "400"},
+         0,
+         "807.0886835692631\n",
+         ""},
+        {"the melting point set",
+         {"--melting-point", "700", "4e8", "0.0041", "400"},
+         0,
+         "757.5845301269834\n",
+         "warning: the fuel would melt (UO2 melts at 700 °C, as set)"},
+        {"conductivity", {"--conductivity", "1000"}, 0, "3.071\n", ""},
+        {"conductivity outside the model", {"--conductivity", "6000"}, 1, "", "no conductivity: T = 6000 °C"},
+        {"no answer, and why",
+         {"--find", "R", "q=-1e8", "Tc=500", "Ts=400"},
+         1,
+         "",
+         "Tc = 500 °C is above Ts = 400 °C, which needs a source (q > 0)"},
+        {"a missing name", {"--find", "q", "Tc=1500", "Ts=400"}, 2, "", "to find q, give Tc, R and Ts; R is missing"},
+        {"a repeated name", {"q=1", "q=2", "Ts=3"}, 2, "", "q is given twice"},
+        {"an unknown name", {"Q=1e8", "R=0.005", "Ts=300"}, 2, "", "did you mean q?"},
+        {"both powers", {"q=1e8", "ql=1e4", "R=0.005", "Ts=300"}, 2, "", "give q (W/m³) or ql (W/m), not both"},
+        {"the unknown also given",
+         {"--find", "Tc", "q=1e8", "R=0.005", "Ts=300", "Tc=1"},
+         2,
+         "",
+         "Tc is the unknown, so it cannot also be given"},
+        {"names and positions mixed", {"1e8", "R=0.005", "Ts=300"}, 2, "", "'1e8' is not a name=value word"},
+        {"--find without names", {"--find", "q", "1e8", "0.005", "300"}, 2, "", "--find asks a question in name=value"},
+        {"a bad value", {"q=1e8", "R=5 kg", "Ts=300"}, 2, "", "R: '5 kg'"},
+        {"a bad factor",
+         {"--conductivity-factor", "0", "1e8", "0.005", "300"},
+         2,
+         "",
+         "--conductivity-factor: 0 is not a positive finite number"},
+        {"a melting point outside the model",
+         {"--melting-point", "6000", "1e8", "0.005", "300"},
+         2,
+         "",
+         "--melting-point: 6000 °C is outside"},
+        {"--margin with Ts unknown",
+         {"--margin", "--find", "Ts", "q=1e8", "R=0.005", "Tc=400"},
+         2,
+         "",
+         "--margin: the margin is measured from a known surface temperature"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectOutcome(run(c.args), c.exitCode, c.out, c.err);
+    }
+    const nlohmann::json answer =
+        nlohmann::json::parse(run({"--json", "--margin", "--find", "ql", "Tc=2840", "Ts=400"}).out);
+    EXPECT_EQ(answer["find"], "ql");
+    EXPECT_EQ(answer["ql"], 92615.99717634293);
+    EXPECT_EQ(answer["melts"], false);
+    EXPECT_EQ(answer["margin"], 0.0);
+    EXPECT_EQ(answer["ql_ratio"], 1.0);
+}
+
 TEST_F(Cli, HelpAndVersion) {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);

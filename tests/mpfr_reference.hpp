@@ -138,6 +138,9 @@ public:
         mpfr_sqrt(x_, x_, MPFR_RNDN);
         return rounded(x_);
     }
+    // The last of those values to 15 significant digits, as the bracket's ends.
+    std::string lastText15() { return digits15(x_); }
+
     // k(T) = F′(T)/4 and F(T).
     Value conductivity(double T) {
         mpfr_set_d(z_, T, MPFR_RNDN);

@@ -129,6 +129,27 @@ TEST(Unknowns, EdgesOfTheChainAgreeWithTheReference) {
     }
 }
 
+TEST(Unknowns, FifteenDigitsAreTheExactAnswersRounded) {
+    std::mt19937_64 random(15);
+    std::uniform_real_distribution<double> exponent(6, 9.5), radius(1e-3, 1e-2), surface(0, 2000), factor(0.5, 2);
+    for (int i = 0; i < 300; ++i) {
+        const double q = std::pow(10.0, exponent(random)), R = radius(random), Ts = surface(random);
+        const double s = i % 2 ? 1.0 : factor(random);
+        const std::optional<double> Tc = exactTemperature({q, R, Ts, 0, false, s});
+        if (!Tc || *Tc == Ts) continue;
+        const Values values = valuesOf(q, 0, R, Ts, *Tc);
+        for (const auto& [find, given] : {std::pair{Unknown::q, kForQ}, {Unknown::ql, kForQl}, {Unknown::R, kForR}}) {
+            const Answer answer = solve(find, given, values, s);
+            ASSERT_TRUE(answer.value);
+            const Decimal digits = answerDigits(find, given, values, *answer.value, 15, s);
+            if (find == Unknown::q) reference().powerDensity(*Tc, R, Ts, s);
+            if (find == Unknown::ql) reference().linearPower(*Tc, Ts, s);
+            if (find == Unknown::R) reference().radius(q, *Tc, Ts, s);
+            EXPECT_EQ(testing::scientific15(digits), reference().lastText15()) << nameOf(find);
+        }
+    }
+}
+
 TEST(Unknowns, NoAnswerAndItsReason) {
     struct Case {
         Unknown find;
@@ -294,7 +315,7 @@ TEST(Unknowns, QuestionsSayWhatTheyNeed) {
         {{q, R, Tc}, Ts, ""},
         {{ql, Tc}, Ts, ""},
         {{q, R}, std::nullopt, "determine no single unknown"},
-        {{q, ql, R, Ts}, std::nullopt, "determine no single unknown"},
+        {{q, ql, R, Ts}, std::nullopt, "not both"},
         {{q, R, Ts, Tc}, std::nullopt, "determine no single unknown"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,33 @@
+#pragma once
+// A question in name=value words (rodtemp-cli --find ql Tc=2840 Ts=400):
+// its words read with the units and culture Q R TS take, its unknown found
+// (--find, or the one the names leave), the answer written as a single
+// rod's is; and the margin to melting that --margin adds to either form.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include "cli/options.hpp"
+
+#include "numeric/unknowns.hpp"
+#include "text/culture.hpp"
+
+namespace rodtemp::cli {
+
+// Whether the words ask in names: any of them holds '='.
+bool asksInNames(const std::vector<std::string_view>& words);
+
+// Answers the question on standard output; the exit code.
+int answerQuestion(const std::vector<std::string_view>& words, const Options& options, const ModelSettings& settings,
+                   const text::NumberCulture* culture);
+
+// "margin to melting: 1340 °C; ql/ql_melt: 0.52" with the culture's numbers
+// (none for a share that does not exist), and the same as JSON members:
+// margin, ql_melt, ql_ratio.
+std::string marginLine(const Margin& margin, const text::NumberCulture* culture);
+void addMargin(nlohmann::ordered_json& object, const Margin& margin, std::optional<double> meltingPower);
+
+}  // namespace rodtemp::cli

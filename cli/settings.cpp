@@ -1,0 +1,98 @@
+// The model's settings on the command line (settings.hpp).
+#include "settings.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "cli/commands.hpp"
+#include "cli/json_output.hpp"
+#include "cli/message.hpp"
+#include "cli/one_rod.hpp"
+#include "numeric/domain.hpp"
+#include "numeric/unknowns.hpp"
+#include "text/culture_number.hpp"
+#include "text/plain_number.hpp"
+#include "text/quantity.hpp"
+
+namespace rodtemp::cli {
+
+namespace {
+// A number of `quantity` as typed, in the culture, or an error naming the option.
+std::optional<double> readNumber(const std::string& typed, text::Quantity quantity, const char* option,
+                                 const text::NumberCulture* culture, std::string& error) {
+    const text::QuantityResult result = text::parseQuantity(typed, quantity, culture);
+    if (result.number.ok()) return result.number.value;
+    const text::NumberError e = result.number.error;
+    error = std::string(option) + ": " + quotedShort(typed) + " " +
+            (e == text::NumberError::UnknownUnit || e == text::NumberError::WrongUnit
+                 ? text::describeUnitError(result, quantity)
+             : culture ? text::describe(e, *culture)
+                       : std::string(text::describe(e)));
+    return std::nullopt;
+}
+
+// The model's temperatures: −273.15 ≤ T < T*.
+bool insideTheModel(double T) { return std::isfinite(T) && centerTemperature(0, 0, T).has_value(); }
+}  // namespace
+
+std::optional<ModelSettings> readSettings(const Options& options, const text::NumberCulture* culture,
+                                          std::string& error) {
+    ModelSettings settings;
+    if (!options.meltingPoint.empty()) {
+        const auto T = readNumber(options.meltingPoint, text::Quantity::temperature, "--melting-point", culture, error);
+        if (!T) return std::nullopt;
+        if (!insideTheModel(*T)) {
+            error = "--melting-point: " + formatted(*T, culture) +
+                    " °C is outside the temperatures the model describes (" + formatted(kAbsoluteZeroCelsius, culture) +
+                    " °C up to the conductor limit, just above " + formatted(hottestSurfaceTemperature(), culture) +
+                    " °C)";
+            return std::nullopt;
+        }
+        settings.meltingPoint = *T;
+    }
+    if (!options.conductivityFactor.empty()) {
+        // A pure number, in the culture's notation.
+        const text::NumberResult s = culture ? text::parseNumber(options.conductivityFactor, *culture)
+                                             : text::parsePlainNumber(options.conductivityFactor);
+        if (!s.ok()) {
+            error = "--conductivity-factor: " + quotedShort(options.conductivityFactor) + " " +
+                    (culture ? text::describe(s.error, *culture) : std::string(text::describe(s.error)));
+            return std::nullopt;
+        }
+        if (!(std::isfinite(s.value) && s.value > 0)) {
+            error = "--conductivity-factor: " + formatted(s.value, culture) +
+                    " is not a positive finite number (k is scaled by it: 0.9 for 10 % lower)";
+            return std::nullopt;
+        }
+        settings.conductivityFactor = s.value;
+    }
+    return settings;
+}
+
+std::string meltingPointText(const ModelSettings& settings) {
+    return "(UO2 melts at " + text::formatShortest(settings.meltingPoint) + " °C" +
+           (settings.meltingPoint == kMeltingPointCelsius ? ")" : ", as set)");
+}
+
+int printConductivity(const Options& options, const ModelSettings& settings, const text::NumberCulture* culture) {
+    std::string error;
+    const auto T = readNumber(*options.conductivity, text::Quantity::temperature, "--conductivity", culture, error);
+    if (!T) return fail(kExitBadInput, error);
+    const double k = conductivity(*T, settings.conductivityFactor);
+    const double F = conductivityIntegralAt(*T, settings.conductivityFactor);
+    if (std::isnan(k)) {
+        if (options.json) {
+            std::fputs((conductivityJson(*T, std::nullopt, std::nullopt) + '\n').c_str(), stdout);
+        }
+        return fail(kExitNoSolution, "no conductivity: T = " + formatted(*T, culture) +
+                                         " °C is outside the temperatures the model describes (" +
+                                         formatted(kAbsoluteZeroCelsius, culture) +
+                                         " °C up to the conductor limit, just above " +
+                                         formatted(hottestSurfaceTemperature(), culture) + " °C)");
+    }
+    const std::string out = options.json ? conductivityJson(*T, k, F) : formatted(k, culture);
+    std::fputs((out + '\n').c_str(), stdout);
+    return kExitOk;
+}
+
+}  // namespace rodtemp::cli
