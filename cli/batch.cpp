@@ -23,6 +23,7 @@
 #include "cli/message.hpp"
 #include "cli/utf16.hpp"
 #include "numeric/center_temperature.hpp"
+#include "numeric/unknowns.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
 #include "text/quantity.hpp"
@@ -65,6 +66,7 @@ public:
           // and writing for the round are done.
           crew_(std::max(1u, options.threads) - 1) {
         columns_.linearPower = options.linearPower;
+        columns_.findName = options.find;
     }
 
     BatchStatus run(BatchReport& report) {
@@ -142,6 +144,14 @@ private:
         }
         columns_.find(names, *fits);
         separator_ = *fits;
+        if (options_.margin && columns_.unknown == Unknown::Ts) {
+            error = onLine(record.line) +
+                    ": --margin: the margin is measured from a known surface temperature, and Ts is the unknown";
+            return false;
+        }
+        // The classic question with the model's own conductivity takes the
+        // lean road; any other the general one.
+        general_ = !columns_.classic() || options_.settings.conductivityFactor != 1 || options_.margin;
         const text::NumberCulture* culture = options_.culture;
         if (culture && separator_ == ',' && culture->decimalSeparator == ",") {
             error = onLine(record.line) + ": the columns are separated by commas, and in " + culture->name +
@@ -159,8 +169,17 @@ private:
             return true;
         }
         output.assign(block.text(record.begin, record.end));
-        output += separator_;
-        output += columns_.withUnits ? "Tc (°C)" : "Tc";
+        const auto column = [&](const char* name, const char* unit) {
+            output += separator_;
+            output += name;
+            if (columns_.withUnits) output += std::string(" (") + unit + ")";
+        };
+        const Unknown unknown = columns_.unknown;
+        column(nameOf(unknown), unknown == Unknown::q ? "W/m³" : unitOf(unknown));
+        if (options_.margin) {
+            column("margin", "°C");
+            column("ql_melt", "W/m");
+        }
         if (options_.keepGoing) {
             output += separator_;
             output += "error";
@@ -188,12 +207,14 @@ private:
             writeUnreadRow(block, row, piece);
             return true;
         }
+        if (general_) return writeAnswer(block, row, values, piece);
         auto [q, R, Ts] = values;
+        const bool linear = columns_.linearSource();
         const std::optional<double> Tc =
-            options_.linearPower ? centerTemperatureFromLinearPower(q, R, Ts) : options_.centerTemperature(q, R, Ts);
+            linear ? centerTemperatureFromLinearPower(q, R, Ts) : options_.centerTemperature(q, R, Ts);
         if (Tc && culture) {
             // The exact root's own 15 digits, as the window shows them.
-            const Decimal shown = exactTemperatureDigits({q, R, Ts, 0, options_.linearPower}, *Tc, 15);
+            const Decimal shown = exactTemperatureDigits({q, R, Ts, 0, linear}, *Tc, 15);
             piece.shown.clear();
             text::appendNumber(piece.shown, shown.negative, shown.digits, shown.exponent, *culture);
         }
@@ -204,7 +225,9 @@ private:
         *out++ = separator_;
         if (Tc) {
             out = culture ? std::copy(piece.shown.begin(), piece.shown.end(), out) : text::writeShortest(out, *Tc);
-            if (fuelWouldMelt(*Tc, Ts) && piece.meltingRows++ == 0) piece.firstMeltingLine = row.line;
+            if (fuelWouldMelt(*Tc, Ts, options_.settings.meltingPoint) && piece.meltingRows++ == 0) {
+                piece.firstMeltingLine = row.line;
+            }
         }
         if (options_.keepGoing) *out++ = separator_;  // and no error
         if (row.crlf) *out++ = '\r';
@@ -226,15 +249,23 @@ private:
             unquoted.emplace_back(fieldValue(field, piece.scratch.unquoted));
         }
         texts.assign(unquoted.begin(), unquoted.end());
-        BatchRow json{
-            row.line, &headerNames_, &texts, &columns_.ofField, read ? &values : nullptr, options_.linearPower, {}, {}};
+        BatchRow json;
+        json.line = row.line;
+        json.names = &headerNames_;
+        json.texts = &texts;
+        json.columns = &columns_.ofField;
+        json.known = &columns_.known;
+        json.values = read ? &values : nullptr;
+        json.find = columns_.unknown;
+        json.withMargin = options_.margin;
         if (read) {
-            const auto [q, R, Ts] = values;
-            json.Tc = options_.linearPower ? centerTemperatureFromLinearPower(q, R, Ts)
-                                           : options_.centerTemperature(q, R, Ts);
-            if (json.Tc && fuelWouldMelt(*json.Tc, Ts) && piece.meltingRows++ == 0) {
-                piece.firstMeltingLine = row.line;
-            }
+            const Solved solved = solveRow(values);
+            json.answer = solved.answer.value;
+            json.reason = solved.answer.reason;
+            json.melts = solved.melts;
+            json.margin = solved.margin;
+            json.meltingPower = solved.meltingPower;
+            if (solved.melts && piece.meltingRows++ == 0) piece.firstMeltingLine = row.line;
         } else {
             if (piece.badRows++ == 0) piece.firstBadLine = row.line;
             json.error = piece.error;
@@ -247,6 +278,85 @@ private:
         return true;
     }
 
+    // A row's question, answered.
+    struct Solved {
+        Answer answer;
+        bool melts = false;
+        std::optional<Margin> margin;
+        std::optional<double> meltingPower;
+    };
+    Solved solveRow(const std::array<double, 3>& values) const {
+        Given given{};
+        Values v{};
+        for (std::size_t c = 0; c < columns_.knownCount; ++c) {
+            given[indexOf(columns_.known[c])] = true;
+            v[indexOf(columns_.known[c])] = values[c];
+        }
+        const Unknown find = columns_.unknown;
+        const double s = options_.settings.conductivityFactor, Tm = options_.settings.meltingPoint;
+        Solved solved{solve(find, given, v, s), false, std::nullopt, std::nullopt};
+        if (!solved.answer.value) return solved;
+        v[indexOf(find)] = *solved.answer.value;
+        const double Tc = v[indexOf(Unknown::Tc)], Ts = v[indexOf(Unknown::Ts)];
+        solved.melts = meltsAt(find, Tc, Ts, Tm);
+        if (options_.margin) {
+            if (find == Unknown::Tc) {
+                const bool linear = given[indexOf(Unknown::ql)];
+                const double R = given[indexOf(Unknown::R)] ? v[indexOf(Unknown::R)] : 1.0;
+                const double source = linear ? v[indexOf(Unknown::ql)] : v[indexOf(Unknown::q)];
+                solved.margin = marginOfFoundCentre({source, R, Ts, 0, linear, s}, Tc, Tm);
+            } else {
+                solved.margin = marginOfGivenCentre(Tc, Ts, Tm, s);
+            }
+            solved.meltingPower = meltingLinearPower(Ts, Tm, s);
+        }
+        return solved;
+    }
+
+    // A row of any question: as it came, the answer (empty for none), the
+    // margin's columns, and the line end.
+    bool writeAnswer(const Block& block, const Record& row, const std::array<double, 3>& values, Piece& piece) const {
+        const Solved solved = solveRow(values);
+        const text::NumberCulture* culture = options_.culture;
+        std::string& text = piece.shown;
+        text.assign(block.text(row.begin, row.end));
+        text += separator_;
+        const auto number = [&](double v) {
+            if (culture) {
+                text += text::formatNumber(v, *culture);
+            } else {
+                text::appendShortest(text, v);
+            }
+        };
+        if (const std::optional<double> answer = solved.answer.value) {
+            if (culture) {
+                Given given{};
+                Values v{};
+                for (std::size_t c = 0; c < columns_.knownCount; ++c) {
+                    given[indexOf(columns_.known[c])] = true;
+                    v[indexOf(columns_.known[c])] = values[c];
+                }
+                const Decimal shown =
+                    answerDigits(columns_.unknown, given, v, *answer, 15, options_.settings.conductivityFactor);
+                text::appendNumber(text, shown.negative, shown.digits, shown.exponent, *culture);
+            } else {
+                text::appendShortest(text, *answer);
+            }
+            if (solved.melts && piece.meltingRows++ == 0) piece.firstMeltingLine = row.line;
+        }
+        if (options_.margin) {
+            text += separator_;
+            if (solved.margin) number(solved.margin->toMelting);
+            text += separator_;
+            if (solved.margin && solved.meltingPower) number(*solved.meltingPower);
+        }
+        if (options_.keepGoing) text += separator_;  // and no error
+        text += row.crlf ? "\r\n" : "\n";
+        char* out = piece.output.room(text.size());
+        piece.output.commit(std::copy(text.begin(), text.end(), out));
+        return true;
+    }
+
     // A row that could not be read, with keepGoing: as it came, no Tc, and
     // its message quoted in the column error.
     void writeUnreadRow(const Block& block, const Record& row, Piece& piece) const {
@@ -256,9 +366,13 @@ private:
         for (const char c : piece.error) field += c == '"' ? std::string_view("\"\"") : std::string_view(&c, 1);
         field += '"';
         piece.error.clear();
-        char* out = piece.output.room(line.size() + 2 + field.size() + 2);
+        char* out = piece.output.room(line.size() + 4 + field.size() + 2);
         out = std::copy(line.begin(), line.end(), out);
         *out++ = separator_;
+        if (options_.margin) {
+            *out++ = separator_;
+            *out++ = separator_;
+        }
         *out++ = separator_;
         out = std::copy(field.begin(), field.end(), out);
         if (row.crlf) *out++ = '\r';
@@ -331,6 +445,7 @@ private:
     std::size_t rowsPerPiece_;
     char separator_ = ',';
     BatchColumns columns_;
+    bool general_ = false;
     std::vector<std::string> headerNames_;  // for JSON
     std::array<Block, 2> blocks_;
     std::array<std::vector<Piece>, 2> pieces_;  // one block's solved while the other's are written

@@ -45,35 +45,108 @@ std::string BatchColumns::find(std::string_view header, char separator_) {
     count = fields.size();
     ofField.assign(fields.size(), -1);
     withUnits = false;
+    // Which of the five names the header has, and where.
     std::string scratch;
-    for (std::size_t c = 0; c < kColumns.size(); ++c) {
-        std::size_t found = 0;
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            const auto [name, unit] = nameAndUnit(fieldValue(fields[f], scratch));
-            if (!sameName(name, kColumns[c])) continue;
-            if (!unit.empty() && !text::isUnitOf(unit, quantityOf(c))) {
-                return "the column '" + std::string(kColumns[c]) + "' is in " + quotedShort(unit) + ", no unit of " +
-                       std::string(text::nameOf(quantityOf(c))) + " (" + std::string(text::unitsOf(quantityOf(c))) +
-                       ")";
+    Given present{};
+    std::array<std::size_t, 5> field{};
+    std::array<std::string, 5> spelled, unitOf;
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        const auto [name, unit] = nameAndUnit(fieldValue(fields[f], scratch));
+        for (const Unknown u : kQuantities) {
+            if (!sameName(name, nameOf(u))) continue;
+            // With --linear-power the column q holds q′.
+            const Unknown as = u == Unknown::q && linearPower ? Unknown::ql : u;
+            if (present[indexOf(as)]) {
+                return "the header repeats the column '" + std::string(name) + "'" +
+                       (as == Unknown::ql && linearPower ? " (with --linear-power, q is ql)" : "");
             }
-            ++found;
-            index[c] = f;
-            ofField[f] = static_cast<int>(c);
-            units[c].assign(unit);
-            withUnits = withUnits || !unit.empty();
+            present[indexOf(as)] = true;
+            field[indexOf(as)] = f;
+            spelled[indexOf(as)].assign(name);
+            unitOf[indexOf(as)].assign(unit);
         }
-        if (found != 1) {
-            return "the header " + std::string(found == 0 ? "has no" : "repeats the") + " column '" +
-                   std::string(kColumns[c]) + "' (it must name q, R and Ts, separated by commas, semicolons or tabs)";
+    }
+    const std::string usage =
+        " (the header names q, R and Ts for Tc, or the columns of another question: Tc, R and Ts for q, Tc and Ts "
+        "for ql, q, Tc and Ts for R, q, R and Tc for Ts; separated by commas, semicolons or tabs)";
+    if (!findName.empty()) {
+        const std::optional<Unknown> u = quantityNamed(findName);
+        if (!u) return "--find: unknown name " + quotedShort(findName) + "; the names are q, ql, R, Ts and Tc";
+        unknown = *u;
+    } else if (knownsFor(Unknown::Tc, present)) {
+        unknown = Unknown::Tc;  // as ever, whatever else the table holds
+    } else {
+        // The unknowns the columns answer; of two, one whose knowns the
+        // other's include uses less of the table, and gives way (Tc, R, Ts
+        // find q rather than ql).
+        std::vector<Unknown> answerable, fitting;
+        for (const Unknown u : kQuantities) {
+            if (!present[indexOf(u)] && knownsFor(u, present)) answerable.push_back(u);
         }
+        for (const Unknown u : answerable) {
+            const std::vector<Unknown> mine = *knownsFor(u, present);
+            const bool outdone = std::any_of(answerable.begin(), answerable.end(), [&](Unknown other) {
+                const std::vector<Unknown> theirs = *knownsFor(other, present);
+                return theirs.size() > mine.size() && std::all_of(mine.begin(), mine.end(), [&](Unknown k) {
+                           return std::find(theirs.begin(), theirs.end(), k) != theirs.end();
+                       });
+            });
+            if (!outdone) fitting.push_back(u);
+        }
+        if (fitting.size() != 1) {
+            if (fitting.empty()) {
+                for (const Unknown u : {Unknown::q, Unknown::R, Unknown::Ts}) {
+                    if (!present[indexOf(u)])
+                        return "the header has no column '" + std::string(nameOf(u)) + "'" + usage;
+                }
+                return "the header names no question" + usage;
+            }
+            std::string names;
+            for (const Unknown u : fitting) names += std::string(names.empty() ? "" : " or ") + nameOf(u);
+            return "the header's columns could find " + names + ": choose one with --find";
+        }
+        unknown = fitting.front();
+    }
+    const std::optional<std::vector<Unknown>> knowns = knownsFor(unknown, present);
+    if (!knowns) {
+        std::string missing;
+        for (const Unknown u : kQuantities) {
+            if (u == unknown || present[indexOf(u)]) continue;
+            Given with = present;
+            with[indexOf(u)] = true;
+            if (knownsFor(unknown, with)) missing = nameOf(u);
+        }
+        return "to find " + std::string(nameOf(unknown)) + " the header needs " +
+               (missing.empty() ? std::string("more columns") : "a column '" + missing + "'") + usage;
+    }
+    knownCount = knowns->size();
+    for (std::size_t c = 0; c < knownCount; ++c) {
+        const Unknown u = (*knowns)[c];
+        known[c] = u;
+        index[c] = field[indexOf(u)];
+        labels[c] = spelled[indexOf(u)];
+        units[c] = unitOf[indexOf(u)];
+        ofField[index[c]] = static_cast<int>(c);
+        if (!units[c].empty() && !text::isUnitOf(units[c], quantityOf(c))) {
+            return "the column '" + labels[c] + "' is in " + quotedShort(units[c]) + ", no unit of " +
+                   std::string(text::nameOf(quantityOf(c))) + " (" + std::string(text::unitsOf(quantityOf(c))) + ")";
+        }
+        withUnits = withUnits || !units[c].empty();
     }
     return {};
 }
 
 text::Quantity BatchColumns::quantityOf(std::size_t column) const {
-    constexpr std::array<text::Quantity, 3> kQuantities{text::Quantity::powerDensity, text::Quantity::length,
-                                                        text::Quantity::temperature};
-    return column == 0 && linearPower ? text::Quantity::linearPower : kQuantities[column];
+    switch (known[column]) {
+        case Unknown::q:
+            return text::Quantity::powerDensity;
+        case Unknown::ql:
+            return text::Quantity::linearPower;
+        case Unknown::R:
+            return text::Quantity::length;
+        default:
+            return text::Quantity::temperature;
+    }
 }
 
 bool BatchColumns::readPlainRow(std::string_view record, std::array<double, 3>& values) const {
@@ -112,14 +185,14 @@ bool BatchColumns::readRow(std::string_view record, long line, const text::Numbe
             where() + ": expected " + std::to_string(count) + " fields, found " + std::to_string(scratch.fields.size());
         return false;
     }
-    for (std::size_t c = 0; c < kColumns.size(); ++c) {
+    for (std::size_t c = 0; c < knownCount; ++c) {
         const std::string_view text = fieldValue(scratch.fields[index[c]], scratch.unquoted);
         const text::NumberResult number =
             !units[c].empty() ? text::parseInUnit(text, units[c], quantityOf(c), culture, scratch.number)
             : culture         ? text::parseNumber(text, *culture, scratch.number)
                               : text::parsePlainNumber(text);
         if (!number.ok()) {
-            error = where() + ", column " + std::string(kColumns[c]) + ": " + quotedShort(text) + " " +
+            error = where() + ", column " + labels[c] + ": " + quotedShort(text) + " " +
                     std::string(text::describe(number.error));
             return false;
         }

@@ -1,7 +1,9 @@
 #pragma once
-// The batch's columns: q, R and Ts found among the header's names (in any
-// case, each with an optional unit in brackets), and each row's numbers
-// read from them, fast where a row is plain and carefully otherwise.
+// The batch's columns: the knowns of the question the header asks found
+// among its names (q, ql, R, Ts, Tc in any case, each with an optional unit
+// in brackets): Tc from q, R and Ts as ever, or whatever unknown the other
+// columns leave, or the one --find names; and each row's numbers read from
+// them, fast where a row is plain and carefully otherwise.
 
 #include <array>
 #include <cstddef>
@@ -9,12 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "numeric/unknowns.hpp"
 #include "text/culture.hpp"
 #include "text/quantity.hpp"
 
 namespace rodtemp::cli {
-
-inline constexpr std::array<std::string_view, 3> kColumns{"q", "R", "Ts"};
 
 // A row's working space, kept from row to row.
 struct RowScratch {
@@ -25,16 +26,28 @@ struct RowScratch {
 
 struct BatchColumns {
     bool linearPower = false;  // column q holds q′ in W/m
+    std::string findName;      // the unknown asked for; empty: the header decides
     char separator = ',';
-    std::size_t count = 0;               // fields a row has
-    std::array<std::size_t, 3> index{};  // the fields of q, R and Ts
-    std::vector<int> ofField;            // for each field, 0, 1, 2 for q, R, Ts, or −1
-    std::array<std::string, 3> units;    // of q, R and Ts as the header gives them; empty for none
+    std::size_t count = 0;  // fields a row has
+    Unknown unknown = Unknown::Tc;
+    // The knowns, in the order knownsFor gives them: each one's quantity,
+    // its name as the header spells it, its field, and its unit as the
+    // header gives it (empty for none).
+    std::size_t knownCount = 3;
+    std::array<Unknown, 3> known{Unknown::q, Unknown::R, Unknown::Ts};
+    std::array<std::string, 3> labels;
+    std::array<std::size_t, 3> index{};
+    std::array<std::string, 3> units;
+    std::vector<int> ofField;  // for each field, its known's position, or −1
     bool withUnits = false;
 
-    // Finds q, R and Ts among the header's fields split by `separator_`;
-    // empty when they are there once each, else what is wrong.
+    // Finds the question's knowns among the header's fields split by
+    // `separator_`; empty when they are there once each, else what is wrong.
     std::string find(std::string_view header, char separator_);
+
+    // Whether the question is the classic one, Tc from q (or q′), R and Ts.
+    bool classic() const { return unknown == Unknown::Tc && knownCount == 3; }
+    bool linearSource() const { return known[0] == Unknown::ql; }
 
     text::Quantity quantityOf(std::size_t column) const;
 

@@ -121,7 +121,7 @@ int runBatchMode(const Options& options, const ModelSettings& settings, const te
         const bool one = report.badRows == 1;
         say(std::to_string(report.badRows) + (one ? " row" : " rows") + " could not be read (" +
             (one ? "on line " : "the first on line ") + std::to_string(report.firstBadLine) +
-            "); each has no Tc and its message under error");
+            "); each has no answer and its message under error");
         return kExitNoSolution;
     }
     return kExitOk;
@@ -264,10 +264,6 @@ int runMode(int argc, char** argv) {
 
     if (options.conductivity) return printConductivity(options, *settings, cultureOrNull);
     if (batchMode) {
-        if (!options.find.empty() || options.margin || settings->meltingPoint != kMeltingPointCelsius ||
-            settings->conductivityFactor != 1) {
-            return fail(kExitBadInput, "--batch answers Tc from q, R and Ts with the model's defaults only");
-        }
         if (!options.batch) options.batch = "-";
         return runBatchMode(options, *settings, cultureOrNull);
     }

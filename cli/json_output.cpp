@@ -60,24 +60,33 @@ void ProfileJson::appendPoint(std::string& out, double r, double T, bool first) 
 void appendBatchRowJson(std::string& out, const BatchRow& row) {
     nlohmann::ordered_json object;
     object["line"] = row.line;
-    constexpr const char* kNames[] = {"q", "R", "Ts"};
     for (std::size_t f = 0; f < row.names->size(); ++f) {
         const int column = f < row.columns->size() ? (*row.columns)[f] : -1;
         const std::string_view text = f < row.texts->size() ? (*row.texts)[f] : std::string_view();
-        if (column >= 0 && row.values) {
-            object[kNames[column]] = number((*row.values)[static_cast<std::size_t>(column)]);
+        if (column < 0) {
+            object[(*row.names)[f]] = std::string(text);
+            continue;
+        }
+        const auto c = static_cast<std::size_t>(column);
+        const char* name = nameOf((*row.known)[c]);
+        if (row.values) {
+            object[name] = number((*row.values)[c]);
         } else {
-            object[column >= 0 ? std::string(kNames[column]) : (*row.names)[f]] = std::string(text);
+            object[name] = std::string(text);
         }
     }
-    object["Tc"] = row.Tc ? number(*row.Tc) : nlohmann::ordered_json(nullptr);
+    object[nameOf(row.find)] = row.answer ? number(*row.answer) : nlohmann::ordered_json(nullptr);
     if (!row.values) {
         object["error"] = std::string(row.error);
-    } else if (row.Tc) {
-        object["melts"] = fuelWouldMelt(*row.Tc, (*row.values)[2]);
+    } else if (row.answer) {
+        object["melts"] = row.melts;
     } else {
-        const auto [q, R, Ts] = *row.values;
-        object["reason"] = describe(noSolutionReason(q, R, Ts, row.linearPower));
+        object["reason"] = describe(row.reason);
+    }
+    if (row.withMargin) {
+        object["margin"] = row.margin ? number(row.margin->toMelting) : nlohmann::ordered_json(nullptr);
+        object["ql_melt"] =
+            row.margin && row.meltingPower ? number(*row.meltingPower) : nlohmann::ordered_json(nullptr);
     }
     out += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     out += '\n';

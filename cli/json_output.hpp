@@ -13,6 +13,7 @@
 
 #include "numeric/center_temperature.hpp"
 #include "numeric/domain.hpp"
+#include "numeric/unknowns.hpp"
 
 namespace rodtemp::cli {
 
@@ -38,17 +39,24 @@ public:
 };
 
 // One row of a batch as one line of JSON: its input line, each column under
-// its header name (q, R and Ts as the numbers read, the others as text), Tc
-// or null, whether the fuel melts, why there is no answer, and for a row that
-// could not be read (values null) its error instead.
+// its header name (the knowns as the numbers read, the others as text), the
+// answer under its name or null, whether the fuel melts, why there is no
+// answer, the margin to melting when asked for, and for a row that could not
+// be read (values null) its error instead.
 struct BatchRow {
     long line = 0;
     const std::vector<std::string>* names = nullptr;       // the header's
     const std::vector<std::string_view>* texts = nullptr;  // the row's fields, unquoted
-    const std::vector<int>* columns = nullptr;             // for each field, 0, 1, 2 for q, R, Ts, or −1
-    const std::array<double, 3>* values = nullptr;         // q, R, Ts as read; null when the row could not be
-    bool linearPower = false;
-    std::optional<double> Tc;
+    const std::vector<int>* columns = nullptr;             // for each field, its known's position, or −1
+    const std::array<Unknown, 3>* known = nullptr;         // the knowns' quantities
+    const std::array<double, 3>* values = nullptr;         // the knowns as read; null when the row could not be
+    Unknown find = Unknown::Tc;
+    std::optional<double> answer;
+    NoSolutionReason reason = NoSolutionReason::none;
+    bool melts = false;
+    bool withMargin = false;
+    std::optional<Margin> margin;
+    std::optional<double> meltingPower;  // ql_melt
     std::string_view error;
 };
 void appendBatchRowJson(std::string& out, const BatchRow& row);

@@ -91,12 +91,6 @@ std::optional<Question> readWords(const std::vector<std::string_view>& words, co
     return question;
 }
 
-// A found centre at the melting point melts; a given one asks about the
-// limit itself, and only one above it does.
-bool melts(Unknown find, double Tc, double Ts, double Tm) {
-    return (find == Unknown::Tc ? Tc >= Tm : Tc > Tm) || Ts > Tm;
-}
-
 std::string answerText(Unknown find, const Question& q, double value, double s, const text::NumberCulture* culture) {
     std::string out;
     if (culture) {
@@ -183,7 +177,7 @@ int answerQuestion(const std::vector<std::string_view>& words, const Options& op
         object["units"] = units;
         if (answer.value) {
             object["reason"] = nullptr;
-            object["melts"] = melts(*find, value(Unknown::Tc), value(Unknown::Ts), Tm);
+            object["melts"] = meltsAt(*find, value(Unknown::Tc), value(Unknown::Ts), Tm);
         } else {
             object["reason"] = describe(answer.reason);
             object["message"] = noAnswerMessage(*find, given, values, answer.reason, s);
@@ -201,7 +195,7 @@ int answerQuestion(const std::vector<std::string_view>& words, const Options& op
         return fail(kExitNoSolution, noAnswerMessage(*find, given, values, answer.reason, s,
                                                      [culture](double v) { return formatted(v, culture); }));
     }
-    if (melts(*find, value(Unknown::Tc), value(Unknown::Ts), Tm)) {
+    if (meltsAt(*find, value(Unknown::Tc), value(Unknown::Ts), Tm)) {
         say("warning: the fuel would melt " + meltingPointText(settings) +
             "; the temperature polynomial describes solid fuel only");
     }

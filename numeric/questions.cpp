@@ -97,6 +97,33 @@ std::string questionError(Unknown find, const Given& given) {
     return {};
 }
 
+std::optional<std::vector<Unknown>> knownsFor(Unknown find, const Given& present) {
+    using enum Unknown;
+    auto all = [&](std::initializer_list<Unknown> names) -> std::optional<std::vector<Unknown>> {
+        for (const Unknown u : names) {
+            if (!has(present, u)) return std::nullopt;
+        }
+        return std::vector<Unknown>(names);
+    };
+    switch (find) {
+        case Tc:
+            if (auto k = all({q, R, Ts})) return k;
+            if (auto k = all({ql, R, Ts})) return k;
+            return all({ql, Ts});
+        case Ts:
+            if (auto k = all({q, R, Tc})) return k;
+            if (auto k = all({ql, R, Tc})) return k;
+            return all({ql, Tc});
+        case q:
+            return all({R, Ts, Tc});
+        case ql:
+            return all({Ts, Tc});
+        case R:
+            return all({q, Ts, Tc});
+    }
+    return std::nullopt;
+}
+
 std::optional<Unknown> impliedUnknown(const Given& given, std::string& error) {
     if (has(given, Unknown::q) && has(given, Unknown::ql)) {
         error = "give q (W/m³) or ql (W/m), not both: ql = π·R²·q";

@@ -124,6 +124,8 @@ Answer temperatureFor(Unknown find, const Given& given, const Values& v, double 
 }  // namespace
 
 Answer solve(Unknown find, const Given& given, const Values& values, double s) {
+    // The temperatures' reasons come from the solver's own order of checks.
+    if (find == Unknown::Tc || find == Unknown::Ts) return temperatureFor(find, given, values, s);
     for (const Unknown u : kQuantities) {
         if (given[indexOf(u)] && u != find && !std::isfinite(values[indexOf(u)])) {
             return {std::nullopt, NoSolutionReason::notFinite};
@@ -135,7 +137,7 @@ Answer solve(Unknown find, const Given& given, const Values& values, double s) {
     switch (find) {
         case Unknown::Tc:
         case Unknown::Ts:
-            return temperatureFor(find, given, values, s);
+            break;
         case Unknown::q:
             return powerDensityFor(value(Unknown::Tc), value(Unknown::R), value(Unknown::Ts), s);
         case Unknown::ql:

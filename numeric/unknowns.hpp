@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "domain.hpp"
 #include "exact_temperature.hpp"
@@ -41,6 +42,19 @@ std::string questionError(Unknown find, const Given& given);
 // The one quantity `given` lets be found, or none with `error` saying why
 // (nothing fits, or more than one does and the question must say which).
 std::optional<Unknown> impliedUnknown(const Given& given, std::string& error);
+
+// The knowns a table with columns `present` answers `find` from, in the
+// order q (or ql), R, Ts, Tc; none when a column is missing. For Tc and Ts,
+// q and R when both are present, else ql, with R when present (a linear
+// heat rate needs a rod to spread over, whatever its radius).
+std::optional<std::vector<Unknown>> knownsFor(Unknown find, const Given& present);
+
+// Whether an answered question's rod melts: a found centre at or above the
+// melting point Tm, a given one above it (at it, the question is the limit
+// itself), or a surface above it.
+inline bool meltsAt(Unknown find, double Tc, double Ts, double Tm) {
+    return (find == Unknown::Tc ? Tc >= Tm : Tc > Tm) || Ts > Tm;
+}
 
 // The values of a question, by index; those not given are ignored.
 using Values = std::array<double, 5>;

@@ -436,6 +436,87 @@ TEST_F(Cli, Questions) {
     EXPECT_EQ(answer["ql_ratio"], 1.0);
 }
 
+// The header decides the question: the unknown its columns leave (or
+// --find's) is appended, every answer the single question's to the bit.
+TEST_F(Cli, BatchQuestions) {
+    struct BatchCase {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    const BatchCase cases[] = {
+        {"power to melt",
+         {"--batch"},
+         "Tc,Ts,note\n2840,400,a\n",
+         0,
+         "Tc,Ts,note,ql\n2840,400,a,92615.99717634293\n",
+         ""},
+        {"q, not ql, where R is a column",
+         {"--batch"},
+         "Tc,R,Ts\n1500,0.0041,400\n",
+         0,
+         "Tc,R,Ts,q\n1500,0.0041,400,907581796.5496726\n",
+         ""},
+        {"--find chooses",
+         {"--batch", "--find", "ql"},
+         "Tc,R,Ts\n1500,0.0041,400\n",
+         0,
+         "Tc,R,Ts,ql\n1500,0.0041,400,47929.551239860004\n",
+         ""},
+        {"R, and no answer for a sink",
+         {"--batch"},
+         "q,Tc,Ts\n1e8,404.6734495437784,300\n-1e8,500,400\n",
+         0,
+         "q,Tc,Ts,R\n1e8,404.6734495437784,300,0.005\n-1e8,500,400,\n",
+         ""},
+        {"Ts",
+         {"--batch"},
+         "q,R,Tc\n1e8,0.005,404.6734495437784\n",
+         0,
+         "q,R,Tc,Ts\n1e8,0.005,404.6734495437784,300\n",
+         ""},
+        {"Tc again when the table has one",
+         {"--batch"},
+         "q,R,Ts,Tc\n1e8,0.005,300,1\n",
+         0,
+         "q,R,Ts,Tc,Tc\n1e8,0.005,300,1,404.6734495437784\n",
+         ""},
+        {"margin, factor and units",
+         {"--batch", "--margin", "--conductivity-factor", "0.9"},
+         "q,R [m],Ts\n4e8,0.0041,400\n",
+         0,
+         "q,R [m],Ts,Tc (°C),margin (°C),ql_melt (W/m)\n4e8,0.0041,400,807.0886835692631,2032.9113164307369,"
+         "83354.39745870866\n",
+         ""},
+        {"melting point set",
+         {"--batch", "--melting-point", "700"},
+         "q,R,Ts\n4e8,0.0041,400\n",
+         0,
+         "q,R,Ts,Tc\n4e8,0.0041,400,757.5845301269834\n",
+         "UO2 melts at 700 °C, as set) in 1 row"},
+        {"a bad row keeps the margin's columns",
+         {"--batch", "--margin", "--keep-going"},
+         "q,R,Ts\nx,1,1\n",
+         1,
+         "q,R,Ts,Tc,margin,ql_melt,error\nx,1,1,,,,\"line 2, column q: 'x' is not a number\"\n",
+         "1 row could not"},
+        {"a question the header cannot ask", {"--batch"}, "q,R\n1,2\n", 2, "", "the header has no column 'Ts'"},
+        {"--margin with Ts the unknown",
+         {"--batch", "--margin"},
+         "q,R,Tc\n1,2,3\n",
+         2,
+         "",
+         "--margin: the margin is measured from a known surface temperature"},
+    };
+    for (const BatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectOutcome(run(c.args, c.input), c.exitCode, c.out, c.err);
+    }
+}
+
 TEST_F(Cli, HelpAndVersion) {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
