@@ -10,8 +10,7 @@ std::optional<ProfilePoint> ProfileWalk::at(int i) {
     return ProfilePoint{rod_.r, *last_};
 }
 
-namespace {
-std::vector<ProfilePoint> profileOf(const RodPoint& rod, int n) {
+std::vector<ProfilePoint> temperatureProfileOf(const RodPoint& rod, int n) {
     std::vector<ProfilePoint> profile;
     if (n < 1) return profile;
     ProfileWalk walk(rod, n);
@@ -23,12 +22,13 @@ std::vector<ProfilePoint> profileOf(const RodPoint& rod, int n) {
     }
     return profile;
 }
-}  // namespace
 
-std::vector<ProfilePoint> temperatureProfile(double q, double R, double Ts, int n) { return profileOf({q, R, Ts}, n); }
+std::vector<ProfilePoint> temperatureProfile(double q, double R, double Ts, int n) {
+    return temperatureProfileOf({q, R, Ts}, n);
+}
 
 std::vector<ProfilePoint> temperatureProfileFromLinearPower(double linearPower, double R, double Ts, int n) {
-    return profileOf({linearPower, R, Ts, 0, true}, n);
+    return temperatureProfileOf({linearPower, R, Ts, 0, true}, n);
 }
 
 }  // namespace rodtemp

@@ -39,6 +39,10 @@ private:
     std::optional<double> last_;
 };
 
+// The whole profile of any rod (a linear heat rate, a conductivity factor)
+// at n + 1 points; empty as below.
+std::vector<ProfilePoint> temperatureProfileOf(const RodPoint& rod, int n);
+
 // The whole profile at n + 1 points. Empty when the centre has no physical
 // solution, or when n < 1.
 std::vector<ProfilePoint> temperatureProfile(double q, double R, double Ts, int n);

@@ -20,6 +20,7 @@
 
 #include "numeric/center_temperature.hpp"
 #include "numeric/domain.hpp"
+#include "numeric/unknowns.hpp"
 
 namespace py = pybind11;
 
@@ -103,7 +104,8 @@ struct Broadcast {
 
 // numpy's broadcasting rules: shapes aligned at their last axes, where each
 // pair of extents must be equal or one of them 1.
-Broadcast broadcast(const std::array<py::array, 3>& arrays, const char* function) {
+Broadcast broadcast(const std::array<py::array, 3>& arrays, const char* function,
+                    const std::string& names = "q, R and Ts") {
     Index ndim = 0;
     for (const py::array& array : arrays) ndim = std::max<Index>(ndim, array.ndim());
     Broadcast result{Shape(static_cast<std::size_t>(ndim), 1), {}, ndim == 0, 1};
@@ -119,8 +121,8 @@ Broadcast broadcast(const std::array<py::array, 3>& arrays, const char* function
                     shapes += ' ';
                     shapes += py::repr(a.attr("shape"));
                 }
-                throw py::value_error(std::string(function) +
-                                      "(): q, R and Ts could not be broadcast together with shapes" + shapes);
+                throw py::value_error(std::string(function) + "(): " + names +
+                                      " could not be broadcast together with shapes" + shapes);
             }
         }
     }
@@ -243,23 +245,37 @@ Inputs readInputs(py::handle q, py::handle R, py::handle Ts, const char* functio
     return result;
 }
 
-double centerTemperatureOrNaN(double q, double R, double Ts, bool linearPower) {
-    const std::optional<double> T =
-        linearPower ? rodtemp::centerTemperatureFromLinearPower(q, R, Ts) : rodtemp::centerTemperature(q, R, Ts);
+// A conductivity factor, checked as every function taking one checks it.
+double conductivityFactor(double s, const char* function) {
+    if (!(std::isfinite(s) && s > 0)) {
+        throw py::value_error(std::string(function) + "(): conductivity_factor must be a positive finite number, got " +
+                              std::string(py::repr(py::float_(s))));
+    }
+    return s;
+}
+
+double centerTemperatureOrNaN(double q, double R, double Ts, bool linearPower, double s) {
+    std::optional<double> T;
+    if (s != 1) {
+        T = rodtemp::exactTemperature({q, R, Ts, 0, linearPower, s});
+    } else {
+        T = linearPower ? rodtemp::centerTemperatureFromLinearPower(q, R, Ts) : rodtemp::centerTemperature(q, R, Ts);
+    }
     return T.value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 py::object centerTemperature(py::handle qs, py::handle Rs, py::handle Tss, bool linearPower,
-                             std::optional<long long> threads) {
+                             std::optional<long long> threads, double factor) {
     const unsigned threadsToUse = threadCount(threads);
+    const double s = conductivityFactor(factor, "center_temperature");
     const auto q = plainNumber(qs), R = plainNumber(Rs), Ts = plainNumber(Tss);
-    if (q && R && Ts) return py::float_(centerTemperatureOrNaN(*q, *R, *Ts, linearPower));
+    if (q && R && Ts) return py::float_(centerTemperatureOrNaN(*q, *R, *Ts, linearPower, s));
 
     const Inputs in = readInputs(qs, Rs, Tss, "center_temperature");
     py::array_t<double> out(in.layout.shape);
     double* result = out.mutable_data();
     forEachRod(in.layout, threadsToUse, [&](Index i, double q, double R, double Ts) {
-        result[i] = centerTemperatureOrNaN(q, R, Ts, linearPower);
+        result[i] = centerTemperatureOrNaN(q, R, Ts, linearPower, s);
     });
     if (in.layout.scalar) return py::float_(result[0]);
     return out;
@@ -286,19 +302,22 @@ py::array roots(py::handle qs, py::handle Rs, py::handle Tss, bool linearPower, 
 
 // Why each rod has no answer, as codes of rodtemp::NoSolutionReason (0 for
 // a rod that has one).
-py::object reasons(py::handle qs, py::handle Rs, py::handle Tss, bool linearPower, std::optional<long long> threads) {
+py::object reasons(py::handle qs, py::handle Rs, py::handle Tss, bool linearPower, std::optional<long long> threads,
+                   double factor) {
     const unsigned threadsToUse = threadCount(threads);
+    const double s = conductivityFactor(factor, "reason");
     const Inputs in = readInputs(qs, Rs, Tss, "reason");
     py::array_t<std::int8_t> out(in.layout.shape);
     std::int8_t* result = out.mutable_data();
     forEachRod(in.layout, threadsToUse, [&](Index i, double q, double R, double Ts) {
-        result[i] = static_cast<std::int8_t>(rodtemp::noSolutionReason(q, R, Ts, linearPower));
+        result[i] = static_cast<std::int8_t>(rodtemp::noSolutionReason(q, R, Ts, linearPower, s));
     });
     if (in.layout.scalar) return py::int_(result[0]);
     return out;
 }
 
-py::tuple profile(double q, double R, double Ts, long long n, bool linearPower) {
+py::tuple profile(double q, double R, double Ts, long long n, bool linearPower, double factor) {
+    const double s = conductivityFactor(factor, "profile");
     if (n < 1 || n > kMaxProfileIntervals) {
         throw py::value_error("profile(): n must be from 1 to " + std::to_string(kMaxProfileIntervals) +
                               " (the profile has n + 1 points), got " + std::to_string(n));
@@ -308,12 +327,11 @@ py::tuple profile(double q, double R, double Ts, long long n, bool linearPower) 
     std::vector<rodtemp::ProfilePoint> points;
     {
         py::gil_scoped_release release;
-        points = linearPower ? rodtemp::temperatureProfileFromLinearPower(q, R, Ts, static_cast<int>(n))
-                             : rodtemp::temperatureProfile(q, R, Ts, static_cast<int>(n));
+        points = rodtemp::temperatureProfileOf({q, R, Ts, 0, linearPower, s}, static_cast<int>(n));
     }
     if (points.empty()) {
-        const rodtemp::NoSolutionReason reason = rodtemp::noSolutionReason(q, R, Ts, linearPower);
-        throw py::value_error("profile(): " + rodtemp::noSolutionMessage(reason, {q, R, Ts, linearPower}));
+        const rodtemp::NoSolutionReason reason = rodtemp::noSolutionReason(q, R, Ts, linearPower, s);
+        throw py::value_error("profile(): " + rodtemp::noSolutionMessage(reason, {q, R, Ts, linearPower, s}));
     }
     const auto size = static_cast<Index>(points.size());
     py::array_t<double> r(size), T(size);
@@ -326,6 +344,110 @@ py::tuple profile(double q, double R, double Ts, long long n, bool linearPower) 
     return py::make_tuple(r, T);
 }
 
+// ---- Questions: any unknown of the model, and the conductivity --------------
+// The unknown a question asks for (its name, or "" for the one the given
+// names leave) and its knowns in the order solve takes them; a ValueError
+// saying what is wrong otherwise.
+py::tuple question(const std::string& find, const std::vector<std::string>& names) {
+    rodtemp::Given given{};
+    for (const std::string& name : names) given[rodtemp::indexOf(*rodtemp::quantityNamed(name))] = true;
+    std::string error;
+    std::optional<rodtemp::Unknown> unknown;
+    if (find.empty()) {
+        unknown = rodtemp::impliedUnknown(given, error);
+    } else {
+        unknown = rodtemp::quantityNamed(find);
+        if (!unknown) {
+            throw py::value_error("solve(): find must be one of 'q', 'ql', 'R', 'Ts', 'Tc', got " +
+                                  std::string(py::repr(py::str(find))));
+        }
+        error = rodtemp::questionError(*unknown, given);
+    }
+    if (!error.empty()) throw py::value_error("solve(): " + error);
+    const auto knowns = rodtemp::knownsFor(*unknown, given);
+    py::list order;
+    for (const rodtemp::Unknown u : *knowns) order.append(rodtemp::nameOf(u));
+    return py::make_tuple(rodtemp::nameOf(*unknown), order);
+}
+
+// The knowns broadcast together (a third one, 0, where there are two), the
+// answer for each rod: NaN where there is none.
+py::object solveQuestion(const std::string& find, const std::vector<std::string>& knowns, py::handle a, py::handle b,
+                         py::handle c, double factor, std::optional<long long> threads) {
+    const unsigned threadsToUse = threadCount(threads);
+    const double s = conductivityFactor(factor, "solve");
+    const rodtemp::Unknown unknown = *rodtemp::quantityNamed(find);
+    rodtemp::Given given{};
+    std::array<std::size_t, 3> slot{};
+    std::string names;
+    for (std::size_t k = 0; k < knowns.size(); ++k) {
+        const rodtemp::Unknown u = *rodtemp::quantityNamed(knowns[k]);
+        given[rodtemp::indexOf(u)] = true;
+        slot[k] = rodtemp::indexOf(u);
+        names += (k == 0 ? "" : k + 1 == knowns.size() ? " and " : ", ") + knowns[k];
+    }
+    const std::size_t count = knowns.size();
+    Inputs in{{realArray(a, "solve", knowns[0].c_str()), realArray(b, "solve", knowns[1].c_str()),
+               realArray(c, "solve", count > 2 ? knowns[2].c_str() : "the third known")},
+              {}};
+    in.layout = broadcast(in.arrays, "solve", names);
+    py::array_t<double> out(in.layout.shape);
+    double* result = out.mutable_data();
+    forEachRod(in.layout, threadsToUse, [&](Index i, double x, double y, double z) {
+        rodtemp::Values values{};
+        const double read[3] = {x, y, z};
+        for (std::size_t k = 0; k < count; ++k) values[slot[k]] = read[k];
+        result[i] = rodtemp::solve(unknown, given, values, s).value.value_or(std::numeric_limits<double>::quiet_NaN());
+    });
+    if (in.layout.scalar) return py::float_(result[0]);
+    return out;
+}
+
+// What the model gives at each temperature T (with `Ts` for the power to
+// melt): one input broadcast over the loop as the three-input ones are.
+template <class Of>
+py::object temperatureFunction(py::handle Ts, const char* function, const char* name, std::optional<long long> threads,
+                               const Of& of) {
+    const unsigned threadsToUse = threadCount(threads);
+    const auto plain = plainNumber(Ts);
+    if (plain) return py::float_(of(*plain));
+    py::array_t<double> unread(Shape{});
+    *unread.mutable_data() = 0;
+    Inputs in{{realArray(Ts, function, name), unread, unread}, {}};
+    in.layout = broadcast(in.arrays, function, name);
+    py::array_t<double> out(in.layout.shape);
+    double* result = out.mutable_data();
+    forEachRod(in.layout, threadsToUse, [&](Index i, double T, double, double) { result[i] = of(T); });
+    if (in.layout.scalar) return py::float_(result[0]);
+    return out;
+}
+
+double meltingPoint(double Tm, const char* function) {
+    if (!(std::isfinite(Tm) && rodtemp::centerTemperature(0, 0, Tm))) {
+        throw py::value_error(std::string(function) +
+                              "(): melting_point must lie in the model's temperatures, from -273.15 °C to just "
+                              "below the conductor limit, got " +
+                              std::string(py::repr(py::float_(Tm))));
+    }
+    return Tm;
+}
+
+py::object meltingLinearPower(py::handle Ts, double Tm, double factor, std::optional<long long> threads) {
+    const double s = conductivityFactor(factor, "melting_linear_power");
+    meltingPoint(Tm, "melting_linear_power");
+    return temperatureFunction(Ts, "melting_linear_power", "Ts", threads, [&](double T) {
+        return rodtemp::meltingLinearPower(T, Tm, s).value_or(std::numeric_limits<double>::quiet_NaN());
+    });
+}
+
+py::object conductivityAt(py::handle T, double factor, bool integral, std::optional<long long> threads) {
+    const char* function = integral ? "conductivity_integral" : "conductivity";
+    const double s = conductivityFactor(factor, function);
+    return temperatureFunction(T, function, "T", threads, [&](double t) {
+        return integral ? rodtemp::conductivityIntegralAt(t, s) : rodtemp::conductivity(t, s);
+    });
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_rodtemp, m) {
@@ -334,19 +456,28 @@ PYBIND11_MODULE(_rodtemp, m) {
     m.attr("MELTING_POINT") = rodtemp::kMeltingPointCelsius;
     m.attr("CONDUCTOR_LIMIT") = rodtemp::conductorLimitTemperature();
     m.def("center_temperature", &centerTemperature, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
-          py::arg("threads").none(true));
+          py::arg("threads").none(true), py::arg("conductivity_factor") = 1.0);
     m.def("roots", &roots, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
           py::arg("threads").none(true));
     m.def("reason", &reasons, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
-          py::arg("threads").none(true));
+          py::arg("threads").none(true), py::arg("conductivity_factor") = 1.0);
     m.def(
         "describe_reason", [](int code) { return rodtemp::describe(static_cast<rodtemp::NoSolutionReason>(code)); },
         py::arg("code"));
     m.def(
         "no_solution_message",
-        [](int code, double q, double R, double Ts, bool linearPower) {
-            return rodtemp::noSolutionMessage(static_cast<rodtemp::NoSolutionReason>(code), {q, R, Ts, linearPower});
+        [](int code, double q, double R, double Ts, bool linearPower, double s) {
+            return rodtemp::noSolutionMessage(static_cast<rodtemp::NoSolutionReason>(code), {q, R, Ts, linearPower, s});
         },
-        py::arg("code"), py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"));
-    m.def("profile", &profile, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("n"), py::arg("linear_power"));
+        py::arg("code"), py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
+        py::arg("conductivity_factor") = 1.0);
+    m.def("profile", &profile, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("n"), py::arg("linear_power"),
+          py::arg("conductivity_factor") = 1.0);
+    m.def("question", &question, py::arg("find"), py::arg("names"));
+    m.def("solve", &solveQuestion, py::arg("find"), py::arg("knowns"), py::arg("a"), py::arg("b"), py::arg("c"),
+          py::arg("conductivity_factor"), py::arg("threads").none(true));
+    m.def("melting_linear_power", &meltingLinearPower, py::arg("Ts"), py::arg("melting_point"),
+          py::arg("conductivity_factor"), py::arg("threads").none(true));
+    m.def("conductivity", &conductivityAt, py::arg("T"), py::arg("conductivity_factor"), py::arg("integral"),
+          py::arg("threads").none(true));
 }

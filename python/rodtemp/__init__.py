@@ -28,7 +28,19 @@ except ImportError as _error:
 from . import _rodtemp
 from ._rodtemp import CONDUCTOR_LIMIT, MELTING_POINT, __version__
 
-__all__ = ["center_temperature", "roots", "profile", "reason", "Reason", "MELTING_POINT", "CONDUCTOR_LIMIT"]
+__all__ = [
+    "center_temperature",
+    "solve",
+    "melting_linear_power",
+    "conductivity",
+    "conductivity_integral",
+    "roots",
+    "profile",
+    "reason",
+    "Reason",
+    "MELTING_POINT",
+    "CONDUCTOR_LIMIT",
+]
 
 # The public functions are Python functions that hand their arguments on to
 # the compiled module: Dask and multiprocessing send a function to worker
@@ -52,6 +64,16 @@ class Reason(_enum.IntEnum):
     SURFACE_BEYOND_CONDUCTOR = 5
     CENTRE_BEYOND_CONDUCTOR = 6
     CENTRE_BELOW_ABSOLUTE_ZERO = 7
+    NON_POSITIVE_FACTOR = 8
+    GIVEN_CENTRE_BELOW_ABSOLUTE_ZERO = 9
+    GIVEN_CENTRE_BEYOND_CONDUCTOR = 10
+    SURFACE_WOULD_BE_BELOW_ABSOLUTE_ZERO = 11
+    SURFACE_WOULD_BE_BEYOND_CONDUCTOR = 12
+    ZERO_RADIUS = 13
+    ZERO_POWER = 14
+    ANY_VALUE_FITS = 15
+    OPPOSITE_SIGNS = 16
+    ANSWER_TOO_LARGE = 17
 
     @property
     def text(self):
@@ -107,14 +129,14 @@ def _unmasked(q, R, Ts):
     return plain, mask
 
 
-def _block(name, q, R, Ts, *, linear_power):
+def _block(name, q, R, Ts, *, linear_power, factor=1.0):
     """One block of a Dask array: the compiled loop on one thread, since the
     workers' own threads share out the cores."""
-    return getattr(_rodtemp, name)(q, R, Ts, linear_power, 1)
+    return getattr(_rodtemp, name)(q, R, Ts, linear_power, 1, factor)
 
 
-def _elementwise(function, compiled, q, R, Ts, linear_power, threads, name, dtype):
-    """compiled(q, R, Ts, linear_power, threads) for anything the module
+def _elementwise(function, compiled, q, R, Ts, linear_power, threads, name, dtype, factor=1.0):
+    """compiled(q, R, Ts, linear_power, threads, factor) for anything the module
     takes: a DataFrame, pandas Series (a Series out, with their index),
     masked arrays (masked out), Dask arrays (a lazy Dask array out, one call
     a block), or whatever numpy reads."""
@@ -127,11 +149,11 @@ def _elementwise(function, compiled, q, R, Ts, linear_power, threads, name, dtyp
 
         # By name: workers unpickle a Python function of this module, not
         # one of pybind11's.
-        block = functools.partial(_block, compiled.__name__, linear_power=linear_power)
+        block = functools.partial(_block, compiled.__name__, linear_power=linear_power, factor=factor)
         return da.map_blocks(block, *(da.asarray(x) for x in inputs), dtype=dtype)
     index = _series_index(function, inputs)
     (q, R, Ts), mask = _unmasked(q, R, Ts)
-    result = compiled(q, R, Ts, linear_power, threads)
+    result = compiled(q, R, Ts, linear_power, threads, factor)
     if mask is not None:
         return _np.ma.masked_array(result, mask=mask)
     if index is not None:
@@ -141,7 +163,7 @@ def _elementwise(function, compiled, q, R, Ts, linear_power, threads, name, dtyp
     return result
 
 
-def center_temperature(q, R=None, Ts=None, *, linear_power=False, threads=None, errors="nan"):
+def center_temperature(q, R=None, Ts=None, *, linear_power=False, threads=None, errors="nan", conductivity_factor=1.0):
     """Centre temperature of fuel rods, in °C.
 
     The physical solution of F(T) = F(Ts) + q·R², bit for bit what
@@ -167,6 +189,9 @@ def center_temperature(q, R=None, Ts=None, *, linear_power=False, threads=None, 
     errors : {'nan', 'raise'}, default 'nan'
         What a rod without a solution gives: NaN, or a ValueError that names
         the first such rod and why (`reason` gives every rod's reason).
+    conductivity_factor : float, default 1
+        Scale the conductivity k(T) by this s > 0: the exact root of
+        s·F(T) = s·F(Ts) + q·R², for uncertainty studies (0.9: k 10 % lower).
 
     Returns
     -------
@@ -224,18 +249,27 @@ def center_temperature(q, R=None, Ts=None, *, linear_power=False, threads=None, 
     if errors not in ("nan", "raise"):
         raise ValueError(f"center_temperature(): errors must be 'nan' or 'raise', not {errors!r}")
     result = _elementwise(
-        "center_temperature", _rodtemp.center_temperature, q, R, Ts, linear_power, threads, "Tc", _np.float64
+        "center_temperature",
+        _rodtemp.center_temperature,
+        q,
+        R,
+        Ts,
+        linear_power,
+        threads,
+        "Tc",
+        _np.float64,
+        conductivity_factor,
     )
     lazy = _library(result) == "dask"
     if errors == "raise" and not lazy and _np.isnan(_np.ma.filled(result, 0.0)).any():
-        _raise_first_reason(q, R, Ts, linear_power, threads)
+        _raise_first_reason(q, R, Ts, linear_power, threads, conductivity_factor)
     return result
 
 
-def _raise_first_reason(q, R, Ts, linear_power, threads):
+def _raise_first_reason(q, R, Ts, linear_power, threads, factor):
     q, R, Ts = _rods("center_temperature", q, R, Ts, linear_power)
     (q, R, Ts), mask = _unmasked(q, R, Ts)
-    codes = _np.asarray(_rodtemp.reason(q, R, Ts, linear_power, threads))
+    codes = _np.asarray(_rodtemp.reason(q, R, Ts, linear_power, threads, factor))
     if mask is not None:
         codes = _np.where(mask, 0, codes)
     bad = _np.argwhere(codes != 0)
@@ -244,11 +278,13 @@ def _raise_first_reason(q, R, Ts, linear_power, threads):
     at = tuple(bad[0])
     rod = [_np.broadcast_to(_np.asarray(x, dtype=_np.float64), codes.shape)[at] for x in (q, R, Ts)]
     where = f"rod {at[0] if len(at) == 1 else at}" if at else "the rod"
-    message = _rodtemp.no_solution_message(int(codes[at]), float(rod[0]), float(rod[1]), float(rod[2]), linear_power)
+    message = _rodtemp.no_solution_message(
+        int(codes[at]), float(rod[0]), float(rod[1]), float(rod[2]), linear_power, factor
+    )
     raise ValueError(f"center_temperature(): {where} (q={rod[0]!r}, R={rod[1]!r}, Ts={rod[2]!r}): {message}")
 
 
-def reason(q, R=None, Ts=None, *, linear_power=False, threads=None):
+def reason(q, R=None, Ts=None, *, linear_power=False, threads=None, conductivity_factor=1.0):
     """Why each rod has no centre temperature, as `Reason` codes.
 
     Takes what `center_temperature` takes, and gives 0 (`Reason.NONE`)
@@ -273,7 +309,9 @@ def reason(q, R=None, Ts=None, *, linear_power=False, threads=None):
     >>> rodtemp.Reason(codes[2]).text
     'source would heat the centre past the conductor limit'
     """
-    result = _elementwise("reason", _rodtemp.reason, q, R, Ts, linear_power, threads, "reason", _np.int8)
+    result = _elementwise(
+        "reason", _rodtemp.reason, q, R, Ts, linear_power, threads, "reason", _np.int8, conductivity_factor
+    )
     return Reason(result) if isinstance(result, int) else result
 
 
@@ -338,7 +376,7 @@ def roots(q, R=None, Ts=None, *, linear_power=False, threads=None):
     return _np.ma.masked_array(result, mask=_np.broadcast_to(_np.expand_dims(mask, -1), result.shape))
 
 
-def profile(q, R, Ts, n, *, linear_power=False):
+def profile(q, R, Ts, n, *, linear_power=False, conductivity_factor=1.0):
     """The temperature across one rod, from the axis to the surface.
 
     T(r) solves F(T) = F(Ts) + q·(R² − r²) at n + 1 evenly spaced radii, as
@@ -359,6 +397,8 @@ def profile(q, R, Ts, n, *, linear_power=False):
     linear_power : bool, default False
         Read `q` as q′ and solve F(T) = F(Ts) + q′/π·(1 − r²/R²) with π
         exact, as ``--linear-power``.
+    conductivity_factor : float, default 1
+        Scale the conductivity k(T) by this s > 0, as in `center_temperature`.
 
     Returns
     -------
@@ -389,4 +429,171 @@ def profile(q, R, Ts, n, *, linear_power=False):
             "profile() takes one rod: q, R and Ts must be single numbers; for many rods call it once a rod, "
             "or take center_temperature of the arrays"
         )
-    return _rodtemp.profile(q, R, Ts, n, linear_power)
+    return _rodtemp.profile(q, R, Ts, n, linear_power, conductivity_factor)
+
+
+def _solve_block(a, b, c, *, find, knowns, factor):
+    """One block of a Dask array for `solve`, on one thread."""
+    return _rodtemp.solve(find, list(knowns), a, b, c, factor, 1)
+
+
+def solve(*, q=None, ql=None, R=None, Ts=None, Tc=None, find=None, melting_point=MELTING_POINT,
+          conductivity_factor=1.0, threads=None):
+    """Any one of the model's quantities from the others, exactly rounded.
+
+    With D = F(Tc) − F(Ts) and the conductivity scaled by s, the model is
+    s·D = q·R² = ql/π. Each answer is the double nearest the exact one (π
+    exact where it enters), bit for bit what ``rodtemp-cli --find NAME``
+    prints:
+
+    ==========  ======================================
+    find        from
+    ==========  ======================================
+    ``"Tc"``    q, R and Ts; or ql and Ts (R optional)
+    ``"Ts"``    q, R and Tc; or ql and Tc (R optional)
+    ``"q"``     Tc, R and Ts
+    ``"ql"``    Tc and Ts
+    ``"R"``     q, Tc and Ts
+    ==========  ======================================
+
+    Parameters
+    ----------
+    q, ql, R, Ts, Tc : float or array_like, optional
+        The knowns, by keyword: volumetric power (W/m³), linear heat rate
+        (W/m), radius (m), surface and centre temperature (°C); broadcast
+        together as in `center_temperature` (pandas Series keep their index,
+        masked arrays their mask, Dask arrays stay lazy).
+    find : {"q", "ql", "R", "Ts", "Tc"}, optional
+        The unknown; by default the one the given names leave.
+    melting_point : float, default MELTING_POINT
+        A question that names its unknown and gives no Tc asks about the
+        centre at this temperature: ``solve(find="ql", Ts=400)`` is the
+        linear heat rate that melts the centre.
+    conductivity_factor : float, default 1
+        Scale the conductivity k(T) by this s > 0.
+    threads : int, optional
+        As in `center_temperature`.
+
+    Returns
+    -------
+    float or numpy.ndarray
+        NaN where the exact answer does not exist or is not finite: a centre
+        colder than the surface with a source, zero power with Tc ≠ Ts, a
+        temperature outside the model, an answer beyond the doubles.
+
+    Raises
+    ------
+    ValueError
+        If the names given do not make one question (missing, contradictory
+        or both q and ql), or a setting is out of range.
+
+    Examples
+    --------
+    >>> import rodtemp
+    >>> rodtemp.solve(find="ql", Tc=2840, Ts=400)  # the power to melt, W/m
+    92615.99717634293
+    >>> rodtemp.solve(q=4e8, R=0.0041, Tc=1500)  # the surface for this centre
+    881.8798828381355
+    >>> rodtemp.solve(q=[1e8, 4e8], Tc=757.5845301269834, Ts=400)  # radii
+    array([0.0082, 0.0041])
+    """
+    if not (_np.isfinite(conductivity_factor) and conductivity_factor > 0):
+        raise ValueError(f"solve(): conductivity_factor must be a positive finite number, got {conductivity_factor!r}")
+    if _np.ndim(melting_point) != 0 or not (-273.15 <= melting_point < CONDUCTOR_LIMIT):
+        raise ValueError(
+            "solve(): melting_point must lie in the model's temperatures, from -273.15 °C to just below the "
+            f"conductor limit, got {melting_point!r}"
+        )
+    if Tc is None and find is not None and find != "Tc":
+        Tc = melting_point
+    given = {name: value for name, value in (("q", q), ("ql", ql), ("R", R), ("Ts", Ts), ("Tc", Tc)) if value is not None}
+    name, knowns = _rodtemp.question(find or "", list(given))
+    inputs = [given[k] for k in knowns]
+    if len(inputs) == 2:
+        inputs.append(0.0)
+    if any(_library(x) == "dask" for x in inputs):
+        import functools
+
+        import dask.array as da
+
+        block = functools.partial(_solve_block, find=name, knowns=tuple(knowns), factor=float(conductivity_factor))
+        return da.map_blocks(block, *(da.asarray(x) for x in inputs), dtype=_np.float64)
+    index = _series_index("solve", inputs)
+    inputs, mask = _unmasked(*inputs)
+    result = _rodtemp.solve(name, knowns, *inputs, float(conductivity_factor), threads)
+    if mask is not None:
+        return _np.ma.masked_array(result, mask=mask)
+    if index is not None:
+        import pandas as pd
+
+        return pd.Series(result, index=index, name=name)
+    return result
+
+
+def _one_input(function, compiled, x, name):
+    """compiled(x) for a scalar, array, Series (with its index) or masked
+    array (with its mask)."""
+    index = _series_index(function, [x])
+    (x, _, _), mask = _unmasked(x, 0.0, 0.0)
+    result = compiled(x)
+    if mask is not None:
+        return _np.ma.masked_array(result, mask=mask)
+    if index is not None:
+        import pandas as pd
+
+        return pd.Series(result, index=index, name=name)
+    return result
+
+
+def melting_linear_power(Ts, *, melting_point=MELTING_POINT, conductivity_factor=1.0, threads=None):
+    """The linear heat rate that melts the centre, W/m: the power to melt.
+
+    q′_melt = π·s·(F(melting_point) − F(Ts)), the exact value rounded, free
+    of the radius; negative when the surface is hotter than the melting
+    point, NaN outside the model's temperatures.
+
+    >>> import rodtemp
+    >>> rodtemp.melting_linear_power(400)
+    92615.99717634293
+    >>> rodtemp.melting_linear_power([400, 500], conductivity_factor=0.9).round(1)
+    array([83354.4, 77282.6])
+    """
+    return _one_input(
+        "melting_linear_power",
+        lambda x: _rodtemp.melting_linear_power(x, float(melting_point), float(conductivity_factor), threads),
+        Ts,
+        "ql_melt",
+    )
+
+
+def conductivity(T, *, conductivity_factor=1.0, threads=None):
+    """The thermal conductivity k(T) = F′(T)/4 of the fuel, W/(m·K).
+
+    The exact value at each temperature T (°C) rounded, times the
+    conductivity factor; NaN outside −273.15 °C ≤ T < T*.
+
+    >>> import rodtemp
+    >>> rodtemp.conductivity(1000)
+    3.071
+    """
+    return _one_input(
+        "conductivity", lambda x: _rodtemp.conductivity(x, float(conductivity_factor), False, threads), T, "k"
+    )
+
+
+def conductivity_integral(T, *, conductivity_factor=1.0, threads=None):
+    """The conductivity integral F(T) = 4∫₀ᵀ k dT, W/m, the model's left side.
+
+    The exact value rounded, times the conductivity factor; NaN outside
+    −273.15 °C ≤ T < T*.
+
+    >>> import rodtemp
+    >>> rodtemp.conductivity_integral(0)
+    0.0
+    """
+    return _one_input(
+        "conductivity_integral",
+        lambda x: _rodtemp.conductivity(x, float(conductivity_factor), True, threads),
+        T,
+        "F",
+    )
