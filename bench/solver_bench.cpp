@@ -7,7 +7,9 @@
 
 #include <unsupported/Eigen/Polynomials>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "bench/sqrtn_probe.hpp"
 #include "numeric/center_temperature.hpp"
 #include "numeric/temperature_polynomial.hpp"
+#include "numeric/unknowns.hpp"
 
 namespace rodtemp {
 
@@ -107,6 +110,49 @@ void BM_centerTemperatureDigits(benchmark::State& state) {
     state.counters["exact paths"] = static_cast<double>(exactPathCount());
 }
 BENCHMARK(BM_centerTemperatureDigits);
+
+// The other unknowns over the same rods, each question asked of the rod's
+// own centre temperature, so that every answer exists: q from Tc, R and Ts;
+// ql from Tc and Ts; R from q, Tc and Ts; Ts from q, R and Tc; and Tc with
+// the conductivity 10 % lower.
+struct Question {
+    Unknown find;
+    Given given;
+    Values values;
+};
+const std::vector<Question>& questions(Unknown find) {
+    static std::array<std::vector<Question>, 5> all;
+    std::vector<Question>& mine = all[indexOf(find)];
+    if (!mine.empty()) return mine;
+    for (const Rod& rod : rods()) {
+        const auto Tc = centerTemperature(rod.q, rod.R, rod.Ts);
+        if (!Tc) continue;
+        Question q{find, {}, {rod.q, 0, rod.R, rod.Ts, *Tc}};
+        for (const Unknown u : find == Unknown::q    ? std::vector{Unknown::Tc, Unknown::R, Unknown::Ts}
+                               : find == Unknown::ql ? std::vector{Unknown::Tc, Unknown::Ts}
+                               : find == Unknown::R  ? std::vector{Unknown::q, Unknown::Tc, Unknown::Ts}
+                               : find == Unknown::Ts ? std::vector{Unknown::q, Unknown::R, Unknown::Tc}
+                                                     : std::vector{Unknown::q, Unknown::R, Unknown::Ts}) {
+            q.given[indexOf(u)] = true;
+        }
+        mine.push_back(q);
+    }
+    return mine;
+}
+void BM_solve(benchmark::State& state, Unknown find, double factor) {
+    const std::vector<Question>& asked = questions(find);
+    const std::uint64_t exactBefore = exactPathCount();
+    for (auto _ : state) {
+        for (const Question& q : asked) benchmark::DoNotOptimize(solve(q.find, q.given, q.values, factor));
+    }
+    state.SetItemsProcessed(state.iterations() * asked.size());
+    state.counters["exact paths"] = static_cast<double>(exactPathCount() - exactBefore);
+}
+BENCHMARK_CAPTURE(BM_solve, q, Unknown::q, 1.0);
+BENCHMARK_CAPTURE(BM_solve, ql, Unknown::ql, 1.0);
+BENCHMARK_CAPTURE(BM_solve, R, Unknown::R, 1.0);
+BENCHMARK_CAPTURE(BM_solve, Ts, Unknown::Ts, 1.0);
+BENCHMARK_CAPTURE(BM_solve, Tc_factor_0_9, Unknown::Tc, 0.9);
 
 // The radicands of every sqrtn call of every rod's solve.
 std::vector<Radicand> recordedRadicands() {

@@ -14,6 +14,7 @@
 #include "exact_numbers.hpp"
 #include "nearest_double.hpp"
 #include "pi_bracket.hpp"
+#include "rational_path.hpp"
 #include "temperature_polynomial.hpp"
 
 namespace rodtemp {
@@ -66,6 +67,7 @@ Answer powerDensityFor(double Tc, double R, double Ts, double s) {
     const Enclosure q =
         dividedBy(dividedBy(dividedBy(times(scaledIntegralDifference(Tc, Ts), s), R), R), polynomial::scale);
     if (const std::optional<double> v = provenNearest(q)) return fromValue(*v);
+    countExactPath();
     const mpq_class r = exactly(R);
     return fromValue(nearestDouble(scaledDifference(Tc, Ts) * exactly(s) / (r * r * polynomial::scale)));
 }
@@ -77,6 +79,7 @@ Answer linearPowerFor(double Tc, double Ts, double s) {
     if (Tc == Ts) return {0.0, NoSolutionReason::none};
     const Enclosure ql = dividedBy(timesPi(times(scaledIntegralDifference(Tc, Ts), s)), polynomial::scale);
     if (const std::optional<double> v = provenNearest(ql)) return fromValue(*v);
+    countExactPath();
     return fromValue(nearestTimesPi(scaledDifference(Tc, Ts) * exactly(s) / polynomial::scale));
 }
 
@@ -92,6 +95,7 @@ Answer radiusFor(double q, double Tc, double Ts, double s) {
     const Enclosure R =
         squareRoot(dividedBy(dividedBy(times(scaledIntegralDifference(Tc, Ts), s), q), polynomial::scale));
     if (const std::optional<double> v = provenNearest(R)) return fromValue(*v);
+    countExactPath();
     return fromValue(nearestSquareRoot(scaledDifference(Tc, Ts) * exactly(s) / (exactly(q) * polynomial::scale)));
 }
 
