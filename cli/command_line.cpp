@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "cli/locale.hpp"
 #include "cli/message.hpp"
 #include "text/culture_number.hpp"
 #include "text/quantity.hpp"
@@ -46,8 +47,9 @@ std::optional<text::NumberCulture> cultureNamedIn(int argc, char** argv) {
         if (word == "--locale" && i + 1 < argc) name = argv[i + 1];
         if (word.starts_with("--locale=")) name = word.substr(std::strlen("--locale="));
     }
-    if (!name || name->empty() || !text::isKnownLocale(*name)) return std::nullopt;
-    return text::cultureForLocale(*name);
+    if (!name || name->empty()) return std::nullopt;
+    std::string error;  // said once the parser has run
+    return cultureNamed(*name, error);
 }
 
 // The words of the command line for the parser, last first as it takes them,

@@ -15,6 +15,7 @@
 
 #include "cli/batch.hpp"
 #include "cli/command_line.hpp"
+#include "cli/locale.hpp"
 #include "cli/message.hpp"
 #include "cli/one_rod.hpp"
 #include "cli/options.hpp"
@@ -252,10 +253,9 @@ int runMode(int argc, char** argv) {
 
     std::optional<text::NumberCulture> culture;
     if (!options.locale.empty()) {
-        if (!text::isKnownLocale(options.locale)) {
-            return fail(kExitBadInput, "--locale: no number conventions known for " + quotedShort(options.locale));
-        }
-        culture = text::cultureForLocale(options.locale);
+        std::string error;
+        culture = cultureNamed(options.locale, error);
+        if (!culture) return fail(kExitBadInput, error);
     }
     const text::NumberCulture* cultureOrNull = culture ? &*culture : nullptr;
     std::string error;
