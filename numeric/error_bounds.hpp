@@ -128,22 +128,34 @@ inline constexpr double kLinearRatioHigh = 0x1p400;
 // (2u + u²)·(|remainder| + |lo|)/s. Every source has |lo| ≤ 3u·(1 + u)³ of
 // its magnitude M (its ledger in the proof tests), so the error is below
 // (2u + u²)·(4u + 4u²)·M/s ≈ 8u² = 2^-103 of M/s. 2^-100 leaves room for M/s
-// rounded down and for the rounding of the bound.
+// rounded down and for the rounding of the bound. The quotient's low part,
+// up to 4u of M/s, is not normalised; kRelativeBound's room covers the
+// sums it enters.
 inline constexpr double kFactorDivisionRelativeError = 0x1p-100;
-// Underflow in the source loses at most a few 2^-1074 absolutely, which the
-// division multiplies by 1/s: below 2^64 that stays far inside
-// kUnderflowSlack. Factors outside [2^-64, 2^64], far from any conductivity
-// (a factor of a few either way spans the measurements), go the exact path.
-inline constexpr double kFactorLow = 0x1p-64;
-inline constexpr double kFactorHigh = 0x1p64;
+// The division carries by 1/s whatever the source lost to underflow, up to
+// 2^-240.8 (a linear source far off the centre; kUnderflowSlack), and the
+// slack of a volumetric one, up to 2^-10.8 for the largest |q|. The
+// first must stay inside kUnderflowSlack, 1/s < 2^40; the second, with H's
+// other errors (a few hundred), below kDomainMargin where the quick
+// domain check takes H, 1/s < 2^30. 2^-20 leaves a factor of 1600 on the
+// tighter. Above 1 the division shrinks the source, its losses and its
+// slack alike: no bound limits the factor there, and 2^20 mirrors the low
+// end. Factors outside [2^-20, 2^20], far from any conductivity (a factor
+// of a few either way spans the measurements), go the exact path.
+inline constexpr double kFactorLow = 0x1p-20;
+inline constexpr double kFactorHigh = 0x1p20;
 
 // ---- Answers other than a temperature (answer_enclosure.hpp) -------------------------
 // 10¹⁰·(F(a) − F(b)) for a, b in the fast path's domain is evaluated as
-// G(t) = 10¹⁰·F(t) − H with H = 10¹⁰·F(b) and no source: the equation's and
-// the residual's bounds, kRelativeBound·Σ|terms| each.
+// G(t) = 10¹⁰·F(t) − H with H = 10¹⁰·F(b) and no source (so H's sum is
+// exact): the equation's and the residual's bounds, kRelativeBound·Σ|terms|
+// each. Their underflow slack, a few 2^-1075 with no source, lies far
+// inside their room.
 inline constexpr double kIntegralDifferenceError = 2 * kRelativeBound * kMaxIntegralMagnitude;
-// π as the double-double nearest it: hi = RN(π), lo = RN(π − hi), within
-// ulp(lo)/2 = 2^-107 of π, 2^-108.6 of it relatively.
+// π as the double-double nearest it: hi = RN(π), lo = RN(π − hi). lo lies in
+// [2^-53, 2^-52), so the pair is within ulp(lo)/2 = 2^-106 of π by its
+// rounding alone; in fact π − (hi + lo) is −1.95·2^-109, 2^-109.7 of π
+// relatively, which 2^-108 covers.
 inline constexpr DoubleDouble kPi{0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
 inline constexpr double kPiRelativeError = 0x1p-108;
 // Each step of an answer's chain errs by less than 9u² = 2^-102.8 of its
@@ -151,13 +163,25 @@ inline constexpr double kPiRelativeError = 0x1p-108;
 // low parts, 2u²); divided by a double (the remainder exact, then two
 // roundings of a low part below 2u·|hi|: 4u²); times π (the product of two
 // double-doubles, 8u², and π's own error); a square root (the remainder
-// exact, the correction (rest + lo)/(2r) within 2u of itself, below 1.5u·r,
-// and its second-order term below (2u)²/8: 3.5u²). Every operand, and each
-// result, is normalised, |lo| ≤ u·|hi|. 2^-100 leaves room for hi against
-// the exact result and for the rounding of the bound.
+// exact, d = rest + lo below 3u·r², the correction d/(2r) within 2u of
+// itself, below 1.5u·r: 3u²; and the second-order term, below
+// (3u)²/8·r: 1.2u²). Every operand, and each result, is normalised,
+// |lo| ≤ u·|hi|. 2^-100 leaves room for hi against the exact result, for
+// the rounding of the bound, and for low parts lost to underflow (below
+// 2^-1075 each, 2^-115 of a result in range).
 inline constexpr double kAnswerStepRelativeError = 0x1p-100;
-// Where those bounds hold: operands and results normal by a wide margin, so
-// that no error term of a product or remainder underflows.
+// The error carried in from the step before, times |y|, 1/|y| or π.hi, is
+// rounded to nearest, as are its growth and the sum with the step's own
+// error: three roundings that may take 3u of it, and π exceeds π.hi by
+// 0.35u more. Grown by 2^-50 = 8u it stays at or above the exact product.
+inline constexpr double kCarriedErrorGrowth = 1 + 0x1p-50;
+// Where those bounds hold. A product of doubles with exponents a and b lies
+// below 2^(a + b + 2), and its error, or a remainder, is a double when
+// a + b ≥ −970. Each product of a step (x.hi·y, h·y, r²) lies within
+// (1 − u)³ of an operand or a result, so operands and results of at least
+// 2^-969/(1 − u)³ ensure it; 2^-960 leaves a factor of 2^9. Above, no bound
+// rests on the range: a step that overflows gets an infinite error anyway,
+// and 2^960 mirrors the low end.
 inline constexpr double kAnswerRangeLow = 0x1p-960;
 inline constexpr double kAnswerRangeHigh = 0x1p960;
 

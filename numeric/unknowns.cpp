@@ -38,9 +38,9 @@ mpq_class scaledDifference(double a, double b) {
     return scaledIntegralExact(exactly(a)) - scaledIntegralExact(exactly(b));
 }
 
-// The double nearest c·π·x for a rational x and a positive double c: the
-// bracket of π narrows until both ends round alike. π·x is irrational for
-// x ≠ 0, so it never lies on a midpoint, and the loop ends.
+// The double nearest π·x for a rational x: the bracket of π narrows until
+// both ends round alike. π·x is irrational for x ≠ 0, so it never lies on
+// a midpoint, and the loop ends.
 double nearestTimesPi(const mpq_class& x) {
     if (sgn(x) == 0) return 0.0;
     for (long bits = 64;; bits *= 2) {
@@ -64,9 +64,7 @@ Answer powerDensityFor(double Tc, double R, double Ts, double s) {
         return {std::nullopt, Tc == Ts ? NoSolutionReason::anyValueFits : NoSolutionReason::zeroRadius};
     }
     if (Tc == Ts) return {0.0, NoSolutionReason::none};
-    const Enclosure q =
-        dividedBy(dividedBy(dividedBy(times(scaledIntegralDifference(Tc, Ts), s), R), R), polynomial::scale);
-    if (const std::optional<double> v = provenNearest(q)) return fromValue(*v);
+    if (const std::optional<double> v = provenNearest(powerDensityEnclosure(Tc, R, Ts, s))) return fromValue(*v);
     countExactPath();
     const mpq_class r = exactly(R);
     return fromValue(nearestDouble(scaledDifference(Tc, Ts) * exactly(s) / (r * r * polynomial::scale)));
@@ -77,8 +75,7 @@ Answer linearPowerFor(double Tc, double Ts, double s) {
     if (!temperatureInside(Ts)) return {std::nullopt, surfaceReason(Ts)};
     if (!temperatureInside(Tc)) return {std::nullopt, centreReason(Tc)};
     if (Tc == Ts) return {0.0, NoSolutionReason::none};
-    const Enclosure ql = dividedBy(timesPi(times(scaledIntegralDifference(Tc, Ts), s)), polynomial::scale);
-    if (const std::optional<double> v = provenNearest(ql)) return fromValue(*v);
+    if (const std::optional<double> v = provenNearest(linearPowerEnclosure(Tc, Ts, s))) return fromValue(*v);
     countExactPath();
     return fromValue(nearestTimesPi(scaledDifference(Tc, Ts) * exactly(s) / polynomial::scale));
 }
@@ -92,9 +89,7 @@ Answer radiusFor(double q, double Tc, double Ts, double s) {
     // F rises strictly: D has the sign of T_c − T_s, and a source (q > 0)
     // heats the centre.
     if ((Tc > Ts) != (q > 0)) return {std::nullopt, NoSolutionReason::oppositeSigns};
-    const Enclosure R =
-        squareRoot(dividedBy(dividedBy(times(scaledIntegralDifference(Tc, Ts), s), q), polynomial::scale));
-    if (const std::optional<double> v = provenNearest(R)) return fromValue(*v);
+    if (const std::optional<double> v = provenNearest(radiusEnclosure(q, Tc, Ts, s))) return fromValue(*v);
     countExactPath();
     return fromValue(nearestSquareRoot(scaledDifference(Tc, Ts) * exactly(s) / (exactly(q) * polynomial::scale)));
 }

@@ -114,17 +114,11 @@ TEST(DomainBounds, UnderflowSlack) {
     EXPECT_TRUE(soundAndTight(
         "kSourceUnderflowFactor", bounds::kSourceUnderflowFactor, perSource,
         sideCeiling() / (mpq_class(mpz_class("100000000000000000000")) * exact(bounds::kScaledSmallestNormal))));
-    // Every other product that may underflow loses at most 2^-1075, sums of
-    // doubles never round there. 10¹⁰·F by compensated Horner at T_s and at
-    // t: 8 products each (only for |x| < 1, so later steps carry the loss by
-    // factors below 1). A volumetric source: 4 products, two carried by 10¹⁰.
-    // A linear one at the centre: likewise. Off the centre: 10¹⁰·q′/π by two
-    // products of a double-double and a double (2 losses each, the first
-    // two carried by 10¹⁰), all then carried by 1 − ρ², up to 1 +
-    // kLinearRatioHigh²; and 3 more in the last product.
-    const mpq_class ratioHigh = exact(bounds::kLinearRatioHigh);
-    const mpq_class carried = (2 * mpq_class(mpz_class("10000000000")) + 2) * (1 + ratioHigh * ratioHigh) + 3;
-    const mpq_class needed = (16 + carried) * pow2(-1075);
+    // Every other product that may underflow loses at most 2^-1075: those
+    // of 10¹⁰·F, the source's, carried by up to 1/kFactorLow when divided
+    // by a conductivity factor, and the division's (proof_arithmetic.hpp).
+    const mpq_class needed =
+        (integralLosses() + sourceLosses() / exact(bounds::kFactorLow) + divisionLosses()) * pow2(-1075);
     EXPECT_TRUE(soundAndTight("kUnderflowSlack", bounds::kUnderflowSlack, needed, sideCeiling()));
 }
 

@@ -49,8 +49,22 @@ TEST(ErrorBounds, SlopeByHornersRule) {
     EXPECT_TRUE(soundAndTight("kMaxSlopeError", bounds::kMaxSlopeError, atReach, 2 * atReach));
 }
 
+// What a source term brings to H, per its magnitude M: its own error, and
+// bounds on its high and low parts.
+struct SourceShares {
+    mpq_class error, high, low;
+};
+// A volumetric source at the centre: R²'s low part times q (u²), the sum
+// of the low parts (2u²), its scaling (2u²) and the sum with the scaled
+// product's low part (3u²), its low part within 3u of M. Off the centre:
+// R² − r² (3u²) and two products by a double (2u² each), normalised.
+SourceShares undividedSource() {
+    const mpq_class u = unit();
+    return {8 * u * u * grown(4), grown(3), 3 * u * grown(3)};
+}
+
 // The error of G(t) = 10¹⁰·F(t) − H in double-double (equationOf, residualAt).
-Share residualLedger() {
+Share residualLedger(const SourceShares& shares = undividedSource()) {
     const mpq_class u = unit();
     // Compensated Horner of degree 4 errs by γ₇·γ₈ of Σ|terms| (Graillat,
     // Langlois and Louvet); its high part is Horner's rule in double, within
@@ -59,12 +73,8 @@ Share residualLedger() {
     const mpq_class horner = gammaOf(7) * gammaOf(8);
     const Share surfaceHigh{1 + gammaOf(7), 0, 0}, surfaceLow{gammaOf(7) + horner, 0, 0};
     const Share pointHigh{0, 1 + gammaOf(7), 0}, pointLow{0, gammaOf(7) + horner, 0};
-    // A volumetric source at the centre: R²'s low part times q (u²), the sum
-    // of the low parts (2u²), its scaling (2u²) and the sum with the scaled
-    // product's low part (3u²), its low part within 3u of M. Off the centre:
-    // R² − r² (3u²) and two products by a double (2u² each), normalised.
-    const Share source{0, 0, 8 * u * u * grown(4)};
-    const Share sourceHigh{0, 0, grown(3)}, sourceLow{0, 0, 3 * u * grown(3)};
+    const Share source{0, 0, shares.error};
+    const Share sourceHigh{0, 0, shares.high}, sourceLow{0, 0, shares.low};
     // H = sum.hi + (sum.lo + (F.lo + S.lo)), twoSum exact.
     const Share lows = grown(1) * (surfaceLow + sourceLow);
     const Share sumLow = (u * grown(1)) * (surfaceHigh + sourceHigh);
@@ -92,7 +102,13 @@ TEST(ErrorBounds, CompensatedHornerAndTheEquation) {
     EXPECT_TRUE(soundAndTight("kRelativeBound", bounds::kRelativeBound, needed, 32 * needed));
 }
 
-TEST(ErrorBounds, MarginsOfTheDomainDecision) {
+// What the quick domain check's margin M must exceed: the part that does not
+// depend on the conductivity factor s, and the slack of the largest
+// volumetric source at s = 1, which grows as 1/s.
+struct QuickCheck {
+    mpq_class rest, slackAtUnitFactor;
+};
+QuickCheck quickCheckLedger() {
     const ModelView& m = modelView();
     const Limit& limit = conductorLimit();
     const mpq_class u = unit();
@@ -103,21 +119,36 @@ TEST(ErrorBounds, MarginsOfTheDomainDecision) {
     // Where the quick check passes, H's high part lies M inside both ends and
     // its bound below M, so the source is at most the domain's width and a
     // little (|H.lo| < 64), and its magnitude at most 2^54 times that (R ≠ |r|
-    // doubles have |R² − r²| ≥ 2^-54·(R² + r²), likewise 1 − ρ²). The bound
-    // there; H's low part; the ends' low parts and errors; and the rounding
-    // of the differences: M must exceed them all.
+    // doubles have |R² − r²| ≥ 2^-54·(R² + r²), likewise 1 − ρ²). A
+    // conductivity factor divides the source and its magnitude alike (one
+    // rounding more), and adds the division's error. The bound there; H's
+    // low part; the ends' low parts and errors; and the rounding of the
+    // differences: M must exceed them all.
     const mpq_class source = width + 2 * exact(bounds::kDomainMargin) + 64;
-    const mpq_class magnitude = pow2(54) * source * grown(8);
+    const mpq_class magnitude = pow2(54) * source * grown(9);
     const mpq_class volumetricSlack = exact(std::numeric_limits<double>::max()) *
                                       exact(bounds::kSourceUnderflowFactor) * exact(bounds::kScaledSmallestNormal);
-    const mpq_class rhsError = (kappa * (sigma + magnitude) + exact(bounds::kLinearSourceRelativeError) * magnitude +
-                                volumetricSlack + exact(bounds::kUnderflowSlack)) *
-                               grown(4);
+    const mpq_class sourceError =
+        exact(bounds::kLinearSourceRelativeError) + exact(bounds::kFactorDivisionRelativeError);
+    const mpq_class rhsError =
+        (kappa * (sigma + magnitude) + sourceError * magnitude + exact(bounds::kUnderflowSlack)) * grown(5);
     const mpq_class rhsLow = u * (limit.integralHigh + integralLow * sigma + source) * grown(2) +
-                             integralLow * sigma * grown(1) + 3 * u * source * grown(4);
+                             integralLow * sigma * grown(1) + 4 * u * source * grown(6);
     const mpq_class ends = max(u * abs(zero) * grown(1) + exact(m.zeroIntegralError),
                                integralLow * sigma * grown(1) + exact(m.limitIntegralError));
-    const mpq_class needed = rhsError + rhsLow + ends + u * source * grown(1);
+    return {rhsError + rhsLow + ends + u * source * grown(1), volumetricSlack * grown(6)};
+}
+
+TEST(ErrorBounds, MarginsOfTheDomainDecision) {
+    const Limit& limit = conductorLimit();
+    const mpq_class u = unit();
+    const mpq_class width = limit.integralHigh - integral(absoluteZero());
+    const mpq_class kappa = exact(bounds::kRelativeBound);
+    const mpq_class integralLow = gammaOf(7) + gammaOf(7) * gammaOf(8);  // |F.lo| per Σ|terms|
+    // The slack of the largest |q| divided by the lowest factor the fast path
+    // takes.
+    const QuickCheck quick = quickCheckLedger();
+    const mpq_class needed = quick.rest + quick.slackAtUnitFactor / exact(bounds::kFactorLow);
     // Past the margin H goes to the double-double comparison: slower, the
     // same answer. It decides all but a millionth of the domain's width.
     EXPECT_TRUE(soundAndTight("kDomainMargin", bounds::kDomainMargin, needed, width / 1000000));
@@ -243,6 +274,153 @@ TEST(ErrorBounds, HalfCurvature) {
     const mpq_class needed = max(max(abs(curvature(low)), abs(curvature(high))), abs(curvature(mpq_class(2650)))) / 2;
     // The curvature term δ²·bound grows with it: within a factor 2.
     EXPECT_TRUE(soundAndTight("kHalfCurvatureBound", bounds::kHalfCurvatureBound, needed, 2 * needed));
+}
+
+TEST(ErrorBounds, ConductivityFactor) {
+    const mpq_class u = unit(), kappa = exact(bounds::kRelativeBound);
+    // A source x = hi + lo divided by s: h = RN(hi/s), the remainder
+    // hi − h·s exact (one fused multiply-add) and below u·|hi|, and
+    // (remainder + lo)/s rounded twice: within (2u + u²)·(|remainder| +
+    // |lo|)/s. Per the source's magnitude M (|hi| and |lo| as the residual's
+    // ledger bounds them), over the magnitude the bound takes: M in double,
+    // at least (1 − u)⁷ of it (a linear source's), divided by s (one
+    // rounding), then summed into the slack and the equation's bound (three).
+    const SourceShares source = undividedSource();
+    const mpq_class remainderAndLow = u * source.high + source.low;
+    const mpq_class division = (2 * u + u * u) * remainderAndLow;
+    // It joins kRelativeBound·M/s in the bound: at most a quarter of that.
+    EXPECT_TRUE(soundAndTight("kFactorDivisionRelativeError", bounds::kFactorDivisionRelativeError,
+                              division / shrunk(11), kappa / 4));
+
+    // The divided source enters H as the undivided one does, its own error
+    // divided by s as M is, but its low part is no longer normalised: up to
+    // (|remainder| + |lo|)·(1 + u)²/s. The residual's ledger with those
+    // shares, over M/s in double (one rounding more than s = 1 has), must
+    // stay within kRelativeBound (whose ceiling CompensatedHornerAndTheEquation
+    // sets).
+    const SourceShares divided{source.error, source.high * grown(1), remainderAndLow * grown(2)};
+    const mpq_class needed = residualLedger(divided).source / shrunk(15);
+    EXPECT_TRUE(soundAndTight("kRelativeBound (s != 1)", kappa, needed, kappa));
+
+    // The lowest factor: the source's losses to underflow grow by 1/s and
+    // must stay within kUnderflowSlack with the rest (integralLosses,
+    // divisionLosses); the slack of the largest volumetric source grows
+    // likewise and must leave the quick domain check its margin. A factor
+    // of a thousand either way must keep the fast path.
+    const mpq_class forUnderflow =
+        sourceLosses() * pow2(-1075) /
+        (exact(bounds::kUnderflowSlack) - (integralLosses() + divisionLosses()) * pow2(-1075));
+    const QuickCheck quick = quickCheckLedger();
+    ASSERT_GT(exact(bounds::kDomainMargin), quick.rest) << "no factor leaves the quick domain check its margin";
+    const mpq_class forDomain = quick.slackAtUnitFactor / (exact(bounds::kDomainMargin) - quick.rest);
+    EXPECT_TRUE(soundAndTight("kFactorLow", bounds::kFactorLow, max(forUnderflow, forDomain), fraction(1, 1000)));
+    // Above 1 the division shrinks the source, its losses and its slack
+    // alike: no bound limits the highest factor, only the fast path's reach.
+    EXPECT_GE(bounds::kFactorHigh, 1000.0) << "factors up to a thousand must keep the fast path";
+}
+
+TEST(ErrorBounds, IntegralDifference) {
+    // 10¹⁰·(F(a) − F(b)) is evaluated as G(a) with H = 10¹⁰·F(b) and no
+    // source: the residual's ledger with M = 0 (with no source the
+    // equation's sum is exact, so the ledger counts more than happens), at
+    // the reach of the arguments for both a and b, plus the losses of 10¹⁰·F
+    // to underflow at both.
+    const Share ledger = residualLedger();
+    const mpq_class needed =
+        (ledger.surface + ledger.point) * integralTerms(reachOfArguments()) + integralLosses() * pow2(-1075);
+    // It sets the share of answers the chains leave to the exact path, as
+    // kRelativeBound does for a temperature: at most 32 times its ledger.
+    EXPECT_TRUE(soundAndTight("kIntegralDifferenceError", bounds::kIntegralDifferenceError, needed, 32 * needed));
+}
+
+// π between two rationals, from MPFR at 400 bits rounded either way.
+struct PiBracket {
+    mpq_class low, high;
+};
+const PiBracket& piBracket() {
+    static const PiBracket bracket = [] {
+        PiBracket b;
+        mpfr_t x;
+        mpfr_init2(x, 400);
+        mpfr_const_pi(x, MPFR_RNDD);
+        mpfr_get_q(b.low.get_mpq_t(), x);
+        mpfr_const_pi(x, MPFR_RNDU);
+        mpfr_get_q(b.high.get_mpq_t(), x);
+        mpfr_clear(x);
+        return b;
+    }();
+    return bracket;
+}
+
+TEST(ErrorBounds, PiForTheLinearPower) {
+    // π as the double-double nearest it: hi = RN(π), lo = RN(π − hi).
+    mpfr_t x;
+    mpfr_init2(x, 400);
+    mpfr_const_pi(x, MPFR_RNDN);
+    const double hi = mpfr_get_d(x, MPFR_RNDN);
+    mpfr_sub_d(x, x, hi, MPFR_RNDN);
+    const double lo = mpfr_get_d(x, MPFR_RNDN);
+    mpfr_clear(x);
+    EXPECT_EQ(bounds::kPi.hi, hi);
+    EXPECT_EQ(bounds::kPi.lo, lo);
+    const PiBracket& pi = piBracket();
+    const mpq_class pair = exact(bounds::kPi.hi) + exact(bounds::kPi.lo);
+    const mpq_class piError = max(abs(pair - pi.low), abs(pair - pi.high)) / pi.low;
+    // π's share of the step that multiplies by it: at most a quarter.
+    EXPECT_TRUE(soundAndTight("kPiRelativeError", bounds::kPiRelativeError, piError,
+                              exact(bounds::kAnswerStepRelativeError) / 4));
+}
+
+TEST(ErrorBounds, StepsOfTheAnswers) {
+    const mpq_class u = unit();
+    // Each step's error per |v.hi|, its result's high part; operands and
+    // results normalised (|lo| ≤ u·|hi|, so |v| ≤ (1 + u)·|v.hi|).
+    // x·y for a double y: the low parts' fused multiply-add rounds once, u
+    // of at most 2u·|x.hi·y| (x.lo·y and the product's error).
+    const mpq_class product = 2 * u * u * grown(3);
+    // x/y: the remainder below u·|x.hi|, exact; (remainder + x.lo) and its
+    // quotient by y rounded: (2u + u²)·2u of |x.hi/y|.
+    const mpq_class quotient = (2 * u + u * u) * 2 * u * grown(4);
+    // x·π: the product of two double-doubles, within 8u² of |x.hi·π.hi|
+    // (double_double.hpp), and π's own error.
+    const mpq_class byPi = (8 * u * u + exact(bounds::kPiRelativeError)) * grown(4);
+    // √x: r = RN(√hi) leaves a remainder below (2u + u²)·r², and x.lo is
+    // below u·(1 + u)²·r²: d = remainder + lo is below δ·r². The correction
+    // d/(2r) rounds twice, (2u + u²)·δ/2 of r; √(r² + d) − r − d/(2r) =
+    // −d²/(2r·(√(r² + d) + r)²), below δ²/(2(2 − δ)²) of r; and r is within
+    // (1 + u)³ of |v.hi|.
+    const mpq_class delta = 2 * u + u * u + u * grown(2);
+    const mpq_class root = ((2 * u + u * u) * delta / 2 + delta * delta / (2 * (2 - delta) * (2 - delta))) * grown(3);
+    // The bound adds kAnswerStepRelativeError·|v.hi| (exact) to the error
+    // carried in, one rounding; a low part below 2^-1022 loses up to 2^-1075
+    // instead of u of itself, at most four in a step, each at most
+    // 2^-1075/kAnswerRangeLow of |v.hi|.
+    const mpq_class underflow = 4 * pow2(-1075) / exact(bounds::kAnswerRangeLow);
+    const mpq_class needed = max(max(product, quotient), max(byPi, root)) / shrunk(1) + underflow;
+    // The steps' share of a chain's bound grows with it: within a factor 32
+    // of its ledger, as kRelativeBound.
+    EXPECT_TRUE(soundAndTight("kAnswerStepRelativeError", bounds::kAnswerStepRelativeError, needed, 32 * needed));
+
+    // The error carried in, e, becomes e·|y|, e/|y|, e·π or 1.5·e/r. The
+    // first three are rounded, then grown by kCarriedErrorGrowth (rounded)
+    // and summed (rounded): at least e·|y|·g·(1 − u)³, which must cover
+    // e·|y|, and e·π = e·π.hi·(π/π.hi). A looser growth widens every
+    // chain's bound: below 1/32.
+    const mpq_class perPi = piBracket().high / exact(bounds::kPi.hi);
+    const mpq_class growth = perPi / shrunk(3) - 1;
+    EXPECT_TRUE(
+        soundAndTight("kCarriedErrorGrowth - 1", exact(bounds::kCarriedErrorGrowth) - 1, growth, fraction(1, 32)));
+
+    // Products and remainders are exact when the exponents of their
+    // factors add up to at least −970: a product p of two doubles of
+    // exponents a and b has |p| < 2^(a + b + 2), so |p| ≥ 2^-969·(1 + u)
+    // ensures it, for products of operands and results of at least
+    // kAnswerRangeLow, both rounded (h·y within (1 − u) of x, r² within
+    // (1 − u)² of hi). Answers from 2^-900 to 2^900 keep the fast path.
+    EXPECT_TRUE(soundAndTight("kAnswerRangeLow", bounds::kAnswerRangeLow, pow2(-969) / shrunk(3), pow2(-900)));
+    // Above, no bound rests on the range: a step that overflows gets an
+    // infinite error anyway.
+    EXPECT_GE(bounds::kAnswerRangeHigh, 0x1p900) << "answers up to 2^900 must keep the fast path";
 }
 
 }  // namespace

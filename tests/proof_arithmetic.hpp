@@ -112,6 +112,26 @@ inline mpq_class reachOfArguments() {
     return max(abs(exact(constants::kFastSumDomainLow)), abs(exact(constants::kFastSumDomainHigh)));
 }
 
+// Losses to underflow, in units of 2^-1075: every product that may
+// underflow loses at most that, and sums of doubles never round there.
+// 10¹⁰·F by compensated Horner at T_s and at t: 8 products each (only for
+// |x| < 1, so later steps carry the loss by factors below 1).
+inline mpq_class integralLosses() { return 16; }
+// The most a source carries. A volumetric one: 4 products, two carried by
+// 10¹⁰. A linear one at the centre: likewise. Off the centre: 10¹⁰·q′/π by
+// two products of a double-double and a double (2 losses each, the first
+// two carried by 10¹⁰), all then carried by 1 − ρ², up to 1 +
+// kLinearRatioHigh²; and 3 more in the last product. Divided by a
+// conductivity factor s, all of them are carried by 1/s as well.
+inline mpq_class sourceLosses() {
+    const mpq_class ratioHigh = exact(constants::kLinearRatioHigh);
+    return (2 * mpq_class(mpz_class("10000000000")) + 2) * (1 + ratioHigh * ratioHigh) + 3;
+}
+// The division by a conductivity factor adds its own: the quotient's high
+// part, the remainder's rounding where that quotient underflows (below u
+// of 2^-1075·s, then divided by s), and the quotient of the low part.
+inline mpq_class divisionLosses() { return 3; }
+
 // log₂ of a positive rational, for messages.
 inline double log2Of(const mpq_class& x) {
     long exponent = 0;

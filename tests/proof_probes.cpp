@@ -4,6 +4,7 @@
 
 #include "proof_probes.hpp"
 
+#include "numeric/answer_enclosure.hpp"
 #include "numeric/error_bounds.hpp"
 #include "numeric/proven_fast_path.hpp"
 #include "numeric/seed_table.hpp"
@@ -41,7 +42,17 @@ RODTEMP_PROBE(double, kReachCapPerBinade)
 RODTEMP_PROBE(double, kBoundaryRelativeError)
 RODTEMP_PROBE(double, kSeedFarScale)
 RODTEMP_PROBE(double, kSeedSplit)
+RODTEMP_PROBE(double, kFactorDivisionRelativeError)
+RODTEMP_PROBE(double, kFactorLow)
+RODTEMP_PROBE(double, kFactorHigh)
+RODTEMP_PROBE(double, kIntegralDifferenceError)
+RODTEMP_PROBE(double, kPiRelativeError)
+RODTEMP_PROBE(double, kAnswerStepRelativeError)
+RODTEMP_PROBE(double, kCarriedErrorGrowth)
+RODTEMP_PROBE(double, kAnswerRangeLow)
+RODTEMP_PROBE(double, kAnswerRangeHigh)
 RODTEMP_PROBE(detail::DoubleDouble, kInversePi)
+RODTEMP_PROBE(detail::DoubleDouble, kPi)
 RODTEMP_PROBE(int, kSeedDegree)
 RODTEMP_PROBE(int, kSeedNearEntries)
 RODTEMP_PROBE(int, kSeedEntries)
@@ -64,7 +75,8 @@ double seedStart(double w) { return detail::seedFor(detail::model(), w); }
 double slopeErrorAt(double x) { return detail::scaledSlopeError(x); }
 
 Bounded sourceOf(const RodPoint& p) {
-    const detail::SourceTerm s = p.linearPower ? detail::linearSource(p) : detail::volumetricSource(p);
+    detail::SourceTerm s = p.linearPower ? detail::linearSource(p) : detail::volumetricSource(p);
+    if (p.conductivityFactor != 1) s = detail::perConductivityFactor(s, p.conductivityFactor);
     return {s.value, s.magnitude, s.slack};
 }
 
@@ -92,5 +104,22 @@ Steps stepsBetween(double t, double next) {
     const double reach = detail::largerStep(d) * (1 + detail::kStepLowPartBound) + d.error;
     return {{d.hi[0], d.hi[1]}, {d.lo[0], d.lo[1]}, d.error, reach};
 }
+
+namespace {
+detail::Enclosure enclosure(const Enclosed& x) { return {x.value, x.error}; }
+Enclosed view(const detail::Enclosure& x) { return {x.value, x.error}; }
+}  // namespace
+
+Enclosed integralDifference(double a, double b) { return view(detail::scaledIntegralDifference(a, b)); }
+Enclosed times(const Enclosed& x, double y) { return view(detail::times(enclosure(x), y)); }
+Enclosed dividedBy(const Enclosed& x, double y) { return view(detail::dividedBy(enclosure(x), y)); }
+Enclosed timesPi(const Enclosed& x) { return view(detail::timesPi(enclosure(x))); }
+Enclosed squareRoot(const Enclosed& x) { return view(detail::squareRoot(enclosure(x))); }
+std::optional<double> provenNearest(const Enclosed& x) { return detail::provenNearest(enclosure(x)); }
+Enclosed powerDensityChain(double Tc, double R, double Ts, double s) {
+    return view(detail::powerDensityEnclosure(Tc, R, Ts, s));
+}
+Enclosed linearPowerChain(double Tc, double Ts, double s) { return view(detail::linearPowerEnclosure(Tc, Ts, s)); }
+Enclosed radiusChain(double q, double Tc, double Ts, double s) { return view(detail::radiusEnclosure(q, Tc, Ts, s)); }
 
 }  // namespace rodtemp::testing::proofs

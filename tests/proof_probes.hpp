@@ -6,6 +6,8 @@
 
 #include <gmpxx.h>
 
+#include <optional>
+
 #include "numeric/double_double.hpp"
 #include "numeric/exact_temperature.hpp"
 
@@ -17,8 +19,9 @@ extern const double kSlopeRelativeError, kFastSumDomainLow, kFastSumDomainHigh, 
     kInversePiRelativeError, kLinearSourceRelativeError, kLinearRadiusLow, kLinearRatioLow, kLinearRatioHigh,
     kDomainMargin, kDomainSumRelativeError, kZeroIntegralRelativeError, kLimitIntegralSlack, kHalfCurvatureBound, kTiny,
     kStepLowPartBound, kSignEvaluationError, kStepRelativeError, kReachCap, kReachCapPerBinade, kBoundaryRelativeError,
-    kSeedFarScale, kSeedSplit;
-extern const detail::DoubleDouble kInversePi;
+    kSeedFarScale, kSeedSplit, kFactorDivisionRelativeError, kFactorLow, kFactorHigh, kIntegralDifferenceError,
+    kPiRelativeError, kAnswerStepRelativeError, kCarriedErrorGrowth, kAnswerRangeLow, kAnswerRangeHigh;
+extern const detail::DoubleDouble kInversePi, kPi;
 extern const int kSeedDegree, kSeedNearEntries, kSeedEntries;
 }  // namespace constants
 
@@ -42,9 +45,10 @@ double seedStart(double w);
 // scaledSlopeError(x): the error bound of 10¹⁰·F′(x) in double.
 double slopeErrorAt(double x);
 
-// A source term, an equation and a residual (proven_fast_path.hpp): each a
-// double-double with the bound the fast path attaches to it. `inDomain`
-// takes the Fast2Sum evaluation of 10¹⁰·F, as the fast path does.
+// A source term (divided by the point's conductivity factor, as the
+// equation takes it), an equation and a residual (proven_fast_path.hpp):
+// each a double-double with the bound the fast path attaches to it.
+// `inDomain` takes the Fast2Sum evaluation of 10¹⁰·F, as the fast path does.
 struct Bounded {
     detail::DoubleDouble value;
     double magnitude;  // a source's magnitude; 0 otherwise
@@ -61,5 +65,22 @@ struct Steps {
     double reach;
 };
 Steps stepsBetween(double t, double next);
+
+// An answer other than a temperature in double-double, within `error` (∞
+// where no bound holds): the steps of answer_enclosure.hpp, the chains
+// unknowns.cpp builds from them, and the rounding the enclosure proves.
+struct Enclosed {
+    detail::DoubleDouble value;
+    double error;
+};
+Enclosed integralDifference(double a, double b);  // 10¹⁰·(F(a) − F(b))
+Enclosed times(const Enclosed& x, double y);
+Enclosed dividedBy(const Enclosed& x, double y);
+Enclosed timesPi(const Enclosed& x);
+Enclosed squareRoot(const Enclosed& x);
+std::optional<double> provenNearest(const Enclosed& x);
+Enclosed powerDensityChain(double Tc, double R, double Ts, double s);  // q = s·D/R²
+Enclosed linearPowerChain(double Tc, double Ts, double s);             // q′ = π·s·D
+Enclosed radiusChain(double q, double Tc, double Ts, double s);        // R = √(s·D/q)
 
 }  // namespace rodtemp::testing::proofs

@@ -20,7 +20,9 @@ cd "$(dirname "$0")/.."
 #   loose     more than the fast path's rate allows: the rate test, or the
 #             constant's ceiling in the bound tests, should fail
 #   tuning    a constant of speed alone: no answer and no rate depends on
-#             it, only the claims its comment makes
+#             it, only the claims its comment makes; or a limit that no
+#             bound rests on (kFactorHigh, kAnswerRangeHigh: above them the
+#             bounds still hold), raised
 # Not mutated: kSeedDegree, kSeedNearEntries and kSeedEntries size the seed
 # table, and SeedTable.EntriesCoverTheDomain checks them; kScaledSmallestNormal
 # is 10¹⁰·2^-1022 exactly, and its share of the slack moves with
@@ -73,6 +75,26 @@ kStepRelativeError           0x1p-8       unsound
 kStepRelativeError           0x1p95       loose
 kBoundaryRelativeError       0x1p-4       unsound
 kBoundaryRelativeError       0x1p80       loose
+kFactorDivisionRelativeError 0x1p-8       unsound
+kFactorDivisionRelativeError 0x1p60       loose
+kFactorLow                   0x1p-44      unsound
+kFactorLow                   0x1p15       loose
+kFactorHigh                  0x1p-15      loose
+kFactorHigh                  0x1p44       tuning
+kIntegralDifferenceError     0x1p-14      unsound
+kIntegralDifferenceError     0x1p6        loose
+kPi                          ={0x1.921fb54442d18p+1,0} unsound
+kPi                          ={0x1.921fb54442d18p+1,-0x1.1a62633145c07p-53} unsound
+kPiRelativeError             0x1p-4       unsound
+kPiRelativeError             0x1p30       loose
+kAnswerStepRelativeError     0x1p-8       unsound
+kAnswerStepRelativeError     0x1p10       loose
+kCarriedErrorGrowth          =1           unsound
+kCarriedErrorGrowth          2            loose
+kAnswerRangeLow              0x1p-100     unsound
+kAnswerRangeLow              0x1p100      loose
+kAnswerRangeHigh             0x1p-100     loose
+kAnswerRangeHigh             0x1p60       tuning
 kReachCap                    0x1p-10      tuning
 kReachCapPerBinade           0x1p10       tuning
 kSeedFarScale                2            tuning
