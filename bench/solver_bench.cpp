@@ -15,6 +15,7 @@
 #include "bench/cases.hpp"
 #include "bench/sqrtn_probe.hpp"
 #include "numeric/center_temperature.hpp"
+#include "numeric/center_temperatures.hpp"
 #include "numeric/temperature_polynomial.hpp"
 
 namespace rodtemp {
@@ -85,6 +86,30 @@ void BM_centerTemperature(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rods().size());
 }
 BENCHMARK(BM_centerTemperature);
+
+// The same answers for the whole set in one call: the fast path in vectors
+// (the label names the instruction set the dispatch picked), whatever it
+// hands back solved by centerTemperature. The rods as three arrays, as the
+// Python module and the batch hold them.
+void BM_centerTemperatures(benchmark::State& state) {
+    std::vector<double> q, R, Ts;
+    for (const Rod& rod : rods()) {
+        q.push_back(rod.q);
+        R.push_back(rod.R);
+        Ts.push_back(rod.Ts);
+    }
+    std::vector<double> out(rods().size());
+    std::size_t handedBack = 0;
+    for (auto _ : state) {
+        handedBack = centerTemperatures(q, R, Ts, out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * rods().size());
+    state.SetLabel(centerTemperaturesTarget());
+    state.counters["handed back"] = static_cast<double>(handedBack);
+}
+BENCHMARK(BM_centerTemperatures);
 
 // The window's road: Ferrari's four roots, the physical one made exact.
 void BM_centerTemperatureFromRoots(benchmark::State& state) {

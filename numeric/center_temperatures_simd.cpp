@@ -119,8 +119,13 @@ HWY_INLINE V ScaledSlope(D d, V x) {
 HWY_INLINE V Seed(D d, const Model& m, V w) {
     const hn::RebindToSigned<D> di;
     const V far = MinAsStd(w * hn::Set(d, kSeedFarScale) + hn::Set(d, 1.0), hn::Set(d, double{kSeedEntries - 1}));
-    const V near = hn::Sqrt(MaxAsStd(hn::Zero(d), w)) * hn::Set(d, m.seedNearScale);
-    const V v = hn::IfThenElse(hn::Ge(w, hn::Set(d, kSeedSplit)), far, near);
+    const M isFar = hn::Ge(w, hn::Set(d, kSeedSplit));
+    // Near F* (above about 4470 °C) by √w; the square root, slow in
+    // vectors, only when a lane needs it.
+    V v = far;
+    if (!hn::AllTrue(d, isFar)) {
+        v = hn::IfThenElse(isFar, far, hn::Sqrt(MaxAsStd(hn::Zero(d), w)) * hn::Set(d, m.seedNearScale));
+    }
     const V round = hn::Set(d, 0x1.8p52);
     const V rounded = v + round;
     const V u = v - (rounded - round);
@@ -237,20 +242,24 @@ std::size_t CenterTemperatures(const double* qs, const double* Rs, const double*
         const M farInside =
             hn::And(hn::And(hn::Gt(rhs.hi - zeroIntegral, margin), hn::Gt(limitIntegral - rhs.hi, margin)),
                     hn::Lt(rhsError, margin));
-        const DD fromZero = Add(d, rhs, {hn::Neg(zeroIntegral), hn::Set(d, -m.zeroIntegralDD.lo)});
-        const DD toLimit = Add(d, {limitIntegral, hn::Set(d, m.limitIntegral.lo)}, {hn::Neg(rhs.hi), hn::Neg(rhs.lo)});
-        const V sumError = (hn::Abs(rhs.hi) + hn::Abs(limitIntegral)) * hn::Set(d, kDomainSumRelativeError);
-        const V zeroError = rhsError + hn::Set(d, m.zeroIntegralError) + sumError;
-        const V limitError = rhsError + hn::Set(d, m.limitIntegralError) + sumError;
-        const M outsideByBounds =
-            hn::Or(hn::Lt(fromZero.hi, hn::Neg(zeroError)), hn::Lt(toLimit.hi, hn::Neg(limitError)));
-        const M insideByBounds = hn::Not(hn::Or(hn::Le(fromZero.hi, zeroError), hn::Le(toLimit.hi, limitError)));
         // An infinite H from a finite R² lies far outside either end.
         const M outsideByOverflow = hn::And(hn::IsInf(rhs.hi), hn::IsFinite(R * R));
-        const M outside =
-            hn::And(exact, hn::Or(outsideByOverflow, hn::AndNot(farInside, hn::And(finite, outsideByBounds))));
-        M active = hn::And(hn::And(exact, hn::Not(outsideByOverflow)),
-                           hn::Or(farInside, hn::AndNot(outsideByBounds, hn::And(finite, insideByBounds))));
+        M outside = hn::And(exact, outsideByOverflow);
+        M active = hn::AndNot(outsideByOverflow, hn::And(exact, farInside));
+        if (!hn::AllTrue(d, hn::Or(farInside, hn::Not(exact)))) {
+            const DD fromZero = Add(d, rhs, {hn::Neg(zeroIntegral), hn::Set(d, -m.zeroIntegralDD.lo)});
+            const DD toLimit =
+                Add(d, {limitIntegral, hn::Set(d, m.limitIntegral.lo)}, {hn::Neg(rhs.hi), hn::Neg(rhs.lo)});
+            const V sumError = (hn::Abs(rhs.hi) + hn::Abs(limitIntegral)) * hn::Set(d, kDomainSumRelativeError);
+            const V zeroError = rhsError + hn::Set(d, m.zeroIntegralError) + sumError;
+            const V limitError = rhsError + hn::Set(d, m.limitIntegralError) + sumError;
+            const M outsideByBounds =
+                hn::Or(hn::Lt(fromZero.hi, hn::Neg(zeroError)), hn::Lt(toLimit.hi, hn::Neg(limitError)));
+            const M insideByBounds = hn::Not(hn::Or(hn::Le(fromZero.hi, zeroError), hn::Le(toLimit.hi, limitError)));
+            const M decided = hn::AndNot(hn::Or(farInside, outsideByOverflow), hn::And(exact, finite));
+            outside = hn::Or(outside, hn::And(decided, outsideByBounds));
+            active = hn::Or(active, hn::And(decided, hn::AndNot(outsideByBounds, insideByBounds)));
+        }
 
         V t = Seed(d, m, hn::Set(d, m.limitIntegral.hi) - rhs.hi);
         t = hn::IfThenElse(hn::IsFinite(t), Clamped(d, m, t), belowLimit);
@@ -293,17 +302,19 @@ std::size_t CenterTemperatures(const double* qs, const double* Rs, const double*
             const V toLower = step - half;
             const V toUpper = step + half;
             const V largerStep = MaxAsStd(hn::Abs(toLower), hn::Abs(toUpper));
-            const V stepError = largerStep * hn::Set(d, kStepRelativeError);
             const V lowerValue = SignValue(d, g, toLower);
             const V upperValue = SignValue(d, g, toUpper);
 
             // By the bound for the capped reach, then by the step's own.
             M byCap = hn::AndNot(hn::Or(lowerBeyondLimit, upperBeyondLimit), hn::Le(largerStep, reachCap));
             byCap = hn::And(byCap, hn::And(hn::Lt(lowerValue, hn::Neg(capBound)), hn::Gt(upperValue, capBound)));
-            const V ownBound = SignBound(d, g, largerStep, stepError);
-            const M lowerBelow = hn::AndNot(lowerBeyondLimit, hn::Lt(lowerValue, hn::Neg(ownBound)));
-            const M upperAbove = hn::Or(upperBeyondLimit, hn::Gt(upperValue, ownBound));
-            const M provenNow = hn::And(active, hn::Or(byCap, hn::And(lowerBelow, upperAbove)));
+            M provenNow = hn::And(active, byCap);
+            if (!hn::AllTrue(d, hn::Or(provenNow, hn::Not(active)))) {
+                const V ownBound = SignBound(d, g, largerStep, largerStep * hn::Set(d, kStepRelativeError));
+                const M lowerBelow = hn::AndNot(lowerBeyondLimit, hn::Lt(lowerValue, hn::Neg(ownBound)));
+                const M upperAbove = hn::Or(upperBeyondLimit, hn::Gt(upperValue, ownBound));
+                provenNow = hn::And(active, hn::Or(byCap, hn::And(lowerBelow, upperAbove)));
+            }
 
             answer = hn::IfThenElse(provenNow, next, answer);
             proven = hn::Or(proven, provenNow);
@@ -313,9 +324,13 @@ std::size_t CenterTemperatures(const double* qs, const double* Rs, const double*
             t = next;
         }
 
+        double* outAt = out + begin;
+        if (lanes == N && hn::AllTrue(d, proven)) {
+            hn::StoreU(answer, d, outAt);
+            continue;
+        }
         hn::Store(answer, d, answers);
         hn::Store(hn::VecFromMask(d, proven), d, done);
-        double* outAt = out + begin;
         for (std::size_t i = 0; i < lanes; ++i) {
             if (std::bit_cast<std::uint64_t>(done[i]) != 0) {
                 outAt[i] = answers[i];
