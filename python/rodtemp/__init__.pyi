@@ -31,6 +31,7 @@ def center_temperature(
     linear_power: bool = ...,
     threads: int | None = ...,
     errors: Literal["nan", "raise"] = ...,
+    out: None = ...,
 ) -> float: ...
 @overload
 def center_temperature(
@@ -41,6 +42,7 @@ def center_temperature(
     linear_power: bool = ...,
     threads: int | None = ...,
     errors: Literal["nan", "raise"] = ...,
+    out: npt.NDArray[np.float64] | None = ...,
 ) -> float | npt.NDArray[np.float64]: ...
 def reason(
     q: npt.ArrayLike,
