@@ -446,6 +446,9 @@ PYBIND11_MODULE(_rodtemp, m) {
     m.attr("__version__") = RODTEMP_VERSION;
     m.attr("MELTING_POINT") = rodtemp::kMeltingPointCelsius;
     m.attr("CONDUCTOR_LIMIT") = rodtemp::conductorLimitTemperature();
+    // The instruction set the vector path of center_temperature runs on, for
+    // benchmarks.
+    m.attr("VECTOR_TARGET") = rodtemp::centerTemperaturesTarget();
     m.def("center_temperature", &centerTemperature, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
           py::arg("threads").none(true), py::arg("out").none(true) = py::none());
     m.def("roots", &roots, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
