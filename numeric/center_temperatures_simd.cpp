@@ -13,6 +13,7 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -165,180 +166,233 @@ HWY_INLINE V SignValue(D d, const Residual& g, V step) {
     return (g.hi + step * g.slope) + (g.lo + hn::Zero(d) * g.slope);
 }
 
-// Rods through the vector path `Lanes(d)` at a time; returns how many went
-// to centerTemperature.
-std::size_t CenterTemperatures(const double* qs, const double* Rs, const double* Tss, double* out, std::size_t count) {
-    const D d;
-    const hn::RebindToUnsigned<D> du;
-    const std::size_t N = hn::Lanes(d);
-    const Model& m = model();
+// A rod inside every range, put in the lanes of rods the vector path does
+// not take and of those past the end, so that nothing there overflows or
+// gathers out of the table.
+constexpr double kSafeQ = 1e8, kSafeR = 0.005, kSafeTs = 300;
 
+// What the first half of the fast path leaves for the second, for a vector
+// of rods: the equation, the start, and which lanes go on or have no answer.
+struct Start {
+    V rhsHi;
+    V rhsLo;
+    V rhsError;
+    V t;
+    M active;
+    M outside;
+};
+
+// equationOf, fastVerdict and the seed.
+HWY_INLINE Start Prepare(D d, const Model& m, V q, V R, V Ts) {
     const V zero = hn::Zero(d);
     const V margin = hn::Set(d, kDomainMargin);
+    const V belowLimit = hn::Set(d, m.belowLimit);
+    // The rods the fast path takes whole: finite, R > 0, q ≠ 0, and
+    // −273.15 ≤ T_s ≤ the double below T*. The rest (no answer, or T_s
+    // itself) the scalar checks answer.
+    M taken = hn::And(hn::And(hn::IsFinite(q), hn::IsFinite(R)), hn::IsFinite(Ts));
+    taken = hn::And(taken, hn::And(hn::Gt(R, zero), hn::Ne(q, zero)));
+    taken = hn::And(taken, hn::And(hn::Ge(Ts, hn::Set(d, kAbsoluteZeroCelsius)), hn::Le(Ts, belowLimit)));
+    q = hn::IfThenElse(taken, q, hn::Set(d, kSafeQ));
+    R = hn::IfThenElse(taken, R, hn::Set(d, kSafeR));
+    Ts = hn::IfThenElse(taken, Ts, hn::Set(d, kSafeTs));
+    M exact = taken;
+
+    // equationOf: H = 10¹⁰·(F(T_s) + q·R²) in double-double, within rhsError.
+    const DD R2 = TwoProd(d, R, R, exact);
+    const DD qR2 = TwoProd(d, R2.hi, q, exact);
+    const V scale = hn::Set(d, poly::scale);
+    const DD scaled = TwoProd(d, qR2.hi, scale, exact);
+    const V sourceLo = scaled.lo + (qR2.lo + R2.lo * q) * scale;
+    const V absQ = hn::Abs(q);
+    const V magnitude = absQ * (R * R + zero * zero) * scale;
+    const V slack = absQ * hn::Set(d, kSourceUnderflowFactor) * hn::Set(d, kScaledSmallestNormal);
+    const DD F = ScaledIntegral(d, Ts, exact);
+    const DD sum = TwoSum(F.hi, scaled.hi);
+    const DD rhs{sum.hi, sum.lo + (F.lo + sourceLo)};
+    const V rhsError = hn::Set(d, kRelativeBound) * (hn::Set(d, kMaxIntegralMagnitude) + magnitude) + slack +
+                       hn::Set(d, kUnderflowSlack);
+
+    // fastVerdict. Plain doubles decide nearly every rod inside; the
+    // rest, and the rods outside, in double-double. A domain in doubt
+    // is the scalar path's.
+    const V zeroIntegral = hn::Set(d, m.zeroIntegralDD.hi);
+    const V limitIntegral = hn::Set(d, m.limitIntegral.hi);
+    const M finite = hn::And(hn::IsFinite(rhs.hi), hn::IsFinite(rhsError));
+    const M farInside = hn::And(hn::And(hn::Gt(rhs.hi - zeroIntegral, margin), hn::Gt(limitIntegral - rhs.hi, margin)),
+                                hn::Lt(rhsError, margin));
+    // An infinite H from a finite R² lies far outside either end.
+    const M outsideByOverflow = hn::And(hn::IsInf(rhs.hi), hn::IsFinite(R * R));
+    M outside = hn::And(exact, outsideByOverflow);
+    M active = hn::AndNot(outsideByOverflow, hn::And(exact, farInside));
+    if (!hn::AllTrue(d, hn::Or(farInside, hn::Not(exact)))) {
+        const DD fromZero = Add(d, rhs, {hn::Neg(zeroIntegral), hn::Set(d, -m.zeroIntegralDD.lo)});
+        const DD toLimit = Add(d, {limitIntegral, hn::Set(d, m.limitIntegral.lo)}, {hn::Neg(rhs.hi), hn::Neg(rhs.lo)});
+        const V sumError = (hn::Abs(rhs.hi) + hn::Abs(limitIntegral)) * hn::Set(d, kDomainSumRelativeError);
+        const V zeroError = rhsError + hn::Set(d, m.zeroIntegralError) + sumError;
+        const V limitError = rhsError + hn::Set(d, m.limitIntegralError) + sumError;
+        const M outsideByBounds =
+            hn::Or(hn::Lt(fromZero.hi, hn::Neg(zeroError)), hn::Lt(toLimit.hi, hn::Neg(limitError)));
+        const M insideByBounds = hn::Not(hn::Or(hn::Le(fromZero.hi, zeroError), hn::Le(toLimit.hi, limitError)));
+        const M decided = hn::AndNot(hn::Or(farInside, outsideByOverflow), hn::And(exact, finite));
+        outside = hn::Or(outside, hn::And(decided, outsideByBounds));
+        active = hn::Or(active, hn::And(decided, hn::AndNot(outsideByBounds, insideByBounds)));
+    }
+
+    V t = Seed(d, m, hn::Set(d, m.limitIntegral.hi) - rhs.hi);
+    t = hn::IfThenElse(hn::IsFinite(t), Clamped(d, m, t), belowLimit);
+    active = hn::And(active, hn::Ge(hn::Abs(t), hn::Set(d, kTiny)));
+
+    return {rhs.hi, rhs.lo, rhsError, t, active, outside};
+}
+
+// The Newton steps and their proofs from a Start; the rods of the lanes
+// neither proves are answered by centerTemperature. Writes out[0, lanes) for
+// the rods at qs, Rs, Tss; returns how many went to the scalar path.
+HWY_INLINE std::size_t Finish(D d, const Model& m, const Start& start, const double* qs, const double* Rs,
+                              const double* Tss, double* outAt, std::size_t lanes) {
+    const hn::RebindToUnsigned<D> du;
+    const std::size_t N = hn::Lanes(d);
+    const V zero = hn::Zero(d);
     const V aboveLimit = hn::Set(d, m.aboveLimit);
     const V belowLimit = hn::Set(d, m.belowLimit);
     const V tiny = hn::Set(d, kTiny);
-    // A rod inside every range, put in the lanes of rods the vector path
-    // does not take, so that nothing there overflows or gathers out of the
-    // table.
-    const V safeQ = hn::Set(d, 1e8), safeR = hn::Set(d, 0.005), safeTs = hn::Set(d, 300.0);
+    const DD rhs{start.rhsHi, start.rhsLo};
+    const V rhsError = start.rhsError;
+    const M outside = start.outside;
+    M active = start.active;
+    V t = start.t;
+    // Outside the domain there is no answer.
+    M proven = outside;
+    V answer = hn::IfThenElse(outside, hn::Set(d, std::numeric_limits<double>::quiet_NaN()), zero);
+    // Two Newton steps at most: the seed is close enough that the first
+    // almost always proves its result, and a lane that needs more goes
+    // to the scalar path, which repeats these steps and takes more.
+    for (int iteration = 0; iteration < 2 && !hn::AllFalse(d, active); ++iteration) {
+        // residualAt, with the integral's products checked as above.
+        M exactHere = active;
+        const DD Ft = ScaledIntegral(d, t, exactHere);
+        active = exactHere;
+        const DD s = TwoSum(Ft.hi, hn::Neg(rhs.hi));
+        const Residual g{s.hi, s.lo + (Ft.lo - rhs.lo), rhsError + hn::Set(d, kRelativeBound * kMaxIntegralMagnitude),
+                         ScaledSlope(d, t)};
+        const V inverseSlope = hn::Set(d, 1.0) / g.slope;
+        const V binade = hn::BitCast(d, hn::And(hn::BitCast(du, t), hn::Set(du, 0x7ff0000000000000ull)));
+        const V reachCap = MinAsStd(hn::Set(d, kReachCap), binade * hn::Set(d, kReachCapPerBinade));
+        const V capBound = SignBound(d, g, reachCap, reachCap * hn::Set(d, kStepRelativeError));
+        V next = t - (g.hi + g.lo) * inverseSlope;
+        next = hn::IfThenElse(hn::IsFinite(next), Clamped(d, m, next), t);
+        // A tiny root is the exact path's.
+        active = hn::And(active, hn::Ge(hn::Abs(next), tiny));
+
+        M upperBeyondLimit = hn::Ge(next, aboveLimit);
+        if (!m.limitMidpointBelowLimit) upperBeyondLimit = hn::Or(upperBeyondLimit, hn::Eq(next, belowLimit));
+        const M lowerBeyondLimit = m.limitMidpointBelowLimit ? hn::FirstN(d, 0) : hn::Ge(next, aboveLimit);
+
+        // stepsToMidpoints where next lies in t's binade, away from its
+        // start, and the step within it: the steps are doubles.
+        const V step = next - t;
+        const V nextMagnitude = hn::Abs(next);
+        active = hn::And(active, hn::And(hn::Gt(nextMagnitude, binade), hn::Lt(nextMagnitude, binade + binade)));
+        active = hn::And(active, hn::Lt(hn::Abs(step), binade));
+        const V half = binade * hn::Set(d, 0x1p-53);
+        const V toLower = step - half;
+        const V toUpper = step + half;
+        const V largerStep = MaxAsStd(hn::Abs(toLower), hn::Abs(toUpper));
+        const V lowerValue = SignValue(d, g, toLower);
+        const V upperValue = SignValue(d, g, toUpper);
+
+        // By the bound for the capped reach, then by the step's own.
+        M byCap = hn::AndNot(hn::Or(lowerBeyondLimit, upperBeyondLimit), hn::Le(largerStep, reachCap));
+        byCap = hn::And(byCap, hn::And(hn::Lt(lowerValue, hn::Neg(capBound)), hn::Gt(upperValue, capBound)));
+        M provenNow = hn::And(active, byCap);
+        if (!hn::AllTrue(d, hn::Or(provenNow, hn::Not(active)))) {
+            const V ownBound = SignBound(d, g, largerStep, largerStep * hn::Set(d, kStepRelativeError));
+            const M lowerBelow = hn::AndNot(lowerBeyondLimit, hn::Lt(lowerValue, hn::Neg(ownBound)));
+            const M upperAbove = hn::Or(upperBeyondLimit, hn::Gt(upperValue, ownBound));
+            provenNow = hn::And(active, hn::Or(byCap, hn::And(lowerBelow, upperAbove)));
+        }
+
+        answer = hn::IfThenElse(provenNow, next, answer);
+        proven = hn::Or(proven, provenNow);
+        // The scalar path steps on from next when it moved; anything
+        // else it does is left to it.
+        active = hn::AndNot(provenNow, hn::And(active, hn::Ne(next, t)));
+        t = next;
+    }
+
+    if (lanes == N && hn::AllTrue(d, proven)) {
+        hn::StoreU(answer, d, outAt);
+        return 0;
+    }
+    constexpr std::size_t kMaxLanes = HWY_MAX_BYTES / sizeof(double);
+    HWY_ALIGN double answers[kMaxLanes], done[kMaxLanes];
+    hn::Store(answer, d, answers);
+    hn::Store(hn::VecFromMask(d, proven), d, done);
+    std::size_t scalarRods = 0;
+    for (std::size_t i = 0; i < lanes; ++i) {
+        if (std::bit_cast<std::uint64_t>(done[i]) != 0) {
+            outAt[i] = answers[i];
+        } else {
+            outAt[i] = centerTemperature(qs[i], Rs[i], Tss[i]).value_or(std::numeric_limits<double>::quiet_NaN());
+            ++scalarRods;
+        }
+    }
+    return scalarRods;
+}
+
+// Rods through the vector path `Lanes(d)` at a time; returns how many went
+// to centerTemperature. A few vectors of rods go through the first half of
+// the path, then the same through the second: the vectors of a half do not
+// wait for each other, and the processor overlaps them.
+std::size_t CenterTemperatures(const double* qs, const double* Rs, const double* Tss, double* out, std::size_t count) {
+    const D d;
+    const std::size_t N = hn::Lanes(d);
+    const Model& m = model();
 
     constexpr std::size_t kMaxLanes = HWY_MAX_BYTES / sizeof(double);
+    constexpr std::size_t kVectors = 8;
     HWY_ALIGN double qTail[kMaxLanes], RTail[kMaxLanes], TsTail[kMaxLanes];
-    HWY_ALIGN double answers[kMaxLanes], done[kMaxLanes];
+    // The Starts of a few vectors: rhsHi, rhsLo, rhsError, t, active, outside.
+    HWY_ALIGN double stash[6][kVectors * kMaxLanes];
     std::size_t scalarRods = 0;
 
-    for (std::size_t begin = 0; begin < count; begin += N) {
-        const std::size_t lanes = count - begin < N ? count - begin : N;
-        const double* qAt = qs + begin;
-        const double* RAt = Rs + begin;
-        const double* TsAt = Tss + begin;
-        if (lanes < N) {
-            for (std::size_t i = 0; i < N; ++i) {
-                qTail[i] = i < lanes ? qAt[i] : 1e8;
-                RTail[i] = i < lanes ? RAt[i] : 0.005;
-                TsTail[i] = i < lanes ? TsAt[i] : 300.0;
+    for (std::size_t chunk = 0; chunk < count; chunk += kVectors * N) {
+        const std::size_t vectors = std::min(kVectors, (count - chunk + N - 1) / N);
+        for (std::size_t v = 0; v < vectors; ++v) {
+            const std::size_t begin = chunk + v * N;
+            const std::size_t lanes = std::min(N, count - begin);
+            const double* qAt = qs + begin;
+            const double* RAt = Rs + begin;
+            const double* TsAt = Tss + begin;
+            if (lanes < N) {
+                for (std::size_t i = 0; i < N; ++i) {
+                    qTail[i] = i < lanes ? qAt[i] : kSafeQ;
+                    RTail[i] = i < lanes ? RAt[i] : kSafeR;
+                    TsTail[i] = i < lanes ? TsAt[i] : kSafeTs;
+                }
+                qAt = qTail;
+                RAt = RTail;
+                TsAt = TsTail;
             }
-            qAt = qTail;
-            RAt = RTail;
-            TsAt = TsTail;
+            const Start start = Prepare(d, m, hn::LoadU(d, qAt), hn::LoadU(d, RAt), hn::LoadU(d, TsAt));
+            hn::Store(start.rhsHi, d, stash[0] + v * N);
+            hn::Store(start.rhsLo, d, stash[1] + v * N);
+            hn::Store(start.rhsError, d, stash[2] + v * N);
+            hn::Store(start.t, d, stash[3] + v * N);
+            hn::Store(hn::VecFromMask(d, start.active), d, stash[4] + v * N);
+            hn::Store(hn::VecFromMask(d, start.outside), d, stash[5] + v * N);
         }
-        V q = hn::LoadU(d, qAt);
-        V R = hn::LoadU(d, RAt);
-        V Ts = hn::LoadU(d, TsAt);
-
-        // The rods the fast path takes whole: finite, R > 0, q ≠ 0, and
-        // −273.15 ≤ T_s ≤ the double below T*. The rest (no answer, or T_s
-        // itself) the scalar checks answer.
-        M taken = hn::And(hn::And(hn::IsFinite(q), hn::IsFinite(R)), hn::IsFinite(Ts));
-        taken = hn::And(taken, hn::And(hn::Gt(R, zero), hn::Ne(q, zero)));
-        taken = hn::And(taken, hn::And(hn::Ge(Ts, hn::Set(d, kAbsoluteZeroCelsius)), hn::Le(Ts, belowLimit)));
-        q = hn::IfThenElse(taken, q, safeQ);
-        R = hn::IfThenElse(taken, R, safeR);
-        Ts = hn::IfThenElse(taken, Ts, safeTs);
-        M exact = taken;
-
-        // equationOf: H = 10¹⁰·(F(T_s) + q·R²) in double-double, within rhsError.
-        const DD R2 = TwoProd(d, R, R, exact);
-        const DD qR2 = TwoProd(d, R2.hi, q, exact);
-        const V scale = hn::Set(d, poly::scale);
-        const DD scaled = TwoProd(d, qR2.hi, scale, exact);
-        const V sourceLo = scaled.lo + (qR2.lo + R2.lo * q) * scale;
-        const V absQ = hn::Abs(q);
-        const V magnitude = absQ * (R * R + zero * zero) * scale;
-        const V slack = absQ * hn::Set(d, kSourceUnderflowFactor) * hn::Set(d, kScaledSmallestNormal);
-        const DD F = ScaledIntegral(d, Ts, exact);
-        const DD sum = TwoSum(F.hi, scaled.hi);
-        const DD rhs{sum.hi, sum.lo + (F.lo + sourceLo)};
-        const V rhsError = hn::Set(d, kRelativeBound) * (hn::Set(d, kMaxIntegralMagnitude) + magnitude) + slack +
-                           hn::Set(d, kUnderflowSlack);
-
-        // fastVerdict. Plain doubles decide nearly every rod inside; the
-        // rest, and the rods outside, in double-double. A domain in doubt
-        // is the scalar path's.
-        const V zeroIntegral = hn::Set(d, m.zeroIntegralDD.hi);
-        const V limitIntegral = hn::Set(d, m.limitIntegral.hi);
-        const M finite = hn::And(hn::IsFinite(rhs.hi), hn::IsFinite(rhsError));
-        const M farInside =
-            hn::And(hn::And(hn::Gt(rhs.hi - zeroIntegral, margin), hn::Gt(limitIntegral - rhs.hi, margin)),
-                    hn::Lt(rhsError, margin));
-        // An infinite H from a finite R² lies far outside either end.
-        const M outsideByOverflow = hn::And(hn::IsInf(rhs.hi), hn::IsFinite(R * R));
-        M outside = hn::And(exact, outsideByOverflow);
-        M active = hn::AndNot(outsideByOverflow, hn::And(exact, farInside));
-        if (!hn::AllTrue(d, hn::Or(farInside, hn::Not(exact)))) {
-            const DD fromZero = Add(d, rhs, {hn::Neg(zeroIntegral), hn::Set(d, -m.zeroIntegralDD.lo)});
-            const DD toLimit =
-                Add(d, {limitIntegral, hn::Set(d, m.limitIntegral.lo)}, {hn::Neg(rhs.hi), hn::Neg(rhs.lo)});
-            const V sumError = (hn::Abs(rhs.hi) + hn::Abs(limitIntegral)) * hn::Set(d, kDomainSumRelativeError);
-            const V zeroError = rhsError + hn::Set(d, m.zeroIntegralError) + sumError;
-            const V limitError = rhsError + hn::Set(d, m.limitIntegralError) + sumError;
-            const M outsideByBounds =
-                hn::Or(hn::Lt(fromZero.hi, hn::Neg(zeroError)), hn::Lt(toLimit.hi, hn::Neg(limitError)));
-            const M insideByBounds = hn::Not(hn::Or(hn::Le(fromZero.hi, zeroError), hn::Le(toLimit.hi, limitError)));
-            const M decided = hn::AndNot(hn::Or(farInside, outsideByOverflow), hn::And(exact, finite));
-            outside = hn::Or(outside, hn::And(decided, outsideByBounds));
-            active = hn::Or(active, hn::And(decided, hn::AndNot(outsideByBounds, insideByBounds)));
-        }
-
-        V t = Seed(d, m, hn::Set(d, m.limitIntegral.hi) - rhs.hi);
-        t = hn::IfThenElse(hn::IsFinite(t), Clamped(d, m, t), belowLimit);
-        active = hn::And(active, hn::Ge(hn::Abs(t), tiny));
-
-        // Outside the domain there is no answer.
-        M proven = outside;
-        V answer = hn::IfThenElse(outside, hn::Set(d, std::numeric_limits<double>::quiet_NaN()), zero);
-        // Two Newton steps at most: the seed is close enough that the first
-        // almost always proves its result, and a lane that needs more goes
-        // to the scalar path, which repeats these steps and takes more.
-        for (int iteration = 0; iteration < 2 && !hn::AllFalse(d, active); ++iteration) {
-            // residualAt, with the integral's products checked as above.
-            M exactHere = active;
-            const DD Ft = ScaledIntegral(d, t, exactHere);
-            active = exactHere;
-            const DD s = TwoSum(Ft.hi, hn::Neg(rhs.hi));
-            const Residual g{s.hi, s.lo + (Ft.lo - rhs.lo),
-                             rhsError + hn::Set(d, kRelativeBound * kMaxIntegralMagnitude), ScaledSlope(d, t)};
-            const V inverseSlope = hn::Set(d, 1.0) / g.slope;
-            const V binade = hn::BitCast(d, hn::And(hn::BitCast(du, t), hn::Set(du, 0x7ff0000000000000ull)));
-            const V reachCap = MinAsStd(hn::Set(d, kReachCap), binade * hn::Set(d, kReachCapPerBinade));
-            const V capBound = SignBound(d, g, reachCap, reachCap * hn::Set(d, kStepRelativeError));
-            V next = t - (g.hi + g.lo) * inverseSlope;
-            next = hn::IfThenElse(hn::IsFinite(next), Clamped(d, m, next), t);
-            // A tiny root is the exact path's.
-            active = hn::And(active, hn::Ge(hn::Abs(next), tiny));
-
-            M upperBeyondLimit = hn::Ge(next, aboveLimit);
-            if (!m.limitMidpointBelowLimit) upperBeyondLimit = hn::Or(upperBeyondLimit, hn::Eq(next, belowLimit));
-            const M lowerBeyondLimit = m.limitMidpointBelowLimit ? hn::FirstN(d, 0) : hn::Ge(next, aboveLimit);
-
-            // stepsToMidpoints where next lies in t's binade, away from its
-            // start, and the step within it: the steps are doubles.
-            const V step = next - t;
-            const V nextMagnitude = hn::Abs(next);
-            active = hn::And(active, hn::And(hn::Gt(nextMagnitude, binade), hn::Lt(nextMagnitude, binade + binade)));
-            active = hn::And(active, hn::Lt(hn::Abs(step), binade));
-            const V half = binade * hn::Set(d, 0x1p-53);
-            const V toLower = step - half;
-            const V toUpper = step + half;
-            const V largerStep = MaxAsStd(hn::Abs(toLower), hn::Abs(toUpper));
-            const V lowerValue = SignValue(d, g, toLower);
-            const V upperValue = SignValue(d, g, toUpper);
-
-            // By the bound for the capped reach, then by the step's own.
-            M byCap = hn::AndNot(hn::Or(lowerBeyondLimit, upperBeyondLimit), hn::Le(largerStep, reachCap));
-            byCap = hn::And(byCap, hn::And(hn::Lt(lowerValue, hn::Neg(capBound)), hn::Gt(upperValue, capBound)));
-            M provenNow = hn::And(active, byCap);
-            if (!hn::AllTrue(d, hn::Or(provenNow, hn::Not(active)))) {
-                const V ownBound = SignBound(d, g, largerStep, largerStep * hn::Set(d, kStepRelativeError));
-                const M lowerBelow = hn::AndNot(lowerBeyondLimit, hn::Lt(lowerValue, hn::Neg(ownBound)));
-                const M upperAbove = hn::Or(upperBeyondLimit, hn::Gt(upperValue, ownBound));
-                provenNow = hn::And(active, hn::Or(byCap, hn::And(lowerBelow, upperAbove)));
-            }
-
-            answer = hn::IfThenElse(provenNow, next, answer);
-            proven = hn::Or(proven, provenNow);
-            // The scalar path steps on from next when it moved; anything
-            // else it does is left to it.
-            active = hn::AndNot(provenNow, hn::And(active, hn::Ne(next, t)));
-            t = next;
-        }
-
-        double* outAt = out + begin;
-        if (lanes == N && hn::AllTrue(d, proven)) {
-            hn::StoreU(answer, d, outAt);
-            continue;
-        }
-        hn::Store(answer, d, answers);
-        hn::Store(hn::VecFromMask(d, proven), d, done);
-        for (std::size_t i = 0; i < lanes; ++i) {
-            if (std::bit_cast<std::uint64_t>(done[i]) != 0) {
-                outAt[i] = answers[i];
-            } else {
-                outAt[i] = centerTemperature(qs[begin + i], Rs[begin + i], Tss[begin + i])
-                               .value_or(std::numeric_limits<double>::quiet_NaN());
-                ++scalarRods;
-            }
+        for (std::size_t v = 0; v < vectors; ++v) {
+            const std::size_t begin = chunk + v * N;
+            const Start start{hn::Load(d, stash[0] + v * N),
+                              hn::Load(d, stash[1] + v * N),
+                              hn::Load(d, stash[2] + v * N),
+                              hn::Load(d, stash[3] + v * N),
+                              hn::MaskFromVec(hn::Load(d, stash[4] + v * N)),
+                              hn::MaskFromVec(hn::Load(d, stash[5] + v * N))};
+            scalarRods +=
+                Finish(d, m, start, qs + begin, Rs + begin, Tss + begin, out + begin, std::min(N, count - begin));
         }
     }
     return scalarRods;
