@@ -5,9 +5,13 @@
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_poly.h>
 
+#include <hwy/highway.h>
+#include <hwy/targets.h>
+
 #include <unsupported/Eigen/Polynomials>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -91,7 +95,7 @@ BENCHMARK(BM_centerTemperature);
 // (the label names the instruction set the dispatch picked), whatever it
 // hands back solved by centerTemperature. The rods as three arrays, as the
 // Python module and the batch hold them.
-void BM_centerTemperatures(benchmark::State& state) {
+void centerTemperaturesOverTheSet(benchmark::State& state) {
     std::vector<double> q, R, Ts;
     for (const Rod& rod : rods()) {
         q.push_back(rod.q);
@@ -109,7 +113,24 @@ void BM_centerTemperatures(benchmark::State& state) {
     state.SetLabel(centerTemperaturesTarget());
     state.counters["handed back"] = static_cast<double>(handedBack);
 }
+
+void BM_centerTemperatures(benchmark::State& state) { centerTemperaturesOverTheSet(state); }
 BENCHMARK(BM_centerTemperatures);
+
+// The same on each instruction set Highway compiled for that this processor
+// runs, the best first, the dispatch forced to it.
+void BM_centerTemperaturesOnEachTarget(benchmark::State& state) {
+    const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
+    const auto index = static_cast<std::size_t>(state.range(0));
+    if (index >= targets.size()) {
+        state.SkipWithError("this processor has fewer instruction sets");
+        return;
+    }
+    hwy::SetSupportedTargetsForTest(targets[index]);
+    centerTemperaturesOverTheSet(state);
+    hwy::SetSupportedTargetsForTest(0);
+}
+BENCHMARK(BM_centerTemperaturesOnEachTarget)->DenseRange(0, 4);
 
 // The window's road: Ferrari's four roots, the physical one made exact.
 void BM_centerTemperatureFromRoots(benchmark::State& state) {
