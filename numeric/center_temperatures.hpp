@@ -12,7 +12,8 @@ namespace rodtemp {
 // instructions the proven fast path runs on several rods at once, and every
 // rod it cannot finish there (a proof that fails, a domain in doubt, an input
 // outside the usual ranges) is answered by centerTemperature itself. Returns
-// how many rods that was.
+// how many rods that was. `out` may be one of the inputs: rod i's answer is
+// written after rod i is read, and only over rod i.
 std::size_t centerTemperatures(std::span<const double> q, std::span<const double> R, std::span<const double> Ts,
                                std::span<double> out);
 

@@ -308,11 +308,14 @@ void volumetricCenterTemperatures(const Broadcast& b, unsigned threads, double* 
     });
 }
 
+// A shape as Python writes the tuple: (), (3,), (2, 3).
 std::string shapeText(const Shape& shape) {
     std::string text = "(";
-    for (std::size_t d = 0; d < shape.size(); ++d)
-        text += std::to_string(shape[d]) + (shape.size() == 1 ? "," : d + 1 < shape.size() ? ", " : "");
-    return text + ")";
+    for (std::size_t d = 0; d < shape.size(); ++d) {
+        if (d > 0) text += ", ";
+        text += std::to_string(shape[d]);
+    }
+    return text + (shape.size() == 1 ? ",)" : ")");
 }
 
 // The array `out=` names, checked as numpy's ufuncs check theirs: a
