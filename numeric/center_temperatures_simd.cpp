@@ -21,6 +21,8 @@
 #include "center_temperature.hpp"
 #include "center_temperatures.hpp"
 #include "error_bounds.hpp"
+#include "fused_multiply_add.hpp"
+#include "ordered_grid.hpp"
 #include "seed_table.hpp"
 #include "temperature_polynomial.hpp"
 
@@ -57,7 +59,7 @@ HWY_INLINE V ProductError(D d, V a, V b, V p, M& exact) {
     (void)exact;
     return hn::MulAdd(a, b, hn::Neg(p));
 #else
-    const V splitter = hn::Set(d, 134217729.0);  // 2^27 + 1
+    const V splitter = hn::Set(d, split::kSplitter);
     const V ca = splitter * a;
     const V ah = ca - (ca - a);
     const V al = a - ah;
@@ -66,7 +68,8 @@ HWY_INLINE V ProductError(D d, V a, V b, V p, M& exact) {
     const V bl = b - bh;
     const V error = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
     const V magnitude = hn::Abs(p);
-    const M inRange = hn::And(hn::Ge(magnitude, hn::Set(d, 0x1p-900)), hn::Le(magnitude, hn::Set(d, 0x1p1000)));
+    const M inRange =
+        hn::And(hn::Ge(magnitude, hn::Set(d, split::kLowest)), hn::Le(magnitude, hn::Set(d, split::kHighest)));
     const M zeroOperand = hn::Or(hn::Eq(a, hn::Zero(d)), hn::Eq(b, hn::Zero(d)));
     exact = hn::And(exact, hn::Or(hn::AndNot(hn::IsNaN(error), inRange), zeroOperand));
     return hn::IfThenZeroElse(zeroOperand, error);
@@ -127,7 +130,7 @@ HWY_INLINE V Seed(D d, const Model& m, V w) {
     if (!hn::AllTrue(d, isFar)) {
         v = hn::IfThenElse(isFar, far, hn::Sqrt(MaxAsStd(hn::Zero(d), w)) * hn::Set(d, m.seedNearScale));
     }
-    const V round = hn::Set(d, 0x1.8p52);
+    const V round = hn::Set(d, kSeedRound);
     const V rounded = v + round;
     const V u = v - (rounded - round);
     // The entry is the low 32 bits of `rounded`; each entry is one cache
@@ -277,7 +280,7 @@ HWY_INLINE std::size_t Finish(D d, const Model& m, const Start& start, const dou
         const Residual g{s.hi, s.lo + (Ft.lo - rhs.lo), rhsError + hn::Set(d, kRelativeBound * kMaxIntegralMagnitude),
                          ScaledSlope(d, t)};
         const V inverseSlope = hn::Set(d, 1.0) / g.slope;
-        const V binade = hn::BitCast(d, hn::And(hn::BitCast(du, t), hn::Set(du, 0x7ff0000000000000ull)));
+        const V binade = hn::BitCast(d, hn::And(hn::BitCast(du, t), hn::Set(du, kExponentBits)));
         const V reachCap = MinAsStd(hn::Set(d, kReachCap), binade * hn::Set(d, kReachCapPerBinade));
         const V capBound = SignBound(d, g, reachCap, reachCap * hn::Set(d, kStepRelativeError));
         V next = t - (g.hi + g.lo) * inverseSlope;
@@ -295,7 +298,7 @@ HWY_INLINE std::size_t Finish(D d, const Model& m, const Start& start, const dou
         const V nextMagnitude = hn::Abs(next);
         active = hn::And(active, hn::And(hn::Gt(nextMagnitude, binade), hn::Lt(nextMagnitude, binade + binade)));
         active = hn::And(active, hn::Lt(hn::Abs(step), binade));
-        const V half = binade * hn::Set(d, 0x1p-53);
+        const V half = binade * hn::Set(d, kHalfGapPerBinade);
         const V toLower = step - half;
         const V toUpper = step + half;
         const V largerStep = MaxAsStd(hn::Abs(toLower), hn::Abs(toUpper));
