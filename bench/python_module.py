@@ -1,8 +1,11 @@
 #!/usr/bin/python3
-"""rodtemp.center_temperature against numpy_batch.py's companion matrices on
-the same 1,000,000 rods held in memory: no file is read or written by either
-side. Prints a Markdown table of medians; run by bench/run.sh with the module
-of the release build on PYTHONPATH.
+"""rodtemp.center_temperature against two numpy peers on the same 1,000,000
+rods held in memory: numpy_batch.py's companion matrices, and Newton's method
+over whole arrays (numpy_newton.py). No file is read or written by either
+side. The module with one thread and two, into a fresh array and into one of
+the caller's own (out=). Prints a Markdown table of medians, with the
+instruction set the module's vector path runs on; run by bench/run.sh with
+the module of the release build on PYTHONPATH.
 
     PYTHONPATH=build/release/python bench/python_module.py [ROWS] [RUNS]
 """
@@ -13,6 +16,7 @@ import time
 
 import numpy as np
 
+import numpy_newton
 import rodtemp
 from numpy_batch import center_temperatures
 
@@ -42,23 +46,36 @@ def timed(call):
 ours = rodtemp.center_temperature(q, R, Ts)
 theirs, ok = center_temperatures(q, R, Ts)
 if not np.array_equal(~np.isnan(ours), ok) or not np.allclose(ours[ok], theirs[ok], rtol=1e-9, atol=0):
-    sys.exit("numpy and rodtemp disagree")
+    sys.exit("numpy's companion matrices and rodtemp disagree")
+newton, ok = numpy_newton.center_temperatures(q, R, Ts, rodtemp.CONDUCTOR_LIMIT)
+if not np.array_equal(~np.isnan(ours), ok) or not np.allclose(ours[ok], newton[ok], rtol=1e-9, atol=0):
+    sys.exit("numpy's Newton and rodtemp disagree")
 
+out = np.empty(rows)
 cores = os.cpu_count()
 contenders = [
     (f"`rodtemp.center_temperature` (default: {cores} threads)", lambda: rodtemp.center_temperature(q, R, Ts)),
+    ("`rodtemp.center_temperature`, `threads=2`", lambda: rodtemp.center_temperature(q, R, Ts, threads=2)),
     ("`rodtemp.center_temperature`, `threads=1`", lambda: rodtemp.center_temperature(q, R, Ts, threads=1)),
+    ("`rodtemp.center_temperature`, `threads=2, out=`",
+     lambda: rodtemp.center_temperature(q, R, Ts, threads=2, out=out)),
+    ("`rodtemp.center_temperature`, `threads=1, out=`",
+     lambda: rodtemp.center_temperature(q, R, Ts, threads=1, out=out)),
+    ("numpy Newton (`numpy_newton.center_temperatures`)",
+     lambda: numpy_newton.center_temperatures(q, R, Ts, rodtemp.CONDUCTOR_LIMIT)),
     ("numpy companion matrices (`numpy_batch.center_temperatures`)", lambda: center_temperatures(q, R, Ts)),
 ]
 results = [(name, *timed(call)) for name, call in contenders]
 fastest = results[0][1]
+newton_median = results[-2][1]
 
-print(f"{rows:,} rods in memory, median of {runs} runs after a warm-up\n")
-print("| call | median | min … max | rods per second | relative |")
-print("|---|---:|---:|---:|---:|")
+print(f"{rows:,} rods in memory, median of {runs} runs after a warm-up; "
+      f"the vector path on {rodtemp._rodtemp.VECTOR_TARGET}\n")
+print("| call | median | min … max | rods per second | relative | numpy Newton's time over this |")
+print("|---|---:|---:|---:|---:|---:|")
 for name, median, low, high in results:
-    print(f"| {name} | {median:.3f} s | {low:.3f} … {high:.3f} s | {rows / median / 1e6:.2f} M "
-          f"| {median / fastest:.1f} |")
+    print(f"| {name} | {median * 1e3:.1f} ms | {low * 1e3:.1f} … {high * 1e3:.1f} ms | {rows / median / 1e6:.1f} M "
+          f"| {median / fastest:.2f} | {newton_median / median:.1f} |")
 
 # One rod a call, as a loop over a DataFrame's rows would make them.
 single = 100_000

@@ -5,6 +5,9 @@
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_poly.h>
 
+#include <hwy/highway.h>
+#include <hwy/targets.h>
+
 #include <unsupported/Eigen/Polynomials>
 
 #include <array>
@@ -17,6 +20,7 @@
 #include "bench/cases.hpp"
 #include "bench/sqrtn_probe.hpp"
 #include "numeric/center_temperature.hpp"
+#include "numeric/center_temperatures.hpp"
 #include "numeric/temperature_polynomial.hpp"
 #include "numeric/unknowns.hpp"
 
@@ -88,6 +92,47 @@ void BM_centerTemperature(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rods().size());
 }
 BENCHMARK(BM_centerTemperature);
+
+// The same answers for the whole set in one call: the fast path in vectors
+// (the label names the instruction set the dispatch picked), whatever it
+// hands back solved by centerTemperature. The rods as three arrays, as the
+// Python module and the batch hold them.
+void centerTemperaturesOverTheSet(benchmark::State& state) {
+    std::vector<double> q, R, Ts;
+    for (const Rod& rod : rods()) {
+        q.push_back(rod.q);
+        R.push_back(rod.R);
+        Ts.push_back(rod.Ts);
+    }
+    std::vector<double> out(rods().size());
+    std::size_t handedBack = 0;
+    for (auto _ : state) {
+        handedBack = centerTemperatures(q, R, Ts, out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * rods().size());
+    state.SetLabel(centerTemperaturesTarget());
+    state.counters["handed back"] = static_cast<double>(handedBack);
+}
+
+void BM_centerTemperatures(benchmark::State& state) { centerTemperaturesOverTheSet(state); }
+BENCHMARK(BM_centerTemperatures);
+
+// The same on each instruction set Highway compiled for that this processor
+// runs, the best first, the dispatch forced to it.
+void BM_centerTemperaturesOnEachTarget(benchmark::State& state) {
+    const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
+    const auto index = static_cast<std::size_t>(state.range(0));
+    if (index >= targets.size()) {
+        state.SkipWithError("this processor has fewer instruction sets");
+        return;
+    }
+    hwy::SetSupportedTargetsForTest(targets[index]);
+    centerTemperaturesOverTheSet(state);
+    hwy::SetSupportedTargetsForTest(0);
+}
+BENCHMARK(BM_centerTemperaturesOnEachTarget)->DenseRange(0, 4);
 
 // The window's road: Ferrari's four roots, the physical one made exact.
 void BM_centerTemperatureFromRoots(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "cli/message.hpp"
 #include "cli/utf16.hpp"
 #include "numeric/center_temperature.hpp"
+#include "numeric/center_temperatures.hpp"
 #include "numeric/unknowns.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
@@ -53,6 +55,10 @@ struct Piece {
     RowScratch scratch;
     std::string shown;
     std::string json;
+    // Rows read and not yet solved: their indices in the block, their
+    // numbers, and then their centre temperatures.
+    std::vector<std::size_t> rowsRead;
+    std::vector<double> q, R, Ts, Tc;
 };
 
 class Batch {
@@ -197,24 +203,37 @@ private:
     // One row to output text; false with the piece's error set when the row is bad.
     bool processRow(const Block& block, const Record& row, Piece& piece) const {
         if (options_.json) return processRowAsJson(block, row, piece);
-        const std::string_view record = block.text(row.recordBegin, row.end);
-        const text::NumberCulture* culture = options_.culture;
-        std::array<double, 3> values{};
-        const bool plain = !culture && !columns_.withUnits && !row.quoted && columns_.readPlainRow(record, values);
         ++piece.rows;
-        if (!plain && !columns_.readRow(record, row.line, culture, piece.scratch, values, piece.error)) {
+        std::array<double, 3> values{};
+        if (!readValues(block, row, piece, values)) {
             if (!options_.keepGoing) return false;
             writeUnreadRow(block, row, piece);
             return true;
         }
         if (general_) return writeAnswer(block, row, values, piece);
         auto [q, R, Ts] = values;
-        const bool linear = columns_.linearSource();
-        const std::optional<double> Tc =
-            linear ? centerTemperatureFromLinearPower(q, R, Ts) : options_.centerTemperature(q, R, Ts);
+        writeRow(block, row, piece, q, R, Ts,
+                 columns_.linearSource() ? centerTemperatureFromLinearPower(q, R, Ts)
+                                         : options_.centerTemperature(q, R, Ts));
+        return true;
+    }
+
+    // A row's q, R and Ts; false with the piece's error set when they cannot
+    // be read.
+    bool readValues(const Block& block, const Record& row, Piece& piece, std::array<double, 3>& values) const {
+        const std::string_view record = block.text(row.recordBegin, row.end);
+        const text::NumberCulture* culture = options_.culture;
+        const bool plain = !culture && !columns_.withUnits && !row.quoted && columns_.readPlainRow(record, values);
+        return plain || columns_.readRow(record, row.line, culture, piece.scratch, values, piece.error);
+    }
+
+    // A row read, with its centre temperature, to output text.
+    void writeRow(const Block& block, const Record& row, Piece& piece, double q, double R, double Ts,
+                  std::optional<double> Tc) const {
+        const text::NumberCulture* culture = options_.culture;
         if (Tc && culture) {
             // The exact root's own 15 digits, as the window shows them.
-            const Decimal shown = exactTemperatureDigits({q, R, Ts, 0, linear}, *Tc, 15);
+            const Decimal shown = exactTemperatureDigits({q, R, Ts, 0, columns_.linearSource()}, *Tc, 15);
             piece.shown.clear();
             text::appendNumber(piece.shown, shown.negative, shown.digits, shown.exponent, *culture);
         }
@@ -233,6 +252,55 @@ private:
         if (row.crlf) *out++ = '\r';
         *out++ = '\n';
         piece.output.commit(out);
+    }
+
+    // Whether rows are solved many at a time by centerTemperatures: CSV out,
+    // the classic question with a volumetric source and the model's own
+    // conductivity, and the core's own centre temperature (not a benchmark's
+    // stand-in).
+    bool solvesManyAtOnce() const {
+        return !options_.json && !general_ && !columns_.linearSource() &&
+               options_.centerTemperature == &rodtemp::centerTemperature;
+    }
+
+    // Rows [first, last) of the block as processRow would turn them out, one
+    // by one, but each run of rows read solved in one call; false with the
+    // piece's error set at a bad row.
+    bool processRows(const Block& block, std::size_t first, std::size_t last, Piece& piece) const {
+        std::vector<std::size_t>& rows = piece.rowsRead;
+        rows.clear();
+        piece.q.clear();
+        piece.R.clear();
+        piece.Ts.clear();
+        // Solves and writes the rows read so far.
+        auto writeRowsRead = [&] {
+            piece.Tc.resize(rows.size());
+            centerTemperatures(piece.q, piece.R, piece.Ts, piece.Tc);
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                const double Tc = piece.Tc[k];
+                writeRow(block, block.rows[rows[k]], piece, piece.q[k], piece.R[k], piece.Ts[k],
+                         std::isnan(Tc) ? std::nullopt : std::optional<double>(Tc));
+            }
+            rows.clear();
+            piece.q.clear();
+            piece.R.clear();
+            piece.Ts.clear();
+        };
+        for (std::size_t i = first; i < last; ++i) {
+            ++piece.rows;
+            std::array<double, 3> values{};
+            if (!readValues(block, block.rows[i], piece, values)) {
+                writeRowsRead();
+                if (!options_.keepGoing) return false;
+                writeUnreadRow(block, block.rows[i], piece);
+                continue;
+            }
+            rows.push_back(i);
+            piece.q.push_back(values[0]);
+            piece.R.push_back(values[1]);
+            piece.Ts.push_back(values[2]);
+        }
+        writeRowsRead();
         return true;
     }
 
@@ -403,6 +471,10 @@ private:
             piece.badRows = 0;
             piece.rows = 0;
             const std::size_t last = std::min(block.rows.size(), (p + 1) * rowsPerPiece_);
+            if (solvesManyAtOnce()) {
+                processRows(block, p * rowsPerPiece_, last, piece);
+                continue;
+            }
             for (std::size_t i = p * rowsPerPiece_; i < last; ++i) {
                 if (!processRow(block, block.rows[i], piece)) break;
             }

@@ -33,17 +33,23 @@
 namespace rodtemp::detail {
 
 namespace split {
-// Whether |x| lies within [2^-900, 2^1000]: one comparison of the bits, which
-// also turns away infinities and NaNs.
+// Where a product's split path is exact, as above.
+inline constexpr double kLowest = 0x1p-900;
+inline constexpr double kHighest = 0x1p1000;
+// Veltkamp's factor 2^27 + 1: halves of 26 significant bits.
+inline constexpr double kSplitter = 134217729.0;
+
+// Whether |x| lies within [kLowest, kHighest]: one comparison of the bits,
+// which also turns away infinities and NaNs.
 inline bool inRange(double x) {
-    constexpr std::uint64_t low = std::bit_cast<std::uint64_t>(0x1p-900);
-    constexpr std::uint64_t high = std::bit_cast<std::uint64_t>(0x1p1000);
+    constexpr std::uint64_t low = std::bit_cast<std::uint64_t>(kLowest);
+    constexpr std::uint64_t high = std::bit_cast<std::uint64_t>(kHighest);
     return (std::bit_cast<std::uint64_t>(x) & 0x7fffffffffffffff) - low <= high - low;
 }
 
 // a = hi + lo exactly, each half with at most 26 significant bits.
 inline void veltkamp(double a, double& hi, double& lo) {
-    const double c = 134217729.0 * a;  // 2^27 + 1
+    const double c = kSplitter * a;
     hi = c - (c - a);
     lo = a - hi;
 }

@@ -18,7 +18,11 @@ inline bool isEven(double x) { return (std::bit_cast<std::uint64_t>(x) & 1) == 0
 inline double nextUp(double x) { return doubleOf(keyOf(x) + 1); }
 inline double nextDown(double x) { return doubleOf(keyOf(x) - 1); }
 
+// The exponent field of a double's bits.
+inline constexpr std::uint64_t kExponentBits = 0x7ff0000000000000;
 // 2^⌊log₂|x|⌋ for a normal x.
-inline double binadeOf(double x) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & 0x7ff0000000000000); }
+inline double binadeOf(double x) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & kExponentBits); }
+// Half the gap between neighbouring doubles of the binade [b, 2b), per b.
+inline constexpr double kHalfGapPerBinade = 0x1p-53;
 
 }  // namespace rodtemp::detail

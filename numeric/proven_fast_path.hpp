@@ -206,7 +206,7 @@ inline DeltaPair stepsToMidpoints(double t, double next) {
     const double step = next - t;
     const double magnitude = std::fabs(next);
     if (magnitude > binade && magnitude < 2 * binade && std::fabs(step) < binade) {
-        const double half = binade * 0x1p-53;
+        const double half = binade * kHalfGapPerBinade;
         const double toLower = step - half;
         const double toUpper = step + half;
         return {{toLower, toUpper}, {0, 0}, std::max(std::fabs(toLower), std::fabs(toUpper)) * kStepRelativeError};

@@ -64,6 +64,10 @@ Model buildModel();
     return m;
 }
 
+// v + 1.5·2^52 is v rounded to an integer, held in the low bits, for
+// 0 ≤ v < 2^51; both subtractions of seedFor are exact.
+inline constexpr double kSeedRound = 0x1.8p52;
+
 // A starting point for the root of 10¹⁰·F(T) = 10¹⁰·F* − w, for any double
 // w. Only where Newton's method starts depends on it, never the answer.
 inline double seedFor(const Model& m, double w) {
@@ -75,11 +79,9 @@ inline double seedFor(const Model& m, double w) {
         // std::max turns a NaN into 0, the entry of T*.
         v = std::sqrt(std::max(0.0, w)) * m.seedNearScale;
     }
-    // v + 1.5·2^52 is v rounded to an integer, held in the low bits; both
-    // subtractions are exact.
-    constexpr double kRound = 0x1.8p52;
-    const double rounded = v + kRound;
-    const double u = v - (rounded - kRound);
+    // The entry's index from the bits of one addition (kSeedRound).
+    const double rounded = v + kSeedRound;
+    const double u = v - (rounded - kSeedRound);
     const auto j = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(rounded));
     const double* c = m.seed[j].c;
     const double u2 = u * u;

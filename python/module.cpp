@@ -14,11 +14,13 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "numeric/center_temperature.hpp"
+#include "numeric/center_temperatures.hpp"
 #include "numeric/domain.hpp"
 #include "numeric/unknowns.hpp"
 
@@ -164,40 +166,19 @@ double load(const char* at) {
 // threads which finish early take more rather than wait.
 constexpr Index kRodsPerPiece = 16 * 1024;
 
-// Calls rod(i, q, R, Ts) for the i-th element of the broadcast shape in C
-// order, for every i, with the GIL released: nothing in `rod` may touch
-// Python. Large inputs are shared out in pieces among `threads` threads, the
-// calling one among them, which between its pieces takes the GIL for a
-// moment to run Python's signal handlers; when one raises (KeyboardInterrupt
-// for Ctrl-C) no further piece is started, every thread is joined, and the
-// exception is thrown here.
-template <class Rod>
-void forEachRod(const Broadcast& b, unsigned threads, const Rod& rod) {
-    if (b.count == 0) return;
-    auto range = [&b, &rod](Index begin, Index end) {
-        const std::size_t ndim = b.shape.size();
-        Shape index(ndim);
-        std::array<Index, 3> offset{};
-        Index rest = begin;
-        for (std::size_t d = ndim; d-- > 0;) {
-            index[d] = rest % b.shape[d];
-            rest /= b.shape[d];
-            for (std::size_t k = 0; k < 3; ++k) offset[k] += index[d] * b.operands[k].strides[d];
-        }
-        for (Index i = begin; i < end; ++i) {
-            rod(i, load(b.operands[0].data + offset[0]), load(b.operands[1].data + offset[1]),
-                load(b.operands[2].data + offset[2]));
-            for (std::size_t d = ndim; d-- > 0;) {
-                for (std::size_t k = 0; k < 3; ++k) offset[k] += b.operands[k].strides[d];
-                if (++index[d] < b.shape[d]) break;
-                for (std::size_t k = 0; k < 3; ++k) offset[k] -= b.operands[k].strides[d] * b.shape[d];
-                index[d] = 0;
-            }
-        }
-    };
-    if (b.count <= kRodsPerPiece) {
+// Calls piece(begin, end) for consecutive pieces of [0, count) that together
+// cover it, with the GIL released: nothing in `piece` may touch Python.
+// Large inputs are shared out in pieces among `threads` threads, the calling
+// one among them, which between its pieces takes the GIL for a moment to run
+// Python's signal handlers; when one raises (KeyboardInterrupt for Ctrl-C) no
+// further piece is started, every thread is joined, and the exception is
+// thrown here.
+template <class Piece>
+void forEachPiece(Index count, unsigned threads, const Piece& piece) {
+    if (count == 0) return;
+    if (count <= kRodsPerPiece) {
         py::gil_scoped_release release;
-        range(0, b.count);
+        piece(0, count);
         return;
     }
     std::atomic<Index> next{0};
@@ -206,14 +187,14 @@ void forEachRod(const Broadcast& b, unsigned threads, const Rod& rod) {
     auto onePiece = [&] {
         if (stop.load(std::memory_order_relaxed)) return false;
         const Index begin = next.fetch_add(kRodsPerPiece, std::memory_order_relaxed);
-        if (begin >= b.count) return false;
-        range(begin, std::min(b.count, begin + kRodsPerPiece));
+        if (begin >= count) return false;
+        piece(begin, std::min(count, begin + kRodsPerPiece));
         return true;
     };
     bool interrupted = false;
     {
         py::gil_scoped_release release;
-        const Index used = std::clamp<Index>(b.count / kRodsPerThread, 1, threads);
+        const Index used = std::clamp<Index>(count / kRodsPerThread, 1, threads);
         std::vector<std::jthread> workers;
         for (Index t = 1; t < used; ++t) {
             workers.emplace_back([&] {
@@ -232,6 +213,50 @@ void forEachRod(const Broadcast& b, unsigned threads, const Rod& rod) {
         workers.clear();  // joined, with the GIL still released
     }
     if (interrupted) throw py::error_already_set();
+}
+
+// Calls rod(i, q, R, Ts) for elements [begin, end) of the broadcast shape in
+// C order.
+template <class Rod>
+void forRange(const Broadcast& b, Index begin, Index end, const Rod& rod) {
+    const std::size_t ndim = b.shape.size();
+    Shape index(ndim);
+    std::array<Index, 3> offset{};
+    Index rest = begin;
+    for (std::size_t d = ndim; d-- > 0;) {
+        index[d] = rest % b.shape[d];
+        rest /= b.shape[d];
+        for (std::size_t k = 0; k < 3; ++k) offset[k] += index[d] * b.operands[k].strides[d];
+    }
+    for (Index i = begin; i < end; ++i) {
+        rod(i, load(b.operands[0].data + offset[0]), load(b.operands[1].data + offset[1]),
+            load(b.operands[2].data + offset[2]));
+        for (std::size_t d = ndim; d-- > 0;) {
+            for (std::size_t k = 0; k < 3; ++k) offset[k] += b.operands[k].strides[d];
+            if (++index[d] < b.shape[d]) break;
+            for (std::size_t k = 0; k < 3; ++k) offset[k] -= b.operands[k].strides[d] * b.shape[d];
+            index[d] = 0;
+        }
+    }
+}
+
+// Calls rod(i, q, R, Ts) for every element of the broadcast shape, shared
+// out as forEachPiece shares it.
+template <class Rod>
+void forEachRod(const Broadcast& b, unsigned threads, const Rod& rod) {
+    forEachPiece(b.count, threads, [&](Index begin, Index end) { forRange(b, begin, end, rod); });
+}
+
+// Whether element i of the operand lies at data + 8·i: a float64 array
+// of the broadcast shape itself, in C order and aligned.
+bool contiguous(const Broadcast& b, const Operand& operand) {
+    if (reinterpret_cast<std::uintptr_t>(operand.data) % alignof(double) != 0) return false;
+    Index stride = sizeof(double);
+    for (std::size_t d = b.shape.size(); d-- > 0;) {
+        if (b.shape[d] != 1 && operand.strides[d] != stride) return false;
+        stride *= b.shape[d];
+    }
+    return true;
 }
 
 struct Inputs {
@@ -264,19 +289,112 @@ double centerTemperatureOrNaN(double q, double R, double Ts, bool linearPower, d
     return T.value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
+// Rods the vector path takes at a time from inputs that are not laid out
+// as it reads them, copied into arrays on the stack.
+constexpr Index kRodsPerCopy = 1024;
+
+// The centre temperatures of a volumetric source into result[0, count):
+// centerTemperatures on the inputs where they lie when each is a float64
+// array of the broadcast shape, and otherwise on copies, a thousand rods at
+// a time.
+void volumetricCenterTemperatures(const Broadcast& b, unsigned threads, double* result) {
+    const bool inPlace = contiguous(b, b.operands[0]) && contiguous(b, b.operands[1]) && contiguous(b, b.operands[2]);
+    forEachPiece(b.count, threads, [&](Index begin, Index end) {
+        if (inPlace) {
+            const auto at = [&](std::size_t k) {
+                return std::span(reinterpret_cast<const double*>(b.operands[k].data) + begin,
+                                 static_cast<std::size_t>(end - begin));
+            };
+            rodtemp::centerTemperatures(at(0), at(1), at(2), std::span(result + begin, result + end));
+            return;
+        }
+        std::array<double, kRodsPerCopy> q, R, Ts;
+        for (Index first = begin; first < end; first += kRodsPerCopy) {
+            const Index last = std::min(end, first + kRodsPerCopy);
+            forRange(b, first, last, [&](Index i, double qi, double Ri, double Tsi) {
+                q[static_cast<std::size_t>(i - first)] = qi;
+                R[static_cast<std::size_t>(i - first)] = Ri;
+                Ts[static_cast<std::size_t>(i - first)] = Tsi;
+            });
+            const auto n = static_cast<std::size_t>(last - first);
+            rodtemp::centerTemperatures(std::span(q).first(n), std::span(R).first(n), std::span(Ts).first(n),
+                                        std::span(result + first, n));
+        }
+    });
+}
+
+// A shape as Python writes the tuple: (), (3,), (2, 3).
+std::string shapeText(const Shape& shape) {
+    std::string text = "(";
+    for (std::size_t d = 0; d < shape.size(); ++d) {
+        if (d > 0) text += ", ";
+        text += std::to_string(shape[d]);
+    }
+    return text + (shape.size() == 1 ? ",)" : ")");
+}
+
+// The array `out=` names, checked as numpy's ufuncs check theirs: a
+// writeable float64 ndarray of the broadcast shape, any layout.
+py::array outputArray(py::handle out, const Shape& shape, const char* function) {
+    if (!py::isinstance<py::array>(out)) {
+        throw py::type_error(std::string(function) + "(): out must be a numpy array of float64, not " +
+                             std::string(py::str(py::type::handle_of(out).attr("__name__"))));
+    }
+    auto array = py::reinterpret_borrow<py::array>(out);
+    if (!array.dtype().is(py::dtype::of<double>())) {
+        throw py::type_error(std::string(function) + "(): out must have dtype float64, not " +
+                             std::string(py::str(array.dtype())));
+    }
+    if (!array.writeable()) throw py::value_error(std::string(function) + "(): out is read-only");
+    const Shape outShape(array.shape(), array.shape() + array.ndim());
+    if (outShape != shape) {
+        throw py::value_error(std::string(function) + "(): out has shape " + shapeText(outShape) +
+                              ", and q, R and Ts broadcast to " + shapeText(shape));
+    }
+    return array;
+}
+
+// Whether the loop may write straight into `out`: C order, aligned, and
+// sharing no memory with an input unless it is that input element for
+// element (each rod's answer goes where its own input was read).
+bool writesInPlace(const py::array& out, const Inputs& in) {
+    if (!(out.flags() & py::array::c_style) || reinterpret_cast<std::uintptr_t>(out.data()) % alignof(double) != 0) {
+        return false;
+    }
+    const py::object mayShareMemory = py::module_::import("numpy").attr("may_share_memory");
+    for (std::size_t k = 0; k < 3; ++k) {
+        const py::array& input = in.arrays[k];
+        if (!mayShareMemory(out, input).cast<bool>()) continue;
+        const Operand& operand = in.layout.operands[k];
+        if (operand.data != out.data() || !contiguous(in.layout, operand)) return false;
+    }
+    return true;
+}
+
 py::object centerTemperature(py::handle qs, py::handle Rs, py::handle Tss, bool linearPower,
-                             std::optional<long long> threads, double factor) {
+                             std::optional<long long> threads, double factor, py::handle outArgument) {
     const unsigned threadsToUse = threadCount(threads);
     const double s = conductivityFactor(factor, "center_temperature");
+    const bool withOut = !outArgument.is_none();
     const auto q = plainNumber(qs), R = plainNumber(Rs), Ts = plainNumber(Tss);
-    if (q && R && Ts) return py::float_(centerTemperatureOrNaN(*q, *R, *Ts, linearPower, s));
+    if (q && R && Ts && !withOut) return py::float_(centerTemperatureOrNaN(*q, *R, *Ts, linearPower, s));
 
     const Inputs in = readInputs(qs, Rs, Tss, "center_temperature");
-    py::array_t<double> out(in.layout.shape);
-    double* result = out.mutable_data();
-    forEachRod(in.layout, threadsToUse, [&](Index i, double q, double R, double Ts) {
-        result[i] = centerTemperatureOrNaN(q, R, Ts, linearPower, s);
-    });
+    py::array out = withOut ? outputArray(outArgument, in.layout.shape, "center_temperature")
+                            : py::array_t<double>(in.layout.shape);
+    // Into `out` itself, or into a fresh array copied there after.
+    py::array target = !withOut || writesInPlace(out, in) ? out : py::array_t<double>(in.layout.shape);
+    double* result = static_cast<double*>(target.mutable_data());
+    // The vector path takes volumetric rods with the model's own conductivity.
+    if (linearPower || s != 1) {
+        forEachRod(in.layout, threadsToUse, [&](Index i, double q, double R, double Ts) {
+            result[i] = centerTemperatureOrNaN(q, R, Ts, linearPower, s);
+        });
+    } else {
+        volumetricCenterTemperatures(in.layout, threadsToUse, result);
+    }
+    if (!target.is(out)) py::module_::import("numpy").attr("copyto")(out, target);
+    if (withOut) return out;
     if (in.layout.scalar) return py::float_(result[0]);
     return out;
 }
@@ -455,8 +573,11 @@ PYBIND11_MODULE(_rodtemp, m) {
     m.attr("__version__") = RODTEMP_VERSION;
     m.attr("MELTING_POINT") = rodtemp::kMeltingPointCelsius;
     m.attr("CONDUCTOR_LIMIT") = rodtemp::conductorLimitTemperature();
+    // The instruction set the vector path of center_temperature runs on, for
+    // benchmarks.
+    m.attr("VECTOR_TARGET") = rodtemp::centerTemperaturesTarget();
     m.def("center_temperature", &centerTemperature, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
-          py::arg("threads").none(true), py::arg("conductivity_factor") = 1.0);
+          py::arg("threads").none(true), py::arg("conductivity_factor") = 1.0, py::arg("out").none(true) = py::none());
     m.def("roots", &roots, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
           py::arg("threads").none(true));
     m.def("reason", &reasons, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -156,6 +157,58 @@ TEST(Batch, KeepGoingAccountsForEveryRow) {
     EXPECT_NE(run.out.find("\nx,0.005,300,,\"line 5, column q: 'x' is not a number\"\n"), std::string::npos);
     EXPECT_EQ(run.report.badRows, 7u);
     EXPECT_EQ(run.report.firstBadLine, 5);
+}
+
+// centerTemperature behind another pointer: the batch then solves its rows
+// one by one, as it does for a benchmark's stand-in.
+std::optional<double> oneByOne(double q, double R, double Ts) { return centerTemperature(q, R, Ts); }
+
+// Rows are solved a run of them at a time (centerTemperatures); the output
+// and the report are those of solving them one by one, whatever the rows,
+// the pieces and the threads, up to a bad row or past it.
+TEST(Batch, RowsSolvedTogetherGiveTheBytesOfRowsSolvedOneByOne) {
+    std::string input = "id,q,R,Ts\n";
+    const char* odd[] = {"x,0.005,300",     "nan,0.005,300",     "1e8,-0.005,300", "5e9,0.008,400",
+                         "-5e9,0.008,300",  "0,0,300",           "1e8,0.005,-300", "1e8,0.005,6000",
+                         "1e300,1e200,300", "\"1e8\",0.005,300", "1e8,0.005,0",    "4e9,0.005,2000"};
+    for (int i = 0; i < 5000; ++i) {
+        input += std::to_string(i) + ',';
+        if (i % 13 == 5) {
+            input += odd[(i / 13) % std::size(odd)];
+        } else {
+            text::appendShortest(input, 1e7 * (1 + i % 300));
+            input += ',';
+            text::appendShortest(input, 0.002 + 1e-6 * (i % 6000));
+            input += ',';
+            text::appendShortest(input, 250 + i % 450);
+        }
+        input += i % 7 == 0 ? "\r\n" : "\n";
+    }
+    for (const bool keepGoing : {true, false}) {
+        for (const std::size_t rowsPerPiece : {1024u, 7u}) {
+            for (const unsigned threads : {1u, 2u}) {
+                SCOPED_TRACE(std::string(keepGoing ? "keep going" : "stop") + ", pieces of " +
+                             std::to_string(rowsPerPiece) + ", threads " + std::to_string(threads));
+                BatchOptions options;
+                options.keepGoing = keepGoing;
+                const BatchRun together = runOn(input, threads, rowsPerPiece, 0, options);
+                options.centerTemperature = &oneByOne;
+                const BatchRun alone = runOn(input, threads, rowsPerPiece, 0, options);
+                EXPECT_EQ(together.status, alone.status);
+                EXPECT_TRUE(together.out == alone.out) << "output differs from byte " << [&] {
+                    return std::mismatch(together.out.begin(), together.out.end(), alone.out.begin(), alone.out.end())
+                               .first -
+                           together.out.begin();
+                }();
+                EXPECT_EQ(together.report.error, alone.report.error);
+                EXPECT_EQ(together.report.meltingRows, alone.report.meltingRows);
+                EXPECT_EQ(together.report.firstMeltingLine, alone.report.firstMeltingLine);
+                EXPECT_EQ(together.report.badRows, alone.report.badRows);
+                EXPECT_EQ(together.report.firstBadLine, alone.report.firstBadLine);
+                EXPECT_GT(together.out.size(), keepGoing ? 100'000u : 40u);
+            }
+        }
+    }
 }
 
 // The progress line is rewritten in place and ends with the run.

@@ -20,6 +20,7 @@
 #include "bits.hpp"
 #include "mpfr_reference.hpp"
 #include "numeric/center_temperature.hpp"
+#include "numeric/center_temperatures.hpp"
 #include "numeric/exact_temperature.hpp"
 
 namespace rodtemp {
@@ -88,6 +89,28 @@ TEST(HardCases, AgreeWithTheReferenceTheGeneratorAndTheSolver) {
     }
     std::printf("  %zu hard cases, %llu decisions of the exact path\n", cases.size(),
                 static_cast<unsigned long long>(exactPathCount() - before));
+}
+
+TEST(HardCases, TheVectorPathGivesTheSameBits) {
+    // centerTemperatures runs the fast path in vectors with these constants
+    // too: on the centre rows with a volumetric source, it must give the
+    // generator's bits, whatever it proves itself or hands back.
+    std::vector<double> q, R, Ts, nearest;
+    for (const HardCase& c : hardCases()) {
+        if (c.point.linearPower || c.point.r != 0) continue;
+        q.push_back(c.point.q);
+        R.push_back(c.point.R);
+        Ts.push_back(c.point.Ts);
+        nearest.push_back(c.nearest);
+    }
+    ASSERT_GE(q.size(), 100u);
+    std::vector<double> out(q.size());
+    const std::size_t handedBack = centerTemperatures(q, R, Ts, out);
+    for (std::size_t i = 0; i < q.size(); ++i) {
+        EXPECT_TRUE(sameBits(out[i], nearest[i])) << "q=" << q[i] << " R=" << R[i] << " Ts=" << Ts[i];
+    }
+    std::printf("  %zu centre hard cases on %s, %zu handed to the scalar path\n", q.size(), centerTemperaturesTarget(),
+                handedBack);
 }
 
 TEST(HardCases, StartsAtEveryDistanceFromTheRoot) {

@@ -11,7 +11,7 @@ program=(
     # toolchain
     g++ cmake ninja-build pkg-config
     # libraries
-    libicu-dev libdragonbox-dev libcli11-dev nlohmann-json3-dev libgmp-dev libmpfr-dev
+    libicu-dev libdragonbox-dev libcli11-dev nlohmann-json3-dev libgmp-dev libmpfr-dev libhwy-dev
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev
     # the manual pages are written at build time
     help2man

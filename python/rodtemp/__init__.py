@@ -135,14 +135,17 @@ def _block(name, q, R, Ts, *, linear_power, factor=1.0):
     return getattr(_rodtemp, name)(q, R, Ts, linear_power, 1, factor)
 
 
-def _elementwise(function, compiled, q, R, Ts, linear_power, threads, name, dtype, factor=1.0):
+def _elementwise(function, compiled, q, R, Ts, linear_power, threads, name, dtype, factor=1.0, out=None):
     """compiled(q, R, Ts, linear_power, threads, factor) for anything the module
     takes: a DataFrame, pandas Series (a Series out, with their index),
     masked arrays (masked out), Dask arrays (a lazy Dask array out, one call
-    a block), or whatever numpy reads."""
+    a block), or whatever numpy reads; with `out`, compiled(..., out) fills
+    it and returns it."""
     q, R, Ts = _rods(function, q, R, Ts, linear_power)
     inputs = (q, R, Ts)
     if any(_library(x) == "dask" for x in inputs):
+        if out is not None:
+            raise TypeError(f"{function}(): out= is not taken with Dask arrays, whose blocks are computed later")
         import functools
 
         import dask.array as da
@@ -153,7 +156,10 @@ def _elementwise(function, compiled, q, R, Ts, linear_power, threads, name, dtyp
         return da.map_blocks(block, *(da.asarray(x) for x in inputs), dtype=dtype)
     index = _series_index(function, inputs)
     (q, R, Ts), mask = _unmasked(q, R, Ts)
-    result = compiled(q, R, Ts, linear_power, threads, factor)
+    if out is None:
+        result = compiled(q, R, Ts, linear_power, threads, factor)
+    else:
+        result = compiled(q, R, Ts, linear_power, threads, factor, out)
     if mask is not None:
         return _np.ma.masked_array(result, mask=mask)
     if index is not None:
@@ -163,7 +169,9 @@ def _elementwise(function, compiled, q, R, Ts, linear_power, threads, name, dtyp
     return result
 
 
-def center_temperature(q, R=None, Ts=None, *, linear_power=False, threads=None, errors="nan", conductivity_factor=1.0):
+def center_temperature(
+    q, R=None, Ts=None, *, linear_power=False, threads=None, errors="nan", conductivity_factor=1.0, out=None
+):
     """Centre temperature of fuel rods, in °C.
 
     The physical solution of F(T) = F(Ts) + q·R², bit for bit what
@@ -192,6 +200,13 @@ def center_temperature(q, R=None, Ts=None, *, linear_power=False, threads=None, 
     conductivity_factor : float, default 1
         Scale the conductivity k(T) by this s > 0: the exact root of
         s·F(T) = s·F(Ts) + q·R², for uncertainty studies (0.9: k 10 % lower).
+    out : numpy.ndarray, optional
+        Where to put the results, as numpy's ufuncs take it: a writeable
+        float64 array of the broadcast shape of q, R and Ts (of shape () for
+        scalars), of any layout. It is filled and returned (in a Series or
+        masked array where the inputs call for one). It may be one of the
+        inputs: each rod is read before its result is written. Not taken
+        with Dask arrays.
 
     Returns
     -------
@@ -210,10 +225,11 @@ def center_temperature(q, R=None, Ts=None, *, linear_power=False, threads=None, 
     Raises
     ------
     ValueError
-        If the shapes of q, R and Ts do not broadcast together, or `threads`
-        is out of range.
+        If the shapes of q, R and Ts do not broadcast together, `threads` is
+        out of range, or `out` is read-only or not of their broadcast shape.
     TypeError
-        If an input holds text or anything else that is not a real number.
+        If an input holds text or anything else that is not a real number,
+        or `out` is not a float64 numpy array.
 
     See Also
     --------
@@ -245,6 +261,12 @@ def center_temperature(q, R=None, Ts=None, *, linear_power=False, threads=None, 
            [1541.4, 2496.6],
            [2334.2, 3339.5],
            [2936.6, 4078.7]])
+
+    Into an array of one's own, as with numpy's ufuncs:
+
+    >>> Tc = np.empty(3)
+    >>> rodtemp.center_temperature([1e8, 4e8, 5e9], 0.005, 300, out=Tc) is Tc
+    True
     """
     if errors not in ("nan", "raise"):
         raise ValueError(f"center_temperature(): errors must be 'nan' or 'raise', not {errors!r}")
@@ -259,6 +281,7 @@ def center_temperature(q, R=None, Ts=None, *, linear_power=False, threads=None, 
         "Tc",
         _np.float64,
         conductivity_factor,
+        out,
     )
     lazy = _library(result) == "dask"
     if errors == "raise" and not lazy and _np.isnan(_np.ma.filled(result, 0.0)).any():

@@ -54,6 +54,7 @@ def center_temperature(
     threads: int | None = ...,
     errors: Literal["nan", "raise"] = ...,
     conductivity_factor: float = ...,
+    out: None = ...,
 ) -> float: ...
 @overload
 def center_temperature(
@@ -65,6 +66,7 @@ def center_temperature(
     threads: int | None = ...,
     errors: Literal["nan", "raise"] = ...,
     conductivity_factor: float = ...,
+    out: npt.NDArray[np.float64] | None = ...,
 ) -> float | npt.NDArray[np.float64]: ...
 def solve(
     *,

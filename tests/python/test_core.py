@@ -76,3 +76,25 @@ def test_constants_and_version_are_the_cli_ones(cli):
     limit = float(message.split("just above ")[1].split(" °C")[0])
     assert rodtemp.CONDUCTOR_LIMIT.hex() == limit.hex()
     assert rodtemp.MELTING_POINT == 2840.0
+
+
+# More rods than one piece of a call (16,384), so that threads share them out.
+MANY = 3 * 16384 + 123
+
+
+@pytest.mark.parametrize("layout", ["contiguous", "strided", "broadcast", "out=", "out= strided"])
+@pytest.mark.parametrize("threads", [1, 2])
+def test_many_rods_in_pieces_are_the_batch_tool_bit_for_bit(cli, threads, layout):
+    q, R, Ts = (np.resize(column, MANY) for column in sweep(12, 1e7, 2e9))
+    if layout == "broadcast":
+        R = np.float64(0.005)
+    expected = batch(cli, q, np.broadcast_to(R, MANY), Ts)
+    if layout == "strided":
+        q, R, Ts = (np.repeat(column, 2)[::2] for column in (q, R, Ts))
+    if layout.startswith("out="):
+        out = np.full(2 * MANY, -1.0)[:: 2 if layout.endswith("strided") else 1][:MANY]
+        got = rodtemp.center_temperature(q, R, Ts, threads=threads, out=out)
+        assert got is out
+    else:
+        got = rodtemp.center_temperature(q, R, Ts, threads=threads)
+    assert_same_bits(got, expected)

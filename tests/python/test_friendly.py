@@ -81,6 +81,8 @@ def test_dask_arrays_give_a_lazy_dask_array_of_the_same_bits():
     lazy = rodtemp.center_temperature(da.from_array(q, chunks=300)[:, np.newaxis], [0.004, 0.005], 350)
     assert isinstance(lazy, da.Array) and lazy.numblocks == (4, 1)
     assert_same_bits(lazy.compute(), rodtemp.center_temperature(q[:, np.newaxis], [0.004, 0.005], 350))
+    with pytest.raises(TypeError, match="out= is not taken with Dask arrays"):
+        rodtemp.center_temperature(da.from_array(q, chunks=300), 0.005, 350, out=np.empty(1000))
 
 
 def test_profile_says_it_takes_one_rod():

@@ -173,6 +173,70 @@ def test_masked_rods_stay_masked_and_are_not_solved():
     assert_same_bits(np.ma.getdata(roots)[0, 0], rodtemp.roots(1e8, 0.005, 300))
 
 
+def out_arrays():
+    """Arrays of shape (4, 6) to take results, of every layout."""
+    wide = np.full((4, 12), -1.0)
+    unaligned = np.frombuffer(bytearray(4 * 6 * 8 + 1), dtype=np.float64, offset=1, count=24).reshape(4, 6)
+    return {
+        "C order": np.full((4, 6), -1.0),
+        "Fortran order": np.full((4, 6), -1.0, order="F"),
+        "every other column": wide[:, ::2],
+        "reversed rows": np.full((4, 6), -1.0)[::-1],
+        "unaligned": unaligned,
+    }
+
+
+@pytest.mark.parametrize("name", list(out_arrays()))
+@pytest.mark.parametrize("linear_power", [False, True])
+def test_out_of_any_layout_is_filled_and_returned(name, linear_power):
+    out = out_arrays()[name]
+    q, R, Ts = filled(Q_VALUES, (4, 1)), filled(R_VALUES, (6,)), filled(TS_VALUES, (4, 6))
+    expected = rodtemp.center_temperature(q, R, Ts, linear_power=linear_power)
+    assert rodtemp.center_temperature(q, R, Ts, linear_power=linear_power, out=out) is out
+    assert_same_bits(out, expected)
+
+
+def test_out_for_scalars_has_no_dimensions():
+    out = np.empty(())
+    assert rodtemp.center_temperature(1e8, 0.005, 300, out=out) is out
+    assert_same_bits(out, rodtemp.center_temperature(1e8, 0.005, 300))
+
+
+@pytest.mark.parametrize("out, error, message", [
+    ([0.0, 0.0], TypeError, "out must be a numpy array of float64, not list"),
+    (np.zeros(2, dtype=np.float32), TypeError, "out must have dtype float64, not float32"),
+    (np.zeros(2, dtype=np.int64), TypeError, "out must have dtype float64, not int64"),
+    (np.zeros(3), ValueError, r"out has shape \(3,\), and q, R and Ts broadcast to \(2,\)"),
+    (np.zeros((1, 2)), ValueError, r"out has shape \(1, 2\), and q, R and Ts broadcast to \(2,\)"),
+    (np.broadcast_to(0.0, (2,)), ValueError, "out is read-only"),
+], ids=["list", "float32", "int64", "longer", "another shape", "read-only"])
+def test_out_of_the_wrong_kind_is_refused(out, error, message):
+    with pytest.raises(error, match=message):
+        rodtemp.center_temperature([1e8, 2e8], 0.005, 300, out=out)
+
+
+@pytest.mark.parametrize("shift", [0, 1, -1])
+def test_out_may_share_memory_with_an_input(shift):
+    # Written over the input itself, or over a view of it one rod along:
+    # each result as if every input had been read first.
+    memory = filled(TS_VALUES, 40)
+    Ts = memory[1:39]
+    expected = rodtemp.center_temperature(filled(Q_VALUES, 38), 0.005, Ts.copy())
+    out = memory[1 + shift:39 + shift]
+    rodtemp.center_temperature(filled(Q_VALUES, 38), 0.005, Ts, out=out)
+    assert_same_bits(out, expected)
+
+
+def test_out_keeps_series_and_masks_around_it():
+    index = pd.Index(["a", "b", "c"])
+    out = np.empty(3)
+    Tc = rodtemp.center_temperature(pd.Series([1e8, 4e8, 5e9], index=index), 0.005, 300, out=out)
+    assert isinstance(Tc, pd.Series) and Tc.index.equals(index)
+    assert_same_bits(Tc.to_numpy(), out)
+    masked = rodtemp.center_temperature(np.ma.array([1e8, 2e8], mask=[0, 1]), 0.005, 300, out=np.empty(2))
+    assert isinstance(masked, np.ma.MaskedArray) and list(np.ma.getmaskarray(masked)) == [False, True]
+
+
 def test_ctrl_c_stops_a_long_call_and_leaves_no_thread_behind():
     # A separate interpreter: its SIGINT comes from a shell that waits a
     # moment first, so that the call is well under way. The handler runs

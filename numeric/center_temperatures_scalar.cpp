@@ -1,0 +1,21 @@
+// centerTemperatures where there is no vector path (the WebAssembly build):
+// the scalar entry point, rod by rod.
+
+#include <limits>
+
+#include "center_temperature.hpp"
+#include "center_temperatures.hpp"
+
+namespace rodtemp {
+
+std::size_t centerTemperatures(std::span<const double> q, std::span<const double> R, std::span<const double> Ts,
+                               std::span<double> out) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = centerTemperature(q[i], R[i], Ts[i]).value_or(std::numeric_limits<double>::quiet_NaN());
+    }
+    return out.size();
+}
+
+const char* centerTemperaturesTarget() { return "scalar"; }
+
+}  // namespace rodtemp

@@ -1,0 +1,424 @@
+// centerTemperatures with vector instructions: the proven fast path of
+// proven_fast_path.hpp for the centre of a rod with a volumetric source,
+// lane by lane in Highway's vectors, for each instruction set Highway
+// compiles for and the best the processor has picked at run time. The
+// scalar path is the reference: each lane repeats its operations in its
+// order, so that whatever a lane proves is the bit the scalar path returns,
+// and every lane that would leave the common road there (an input outside
+// the usual ranges, a domain in doubt, a step between binades, a proof that
+// fails twice) is answered by centerTemperature itself.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "numeric/center_temperatures_simd.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+#include "center_temperature.hpp"
+#include "center_temperatures.hpp"
+#include "error_bounds.hpp"
+#include "fused_multiply_add.hpp"
+#include "ordered_grid.hpp"
+#include "seed_table.hpp"
+#include "temperature_polynomial.hpp"
+
+HWY_BEFORE_NAMESPACE();
+namespace rodtemp::detail::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+namespace poly = polynomial;
+
+using D = hn::ScalableTag<double>;
+using V = hn::Vec<D>;
+using M = hn::Mask<D>;
+
+// A lane's double-double.
+struct DD {
+    V hi;
+    V lo;
+};
+
+// std::min and std::max as the scalar path calls them, NaNs and signed
+// zeros included: min(a, b) is b < a ? b : a, max(a, b) is a < b ? b : a.
+HWY_INLINE V MinAsStd(V a, V b) { return hn::IfThenElse(hn::Lt(b, a), b, a); }
+HWY_INLINE V MaxAsStd(V a, V b) { return hn::IfThenElse(hn::Lt(a, b), b, a); }
+
+// fma(a, b, −p), p = RN(a·b): the product's rounding error. With the
+// instruction, the instruction. Without it (SSE4, SSSE3, the portable
+// targets, where Highway's MulAdd is a product and a sum rounded apart),
+// Dekker's product of Veltkamp's halves under the conditions
+// fused_multiply_add.hpp states for it: |p| within [2^-900, 2^1000] and no
+// NaN, or a zero operand, for which fma gives +0. A lane outside them is
+// cleared from `exact` and goes to the scalar path.
+HWY_INLINE V ProductError(D d, V a, V b, V p, M& exact) {
+#if HWY_NATIVE_FMA
+    (void)d;
+    (void)exact;
+    return hn::MulAdd(a, b, hn::Neg(p));
+#else
+    const V splitter = hn::Set(d, split::kSplitter);
+    const V ca = splitter * a;
+    const V ah = ca - (ca - a);
+    const V al = a - ah;
+    const V cb = splitter * b;
+    const V bh = cb - (cb - b);
+    const V bl = b - bh;
+    const V error = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+    const V magnitude = hn::Abs(p);
+    const M inRange =
+        hn::And(hn::Ge(magnitude, hn::Set(d, split::kLowest)), hn::Le(magnitude, hn::Set(d, split::kHighest)));
+    const M zeroOperand = hn::Or(hn::Eq(a, hn::Zero(d)), hn::Eq(b, hn::Zero(d)));
+    exact = hn::And(exact, hn::Or(hn::AndNot(hn::IsNaN(error), inRange), zeroOperand));
+    return hn::IfThenZeroElse(zeroOperand, error);
+#endif
+}
+
+HWY_INLINE DD TwoProd(D d, V a, V b, M& exact) {
+    const V p = a * b;
+    return {p, ProductError(d, a, b, p, exact)};
+}
+
+HWY_INLINE DD TwoSum(V a, V b) {
+    const V s = a + b;
+    const V bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+HWY_INLINE DD FastTwoSum(V a, V b) {
+    const V s = a + b;
+    return {s, b - (s - a)};
+}
+
+// x + y for two double-doubles (add).
+HWY_INLINE DD Add(D, DD x, DD y) {
+    const DD s = TwoSum(x.hi, y.hi);
+    return FastTwoSum(s.hi, s.lo + (x.lo + y.lo));
+}
+
+// scaledIntegralDoubleDoubleInDomain: compensated Horner with Fast2Sum.
+HWY_INLINE DD ScaledIntegral(D d, V x, M& exact) {
+    DD p = TwoProd(d, hn::Set(d, poly::a10), x, exact);
+    DD s = FastTwoSum(hn::Set(d, poly::b10), p.hi);
+    V lo = p.lo + s.lo;
+    p = TwoProd(d, s.hi, x, exact);
+    s = FastTwoSum(hn::Set(d, poly::c10), p.hi);
+    lo = lo * x + (p.lo + s.lo);
+    p = TwoProd(d, s.hi, x, exact);
+    s = FastTwoSum(hn::Set(d, poly::d10), p.hi);
+    lo = lo * x + (p.lo + s.lo);
+    p = TwoProd(d, s.hi, x, exact);
+    return {p.hi, lo * x + p.lo};
+}
+
+// scaledSlopeDouble.
+HWY_INLINE V ScaledSlope(D d, V x) {
+    return ((hn::Set(d, 4 * poly::a10) * x + hn::Set(d, 3 * poly::b10)) * x + hn::Set(d, 2 * poly::c10)) * x +
+           hn::Set(d, poly::d10);
+}
+
+// seedFor, the table's coefficients gathered.
+HWY_INLINE V Seed(D d, const Model& m, V w) {
+    const hn::RebindToSigned<D> di;
+    const V far = MinAsStd(w * hn::Set(d, kSeedFarScale) + hn::Set(d, 1.0), hn::Set(d, double{kSeedEntries - 1}));
+    const M isFar = hn::Ge(w, hn::Set(d, kSeedSplit));
+    // Near F* (above about 4470 °C) by √w; the square root, slow in
+    // vectors, only when a lane needs it.
+    V v = far;
+    if (!hn::AllTrue(d, isFar)) {
+        v = hn::IfThenElse(isFar, far, hn::Sqrt(MaxAsStd(hn::Zero(d), w)) * hn::Set(d, m.seedNearScale));
+    }
+    const V round = hn::Set(d, kSeedRound);
+    const V rounded = v + round;
+    const V u = v - (rounded - round);
+    // The entry is the low 32 bits of `rounded`; each entry is one cache
+    // line of doubles.
+    static_assert(sizeof(Model::SeedQuintic) == 8 * sizeof(double));
+    const auto entry = hn::And(hn::BitCast(di, rounded), hn::Set(di, std::int64_t{0xffffffff}));
+    const auto first = hn::ShiftLeft<3>(entry);
+    const double* table = &m.seed[0].c[0];
+    V c[kSeedDegree + 1];
+    for (int k = 0; k <= kSeedDegree; ++k) c[k] = hn::GatherIndex(d, table, hn::Add(first, hn::Set(di, k)));
+    const V u2 = u * u;
+    return ((c[0] + c[1] * u) + u2 * (c[2] + c[3] * u)) + (u2 * u2) * (c[4] + c[5] * u);
+}
+
+HWY_INLINE V Clamped(D d, const Model& m, V x) {
+    return MinAsStd(MaxAsStd(x, hn::Set(d, m.lowestKeyBelow)), hn::Set(d, m.aboveLimit));
+}
+
+// The residual at t (residualAt), what signBound and provenSigns read of it.
+struct Residual {
+    V hi;
+    V lo;
+    V error;
+    V slope;
+};
+
+HWY_INLINE V SignBound(D d, const Residual& g, V reach, V error) {
+    const V delta = reach * hn::Set(d, 1 + kStepLowPartBound) + error;
+    const V slope = hn::Abs(g.slope);
+    return g.error + delta * (hn::Set(d, kMaxSlopeError) + delta * hn::Set(d, kHalfCurvatureBound)) + error * slope +
+           (hn::Abs(g.hi) + delta * slope + hn::Abs(g.lo)) * hn::Set(d, kSignEvaluationError);
+}
+
+// G at t + step, step a double (its low part 0), as provenSigns sums it.
+HWY_INLINE V SignValue(D d, const Residual& g, V step) {
+    return (g.hi + step * g.slope) + (g.lo + hn::Zero(d) * g.slope);
+}
+
+// A rod inside every range, put in the lanes of rods the vector path does
+// not take and of those past the end, so that nothing there overflows or
+// gathers out of the table.
+constexpr double kSafeQ = 1e8, kSafeR = 0.005, kSafeTs = 300;
+
+// What the first half of the fast path leaves for the second, for a vector
+// of rods: the equation, the start, and which lanes go on or have no answer.
+struct Start {
+    V rhsHi;
+    V rhsLo;
+    V rhsError;
+    V t;
+    M active;
+    M outside;
+};
+
+// equationOf, fastVerdict and the seed.
+HWY_INLINE Start Prepare(D d, const Model& m, V q, V R, V Ts) {
+    const V zero = hn::Zero(d);
+    const V margin = hn::Set(d, kDomainMargin);
+    const V belowLimit = hn::Set(d, m.belowLimit);
+    // The rods the fast path takes whole: finite, R > 0, q ≠ 0, and
+    // −273.15 ≤ T_s ≤ the double below T*. The rest (no answer, or T_s
+    // itself) the scalar checks answer.
+    M taken = hn::And(hn::And(hn::IsFinite(q), hn::IsFinite(R)), hn::IsFinite(Ts));
+    taken = hn::And(taken, hn::And(hn::Gt(R, zero), hn::Ne(q, zero)));
+    taken = hn::And(taken, hn::And(hn::Ge(Ts, hn::Set(d, kAbsoluteZeroCelsius)), hn::Le(Ts, belowLimit)));
+    q = hn::IfThenElse(taken, q, hn::Set(d, kSafeQ));
+    R = hn::IfThenElse(taken, R, hn::Set(d, kSafeR));
+    Ts = hn::IfThenElse(taken, Ts, hn::Set(d, kSafeTs));
+    M exact = taken;
+
+    // equationOf: H = 10¹⁰·(F(T_s) + q·R²) in double-double, within rhsError.
+    const DD R2 = TwoProd(d, R, R, exact);
+    const DD qR2 = TwoProd(d, R2.hi, q, exact);
+    const V scale = hn::Set(d, poly::scale);
+    const DD scaled = TwoProd(d, qR2.hi, scale, exact);
+    const V sourceLo = scaled.lo + (qR2.lo + R2.lo * q) * scale;
+    const V absQ = hn::Abs(q);
+    const V magnitude = absQ * (R * R + zero * zero) * scale;
+    const V slack = absQ * hn::Set(d, kSourceUnderflowFactor) * hn::Set(d, kScaledSmallestNormal);
+    const DD F = ScaledIntegral(d, Ts, exact);
+    const DD sum = TwoSum(F.hi, scaled.hi);
+    const DD rhs{sum.hi, sum.lo + (F.lo + sourceLo)};
+    const V rhsError = hn::Set(d, kRelativeBound) * (hn::Set(d, kMaxIntegralMagnitude) + magnitude) + slack +
+                       hn::Set(d, kUnderflowSlack);
+
+    // fastVerdict. Plain doubles decide nearly every rod inside; the
+    // rest, and the rods outside, in double-double. A domain in doubt
+    // is the scalar path's.
+    const V zeroIntegral = hn::Set(d, m.zeroIntegralDD.hi);
+    const V limitIntegral = hn::Set(d, m.limitIntegral.hi);
+    const M finite = hn::And(hn::IsFinite(rhs.hi), hn::IsFinite(rhsError));
+    const M farInside = hn::And(hn::And(hn::Gt(rhs.hi - zeroIntegral, margin), hn::Gt(limitIntegral - rhs.hi, margin)),
+                                hn::Lt(rhsError, margin));
+    // An infinite H from a finite R² lies far outside either end.
+    const M outsideByOverflow = hn::And(hn::IsInf(rhs.hi), hn::IsFinite(R * R));
+    M outside = hn::And(exact, outsideByOverflow);
+    M active = hn::AndNot(outsideByOverflow, hn::And(exact, farInside));
+    if (!hn::AllTrue(d, hn::Or(farInside, hn::Not(exact)))) {
+        const DD fromZero = Add(d, rhs, {hn::Neg(zeroIntegral), hn::Set(d, -m.zeroIntegralDD.lo)});
+        const DD toLimit = Add(d, {limitIntegral, hn::Set(d, m.limitIntegral.lo)}, {hn::Neg(rhs.hi), hn::Neg(rhs.lo)});
+        const V sumError = (hn::Abs(rhs.hi) + hn::Abs(limitIntegral)) * hn::Set(d, kDomainSumRelativeError);
+        const V zeroError = rhsError + hn::Set(d, m.zeroIntegralError) + sumError;
+        const V limitError = rhsError + hn::Set(d, m.limitIntegralError) + sumError;
+        const M outsideByBounds =
+            hn::Or(hn::Lt(fromZero.hi, hn::Neg(zeroError)), hn::Lt(toLimit.hi, hn::Neg(limitError)));
+        const M insideByBounds = hn::Not(hn::Or(hn::Le(fromZero.hi, zeroError), hn::Le(toLimit.hi, limitError)));
+        const M decided = hn::AndNot(hn::Or(farInside, outsideByOverflow), hn::And(exact, finite));
+        outside = hn::Or(outside, hn::And(decided, outsideByBounds));
+        active = hn::Or(active, hn::And(decided, hn::AndNot(outsideByBounds, insideByBounds)));
+    }
+
+    V t = Seed(d, m, hn::Set(d, m.limitIntegral.hi) - rhs.hi);
+    t = hn::IfThenElse(hn::IsFinite(t), Clamped(d, m, t), belowLimit);
+    active = hn::And(active, hn::Ge(hn::Abs(t), hn::Set(d, kTiny)));
+
+    return {rhs.hi, rhs.lo, rhsError, t, active, outside};
+}
+
+// The Newton steps and their proofs from a Start; the rods of the lanes
+// neither proves are answered by centerTemperature. Writes out[0, lanes) for
+// the rods at qs, Rs, Tss; returns how many went to the scalar path.
+HWY_INLINE std::size_t Finish(D d, const Model& m, const Start& start, const double* qs, const double* Rs,
+                              const double* Tss, double* outAt, std::size_t lanes) {
+    const hn::RebindToUnsigned<D> du;
+    const std::size_t N = hn::Lanes(d);
+    const V zero = hn::Zero(d);
+    const V aboveLimit = hn::Set(d, m.aboveLimit);
+    const V belowLimit = hn::Set(d, m.belowLimit);
+    const V tiny = hn::Set(d, kTiny);
+    const DD rhs{start.rhsHi, start.rhsLo};
+    const V rhsError = start.rhsError;
+    const M outside = start.outside;
+    M active = start.active;
+    V t = start.t;
+    // Outside the domain there is no answer.
+    M proven = outside;
+    V answer = hn::IfThenElse(outside, hn::Set(d, std::numeric_limits<double>::quiet_NaN()), zero);
+    // Two Newton steps at most: the seed is close enough that the first
+    // almost always proves its result, and a lane that needs more goes
+    // to the scalar path, which repeats these steps and takes more.
+    for (int iteration = 0; iteration < 2 && !hn::AllFalse(d, active); ++iteration) {
+        // residualAt, with the integral's products checked as above.
+        M exactHere = active;
+        const DD Ft = ScaledIntegral(d, t, exactHere);
+        active = exactHere;
+        const DD s = TwoSum(Ft.hi, hn::Neg(rhs.hi));
+        const Residual g{s.hi, s.lo + (Ft.lo - rhs.lo), rhsError + hn::Set(d, kRelativeBound * kMaxIntegralMagnitude),
+                         ScaledSlope(d, t)};
+        const V inverseSlope = hn::Set(d, 1.0) / g.slope;
+        const V binade = hn::BitCast(d, hn::And(hn::BitCast(du, t), hn::Set(du, kExponentBits)));
+        const V reachCap = MinAsStd(hn::Set(d, kReachCap), binade * hn::Set(d, kReachCapPerBinade));
+        const V capBound = SignBound(d, g, reachCap, reachCap * hn::Set(d, kStepRelativeError));
+        V next = t - (g.hi + g.lo) * inverseSlope;
+        next = hn::IfThenElse(hn::IsFinite(next), Clamped(d, m, next), t);
+        // A tiny root is the exact path's.
+        active = hn::And(active, hn::Ge(hn::Abs(next), tiny));
+
+        M upperBeyondLimit = hn::Ge(next, aboveLimit);
+        if (!m.limitMidpointBelowLimit) upperBeyondLimit = hn::Or(upperBeyondLimit, hn::Eq(next, belowLimit));
+        const M lowerBeyondLimit = m.limitMidpointBelowLimit ? hn::FirstN(d, 0) : hn::Ge(next, aboveLimit);
+
+        // stepsToMidpoints where next lies in t's binade, away from its
+        // start, and the step within it: the steps are doubles.
+        const V step = next - t;
+        const V nextMagnitude = hn::Abs(next);
+        active = hn::And(active, hn::And(hn::Gt(nextMagnitude, binade), hn::Lt(nextMagnitude, binade + binade)));
+        active = hn::And(active, hn::Lt(hn::Abs(step), binade));
+        const V half = binade * hn::Set(d, kHalfGapPerBinade);
+        const V toLower = step - half;
+        const V toUpper = step + half;
+        const V largerStep = MaxAsStd(hn::Abs(toLower), hn::Abs(toUpper));
+        const V lowerValue = SignValue(d, g, toLower);
+        const V upperValue = SignValue(d, g, toUpper);
+
+        // By the bound for the capped reach, then by the step's own.
+        M byCap = hn::AndNot(hn::Or(lowerBeyondLimit, upperBeyondLimit), hn::Le(largerStep, reachCap));
+        byCap = hn::And(byCap, hn::And(hn::Lt(lowerValue, hn::Neg(capBound)), hn::Gt(upperValue, capBound)));
+        M provenNow = hn::And(active, byCap);
+        if (!hn::AllTrue(d, hn::Or(provenNow, hn::Not(active)))) {
+            const V ownBound = SignBound(d, g, largerStep, largerStep * hn::Set(d, kStepRelativeError));
+            const M lowerBelow = hn::AndNot(lowerBeyondLimit, hn::Lt(lowerValue, hn::Neg(ownBound)));
+            const M upperAbove = hn::Or(upperBeyondLimit, hn::Gt(upperValue, ownBound));
+            provenNow = hn::And(active, hn::Or(byCap, hn::And(lowerBelow, upperAbove)));
+        }
+
+        answer = hn::IfThenElse(provenNow, next, answer);
+        proven = hn::Or(proven, provenNow);
+        // The scalar path steps on from next when it moved; anything
+        // else it does is left to it.
+        active = hn::AndNot(provenNow, hn::And(active, hn::Ne(next, t)));
+        t = next;
+    }
+
+    if (lanes == N && hn::AllTrue(d, proven)) {
+        hn::StoreU(answer, d, outAt);
+        return 0;
+    }
+    constexpr std::size_t kMaxLanes = HWY_MAX_BYTES / sizeof(double);
+    HWY_ALIGN double answers[kMaxLanes], done[kMaxLanes];
+    hn::Store(answer, d, answers);
+    hn::Store(hn::VecFromMask(d, proven), d, done);
+    std::size_t scalarRods = 0;
+    for (std::size_t i = 0; i < lanes; ++i) {
+        if (std::bit_cast<std::uint64_t>(done[i]) != 0) {
+            outAt[i] = answers[i];
+        } else {
+            outAt[i] = centerTemperature(qs[i], Rs[i], Tss[i]).value_or(std::numeric_limits<double>::quiet_NaN());
+            ++scalarRods;
+        }
+    }
+    return scalarRods;
+}
+
+// Rods through the vector path `Lanes(d)` at a time; returns how many went
+// to centerTemperature. A few vectors of rods go through the first half of
+// the path, then the same through the second: the vectors of a half do not
+// wait for each other, and the processor overlaps them.
+std::size_t CenterTemperatures(const double* qs, const double* Rs, const double* Tss, double* out, std::size_t count) {
+    const D d;
+    const std::size_t N = hn::Lanes(d);
+    const Model& m = model();
+
+    constexpr std::size_t kMaxLanes = HWY_MAX_BYTES / sizeof(double);
+    constexpr std::size_t kVectors = 8;
+    HWY_ALIGN double qTail[kMaxLanes], RTail[kMaxLanes], TsTail[kMaxLanes];
+    // The Starts of a few vectors: rhsHi, rhsLo, rhsError, t, active, outside.
+    HWY_ALIGN double stash[6][kVectors * kMaxLanes];
+    std::size_t scalarRods = 0;
+
+    for (std::size_t chunk = 0; chunk < count; chunk += kVectors * N) {
+        const std::size_t vectors = std::min(kVectors, (count - chunk + N - 1) / N);
+        for (std::size_t v = 0; v < vectors; ++v) {
+            const std::size_t begin = chunk + v * N;
+            const std::size_t lanes = std::min(N, count - begin);
+            const double* qAt = qs + begin;
+            const double* RAt = Rs + begin;
+            const double* TsAt = Tss + begin;
+            if (lanes < N) {
+                for (std::size_t i = 0; i < N; ++i) {
+                    qTail[i] = i < lanes ? qAt[i] : kSafeQ;
+                    RTail[i] = i < lanes ? RAt[i] : kSafeR;
+                    TsTail[i] = i < lanes ? TsAt[i] : kSafeTs;
+                }
+                qAt = qTail;
+                RAt = RTail;
+                TsAt = TsTail;
+            }
+            const Start start = Prepare(d, m, hn::LoadU(d, qAt), hn::LoadU(d, RAt), hn::LoadU(d, TsAt));
+            hn::Store(start.rhsHi, d, stash[0] + v * N);
+            hn::Store(start.rhsLo, d, stash[1] + v * N);
+            hn::Store(start.rhsError, d, stash[2] + v * N);
+            hn::Store(start.t, d, stash[3] + v * N);
+            hn::Store(hn::VecFromMask(d, start.active), d, stash[4] + v * N);
+            hn::Store(hn::VecFromMask(d, start.outside), d, stash[5] + v * N);
+        }
+        for (std::size_t v = 0; v < vectors; ++v) {
+            const std::size_t begin = chunk + v * N;
+            const Start start{hn::Load(d, stash[0] + v * N),
+                              hn::Load(d, stash[1] + v * N),
+                              hn::Load(d, stash[2] + v * N),
+                              hn::Load(d, stash[3] + v * N),
+                              hn::MaskFromVec(hn::Load(d, stash[4] + v * N)),
+                              hn::MaskFromVec(hn::Load(d, stash[5] + v * N))};
+            scalarRods +=
+                Finish(d, m, start, qs + begin, Rs + begin, Tss + begin, out + begin, std::min(N, count - begin));
+        }
+    }
+    return scalarRods;
+}
+
+const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
+
+}  // namespace rodtemp::detail::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace rodtemp {
+namespace detail {
+HWY_EXPORT(CenterTemperatures);
+HWY_EXPORT(TargetName);
+}  // namespace detail
+
+std::size_t centerTemperatures(std::span<const double> q, std::span<const double> R, std::span<const double> Ts,
+                               std::span<double> out) {
+    return HWY_DYNAMIC_DISPATCH(detail::CenterTemperatures)(q.data(), R.data(), Ts.data(), out.data(), out.size());
+}
+
+const char* centerTemperaturesTarget() { return HWY_DYNAMIC_DISPATCH(detail::TargetName)(); }
+
+}  // namespace rodtemp
+#endif  // HWY_ONCE
