@@ -136,8 +136,8 @@ std::string BatchColumns::find(std::string_view header, char separator_) {
     return {};
 }
 
-text::Quantity BatchColumns::quantityOf(std::size_t column) const {
-    switch (known[column]) {
+text::Quantity quantityOf(Unknown u) {
+    switch (u) {
         case Unknown::q:
             return text::Quantity::powerDensity;
         case Unknown::ql:
@@ -148,6 +148,8 @@ text::Quantity BatchColumns::quantityOf(std::size_t column) const {
             return text::Quantity::temperature;
     }
 }
+
+text::Quantity BatchColumns::quantityOf(std::size_t column) const { return cli::quantityOf(known[column]); }
 
 bool BatchColumns::readPlainRow(std::string_view record, std::array<double, 3>& values) const {
     const char* p = record.data();

@@ -17,6 +17,9 @@
 
 namespace rodtemp::cli {
 
+// What each of the model's quantities measures, for reading it with its unit.
+text::Quantity quantityOf(Unknown u);
+
 // A row's working space, kept from row to row.
 struct RowScratch {
     std::vector<std::string_view> fields;  // raw, quotes kept

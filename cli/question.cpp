@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "cli/batch_columns.hpp"
 #include "cli/commands.hpp"
 #include "cli/json_output.hpp"
 #include "cli/message.hpp"
@@ -17,19 +18,6 @@ namespace rodtemp::cli {
 
 namespace {
 constexpr const char* kNames = "q (W/m³), ql (W/m), R (m), Ts (°C) and Tc (°C)";
-
-text::Quantity quantityOf(Unknown u) {
-    switch (u) {
-        case Unknown::q:
-            return text::Quantity::powerDensity;
-        case Unknown::ql:
-            return text::Quantity::linearPower;
-        case Unknown::R:
-            return text::Quantity::length;
-        default:
-            return text::Quantity::temperature;
-    }
-}
 
 // The name a word misspells only in case ("TS", "tc"), if any.
 std::optional<Unknown> sameButForCase(std::string_view name) {
