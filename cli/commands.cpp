@@ -151,8 +151,8 @@ int runMode(int argc, char** argv) {
                  "(--roots takes q = q'/(pi R^2))");
     auto* batch = app.add_option("--batch", options.batch,
                                  "CSV with columns q,R,Ts from FILE (standard input when - or absent), separated "
-                                 "by commas, semicolons or tabs; writes it back with a column Tc, "
-                                 "e.g. --batch cases.csv")
+                                 "by commas, semicolons or tabs; writes it back with a column Tc (or, for the "
+                                 "columns of another question, its unknown: see Names below), e.g. --batch cases.csv")
                       ->expected(0, 1)
                       ->type_name("[FILE]");
     app.add_flag("--keep-going", options.keepGoing,
@@ -191,7 +191,7 @@ int runMode(int argc, char** argv) {
                    "Volumetric power of the fuel, W/m³ (W/m with --linear-power); or a name=value word");
     app.add_option("R", options.inputs[1], "Rod radius, m; or a name=value word");
     app.add_option("TS", options.inputs[2], "Surface temperature, °C; or a name=value word");
-    app.add_option("MORE", options.moreWords, "Further name=value words")->expected(0, 2)->group("");
+    app.add_option("WORDS", options.moreWords, "Further name=value words, e.g. Tc=1500");
     batch->excludes("--roots", "--profile");
     profile->excludes("--roots");
     json->excludes("--roots");
