@@ -196,6 +196,7 @@ int runMode(int argc, char** argv) {
     profile->excludes("--roots");
     json->excludes("--roots");
     for (CLI::Option* option : {find, margin, factor}) option->excludes("--roots");
+    margin->excludes("--profile");
     conductivity->excludes("--roots", "--profile", "--batch", "--find", "--margin", "--linear-power");
 
     const std::optional<text::NumberCulture> named = cultureNamedIn(argc, argv);
