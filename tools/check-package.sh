@@ -34,8 +34,8 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "${debs[@]}" >
 answer=$(/usr/bin/rodtemp-cli 1e8 0.005 300)
 [ "$answer" = "404.6734495437784" ] || { echo "installed rodtemp-cli answered '$answer'"; exit 1; }
 /usr/bin/rodtemp-cli --profile 5 --plot "$(mktemp -d)/p.png" 4e8 0.0041 400 >/dev/null
-answer=$(/usr/bin/rodtemp-cli --locale ru_RU 1e8 0,005 300)
-[ "$answer" = "404,673449543778" ] || { echo "installed rodtemp-cli --locale answered '$answer'"; exit 1; }
+inCulture=$(/usr/bin/rodtemp-cli --locale ru_RU 1e8 0,005 300)
+[ "$inCulture" = "404,673449543778" ] || { echo "installed rodtemp-cli --locale answered '$inCulture'"; exit 1; }
 [ -x /usr/bin/rodtemp ] && [ -f /usr/share/applications/rodtemp.desktop ] &&
     [ -f /usr/share/icons/hicolor/scalable/apps/rodtemp.svg ] || { echo "package contents missing"; exit 1; }
 bash tests/app_smoke.sh /usr/bin/rodtemp
