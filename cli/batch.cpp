@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/batch_columns.hpp"
@@ -346,6 +347,16 @@ private:
         return true;
     }
 
+    // A row's knowns as a question.
+    std::pair<Given, Values> questionOf(const std::array<double, 3>& values) const {
+        std::pair<Given, Values> question{};
+        for (std::size_t c = 0; c < columns_.knownCount; ++c) {
+            question.first[indexOf(columns_.known[c])] = true;
+            question.second[indexOf(columns_.known[c])] = values[c];
+        }
+        return question;
+    }
+
     // A row's question, answered.
     struct Solved {
         Answer answer;
@@ -354,12 +365,7 @@ private:
         std::optional<double> meltingPower;
     };
     Solved solveRow(const std::array<double, 3>& values) const {
-        Given given{};
-        Values v{};
-        for (std::size_t c = 0; c < columns_.knownCount; ++c) {
-            given[indexOf(columns_.known[c])] = true;
-            v[indexOf(columns_.known[c])] = values[c];
-        }
+        auto [given, v] = questionOf(values);
         const Unknown find = columns_.unknown;
         const double s = options_.settings.conductivityFactor, Tm = options_.settings.meltingPoint;
         Solved solved{solve(find, given, v, s), false, std::nullopt, std::nullopt};
@@ -368,14 +374,7 @@ private:
         const double Tc = v[indexOf(Unknown::Tc)], Ts = v[indexOf(Unknown::Ts)];
         solved.melts = meltsAt(find, Tc, Ts, Tm);
         if (options_.margin) {
-            if (find == Unknown::Tc) {
-                const bool linear = given[indexOf(Unknown::ql)];
-                const double R = given[indexOf(Unknown::R)] ? v[indexOf(Unknown::R)] : 1.0;
-                const double source = linear ? v[indexOf(Unknown::ql)] : v[indexOf(Unknown::q)];
-                solved.margin = marginOfFoundCentre({source, R, Ts, 0, linear, s}, Tc, Tm);
-            } else {
-                solved.margin = marginOfGivenCentre(Tc, Ts, Tm, s);
-            }
+            solved.margin = marginOfAnswer(find, given, v, Tm, s);
             solved.meltingPower = meltingLinearPower(Ts, Tm, s);
         }
         return solved;
@@ -398,12 +397,7 @@ private:
         };
         if (const std::optional<double> answer = solved.answer.value) {
             if (culture) {
-                Given given{};
-                Values v{};
-                for (std::size_t c = 0; c < columns_.knownCount; ++c) {
-                    given[indexOf(columns_.known[c])] = true;
-                    v[indexOf(columns_.known[c])] = values[c];
-                }
+                const auto [given, v] = questionOf(values);
                 const Decimal shown =
                     answerDigits(columns_.unknown, given, v, *answer, 15, options_.settings.conductivityFactor);
                 text::appendNumber(text, shown.negative, shown.digits, shown.exponent, *culture);

@@ -135,18 +135,11 @@ int answerQuestion(const std::vector<std::string_view>& words, const Options& op
     }
     const double s = settings.conductivityFactor, Tm = settings.meltingPoint;
     const Answer answer = solve(*find, given, values, s);
-    const auto value = [&](Unknown u) { return u == *find ? *answer.value : values[indexOf(u)]; };
-    const bool linear = given[indexOf(Unknown::ql)];
+    Values answered = values;
+    if (answer.value) answered[indexOf(*find)] = *answer.value;
+    const auto value = [&](Unknown u) { return answered[indexOf(u)]; };
     std::optional<Margin> margin;
-    if (answer.value && options.margin) {
-        if (*find == Unknown::Tc) {
-            const double R = given[indexOf(Unknown::R)] ? values[indexOf(Unknown::R)] : 1.0;
-            const double source = linear ? values[indexOf(Unknown::ql)] : values[indexOf(Unknown::q)];
-            margin = marginOfFoundCentre({source, R, value(Unknown::Ts), 0, linear, s}, *answer.value, Tm);
-        } else {
-            margin = marginOfGivenCentre(value(Unknown::Tc), value(Unknown::Ts), Tm, s);
-        }
-    }
+    if (answer.value && options.margin) margin = marginOfAnswer(*find, given, answered, Tm, s);
     std::string out;
     if (options.json) {
         nlohmann::ordered_json object;

@@ -94,21 +94,27 @@ Answer radiusFor(double q, double Tc, double Ts, double s) {
     return fromValue(nearestSquareRoot(scaledDifference(Tc, Ts) * exactly(s) / (exactly(q) * polynomial::scale)));
 }
 
+// The rod whose source a question gives (q, or q′ with R when given: with
+// q′ the radius does not enter, but when given it must be a radius), with
+// `surface` for T_s and the source's sign as given or negated.
+RodPoint sourceRod(const Given& given, const Values& v, double surface, double sign, double s) {
+    const bool linear = given[indexOf(Unknown::ql)];
+    const double source = linear ? v[indexOf(Unknown::ql)] : v[indexOf(Unknown::q)];
+    const double R = given[indexOf(Unknown::R)] ? v[indexOf(Unknown::R)] : 1.0;
+    return {sign * source, R, surface, 0, linear, s};
+}
+
 // T_c (or T_s, with T_c given and the source negated) through the exact
 // solver; its reasons read from the other side for T_s.
 Answer temperatureFor(Unknown find, const Given& given, const Values& v, double s) {
-    const bool linear = given[indexOf(Unknown::ql)];
-    const double source = linear ? v[indexOf(Unknown::ql)] : v[indexOf(Unknown::q)];
-    // With q′ the radius does not enter; when given, it must be a radius.
-    const double R = given[indexOf(Unknown::R)] ? v[indexOf(Unknown::R)] : 1.0;
-    if (find == Unknown::Tc) {
-        const double Ts = v[indexOf(Unknown::Ts)];
-        if (const std::optional<double> T = exactTemperature({source, R, Ts, 0, linear, s})) return {T};
-        return {std::nullopt, noSolutionReason(source, R, Ts, linear, s)};
-    }
-    const double Tc = v[indexOf(Unknown::Tc)];
-    if (const std::optional<double> T = exactTemperature({-source, R, Tc, 0, linear, s})) return {T};
-    switch (const NoSolutionReason reason = noSolutionReason(-source, R, Tc, linear, s)) {
+    const bool centre = find == Unknown::Tc;
+    const RodPoint rod =
+        sourceRod(given, v, centre ? v[indexOf(Unknown::Ts)] : v[indexOf(Unknown::Tc)], centre ? 1 : -1, s);
+    if (const std::optional<double> T = exactTemperature(rod)) return {T};
+    const NoSolutionReason reason = noSolutionReason(rod.q, rod.R, rod.Ts, rod.linearPower, s);
+    if (centre) return {std::nullopt, reason};
+    const double Tc = rod.Ts;
+    switch (reason) {
         case NoSolutionReason::surfaceBelowAbsoluteZero:
         case NoSolutionReason::surfaceBeyondConductor:
             return {std::nullopt, centreReason(Tc)};
@@ -149,14 +155,11 @@ Answer solve(Unknown find, const Given& given, const Values& values, double s) {
 
 Decimal answerDigits(Unknown find, const Given& given, const Values& v, double nearest, int significant, double s) {
     const auto value = [&](Unknown u) { return v[indexOf(u)]; };
-    const bool linear = given[indexOf(Unknown::ql)];
-    const double source = linear ? value(Unknown::ql) : value(Unknown::q);
-    const double R = given[indexOf(Unknown::R)] ? value(Unknown::R) : 1.0;
     switch (find) {
         case Unknown::Tc:
-            return exactTemperatureDigits({source, R, value(Unknown::Ts), 0, linear, s}, nearest, significant);
+            return exactTemperatureDigits(sourceRod(given, v, value(Unknown::Ts), 1, s), nearest, significant);
         case Unknown::Ts:
-            return exactTemperatureDigits({-source, R, value(Unknown::Tc), 0, linear, s}, nearest, significant);
+            return exactTemperatureDigits(sourceRod(given, v, value(Unknown::Tc), -1, s), nearest, significant);
         default:
             break;
     }
@@ -176,6 +179,12 @@ Decimal answerDigits(Unknown find, const Given& given, const Values& v, double n
         const Decimal high = nearestDecimal(perScale * pi.high, significant);
         if (low.negative == high.negative && low.digits == high.digits && low.exponent == high.exponent) return low;
     }
+}
+
+Margin marginOfAnswer(Unknown find, const Given& given, const Values& v, double meltingPoint, double s) {
+    const double Tc = v[indexOf(Unknown::Tc)], Ts = v[indexOf(Unknown::Ts)];
+    if (find == Unknown::Tc) return marginOfFoundCentre(sourceRod(given, v, Ts, 1, s), Tc, meltingPoint);
+    return marginOfGivenCentre(Tc, Ts, meltingPoint, s);
 }
 
 std::optional<double> meltingLinearPower(double Ts, double meltingPoint, double s) {

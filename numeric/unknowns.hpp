@@ -91,6 +91,11 @@ struct Margin {
 Margin marginOfFoundCentre(const RodPoint& rod, double Tc, double meltingPoint);
 Margin marginOfGivenCentre(double Tc, double Ts, double meltingPoint, double conductivityFactor = 1);
 
+// The margin of an answered question whose unknown is not T_s: `values`
+// holds the answer under `find`, and a found T_c is the exact root.
+Margin marginOfAnswer(Unknown find, const Given& given, const Values& values, double meltingPoint,
+                      double conductivityFactor = 1);
+
 // "no physical solution: " and why, for any question's reason; the numbers
 // written by `number`.
 std::string noAnswerMessage(Unknown find, const Given& given, const Values& values, NoSolutionReason reason,
