@@ -5,9 +5,6 @@
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_poly.h>
 
-#include <hwy/highway.h>
-#include <hwy/targets.h>
-
 #include <unsupported/Eigen/Polynomials>
 
 #include <array>
@@ -21,6 +18,7 @@
 #include "bench/sqrtn_probe.hpp"
 #include "numeric/center_temperature.hpp"
 #include "numeric/center_temperatures.hpp"
+#include "numeric/center_temperatures_targets.hpp"
 #include "numeric/temperature_polynomial.hpp"
 #include "numeric/unknowns.hpp"
 
@@ -122,15 +120,15 @@ BENCHMARK(BM_centerTemperatures);
 // The same on each instruction set Highway compiled for that this processor
 // runs, the best first, the dispatch forced to it.
 void BM_centerTemperaturesOnEachTarget(benchmark::State& state) {
-    const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
+    const std::vector<const char*> targets = detail::centerTemperaturesTargets();
     const auto index = static_cast<std::size_t>(state.range(0));
     if (index >= targets.size()) {
         state.SkipWithError("this processor has fewer instruction sets");
         return;
     }
-    hwy::SetSupportedTargetsForTest(targets[index]);
+    detail::forceCenterTemperaturesTarget(targets[index]);
     centerTemperaturesOverTheSet(state);
-    hwy::SetSupportedTargetsForTest(0);
+    detail::forceCenterTemperaturesTarget(nullptr);
 }
 BENCHMARK(BM_centerTemperaturesOnEachTarget)->DenseRange(0, 4);
 

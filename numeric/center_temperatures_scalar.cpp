@@ -2,9 +2,11 @@
 // the scalar entry point, rod by rod.
 
 #include <limits>
+#include <string_view>
 
 #include "center_temperature.hpp"
 #include "center_temperatures.hpp"
+#include "center_temperatures_targets.hpp"
 
 namespace rodtemp {
 
@@ -17,5 +19,13 @@ std::size_t centerTemperatures(std::span<const double> q, std::span<const double
 }
 
 const char* centerTemperaturesTarget() { return "scalar"; }
+
+namespace detail {
+
+std::vector<const char*> centerTemperaturesTargets() { return {"scalar"}; }
+
+bool forceCenterTemperaturesTarget(const char* name) { return name == nullptr || std::string_view(name) == "scalar"; }
+
+}  // namespace detail
 
 }  // namespace rodtemp

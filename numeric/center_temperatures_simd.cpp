@@ -14,17 +14,22 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "center_temperature.hpp"
 #include "center_temperatures.hpp"
+#include "center_temperatures_targets.hpp"
 #include "error_bounds.hpp"
 #include "fused_multiply_add.hpp"
 #include "ordered_grid.hpp"
 #include "seed_table.hpp"
 #include "temperature_polynomial.hpp"
+#include "x86_instruction_sets.hpp"
 
 HWY_BEFORE_NAMESPACE();
 namespace rodtemp::detail::HWY_NAMESPACE {
@@ -401,24 +406,90 @@ std::size_t CenterTemperatures(const double* qs, const double* Rs, const double*
     return scalarRods;
 }
 
-const char* TargetName() { return hwy::TargetName(HWY_TARGET); }
-
 }  // namespace rodtemp::detail::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace rodtemp {
 namespace detail {
-HWY_EXPORT(CenterTemperatures);
-HWY_EXPORT(TargetName);
+namespace {
+
+using Kernel = std::size_t(const double*, const double*, const double*, double*, std::size_t);
+
+struct Target {
+    const char* name;
+    Kernel* run;
+};
+
+// The kernels compiled here that this processor runs, best first. The last
+// is the build's baseline, which runs wherever the program does. The choice
+// is ours rather than HWY_DYNAMIC_DISPATCH's, which would link Highway's
+// shared library and its load-time initialisers into every run; the build
+// links no part of that library, so a kernel that used it would not link.
+// Highway's x86 targets not listed (such as AVX3_DL, where enabled) are
+// simply not offered.
+std::vector<Target> targetsHere() {
+    std::vector<Target> targets;
+    [[maybe_unused]] const X86InstructionSets x86 = x86InstructionSets();
+#if (HWY_TARGETS & HWY_AVX3) && HWY_AVX3 < HWY_STATIC_TARGET
+    if (x86.avx3) targets.push_back({hwy::TargetName(HWY_AVX3), &N_AVX3::CenterTemperatures});
+#endif
+#if (HWY_TARGETS & HWY_AVX2) && HWY_AVX2 < HWY_STATIC_TARGET
+    if (x86.avx2) targets.push_back({hwy::TargetName(HWY_AVX2), &N_AVX2::CenterTemperatures});
+#endif
+#if (HWY_TARGETS & HWY_SSE4) && HWY_SSE4 < HWY_STATIC_TARGET
+    if (x86.sse4) targets.push_back({hwy::TargetName(HWY_SSE4), &N_SSE4::CenterTemperatures});
+#endif
+#if (HWY_TARGETS & HWY_SSSE3) && HWY_SSSE3 < HWY_STATIC_TARGET
+    if (x86.ssse3) targets.push_back({hwy::TargetName(HWY_SSSE3), &N_SSSE3::CenterTemperatures});
+#endif
+    targets.push_back({hwy::TargetName(HWY_STATIC_TARGET), &HWY_STATIC_DISPATCH(CenterTemperatures)});
+    return targets;
+}
+
+const std::vector<Target>& targets() {
+    static const std::vector<Target> here = targetsHere();
+    return here;
+}
+
+// The target in use: the best, unless a test forced another.
+std::atomic<const Target*> forced{nullptr};
+
+const Target& chosen() {
+    const Target* target = forced.load(std::memory_order_acquire);
+    return target != nullptr ? *target : targets().front();
+}
+
+}  // namespace
+
+std::vector<const char*> centerTemperaturesTargets() {
+    std::vector<const char*> names;
+    for (const Target& target : targets()) names.push_back(target.name);
+    return names;
+}
+
+bool forceCenterTemperaturesTarget(const char* name) {
+    if (name == nullptr) {
+        forced.store(nullptr, std::memory_order_release);
+        return true;
+    }
+    for (const Target& target : targets()) {
+        if (std::string_view(target.name) == name) {
+            forced.store(&target, std::memory_order_release);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace detail
 
 std::size_t centerTemperatures(std::span<const double> q, std::span<const double> R, std::span<const double> Ts,
                                std::span<double> out) {
-    return HWY_DYNAMIC_DISPATCH(detail::CenterTemperatures)(q.data(), R.data(), Ts.data(), out.data(), out.size());
+    return detail::chosen().run(q.data(), R.data(), Ts.data(), out.data(), out.size());
 }
 
-const char* centerTemperaturesTarget() { return HWY_DYNAMIC_DISPATCH(detail::TargetName)(); }
+const char* centerTemperaturesTarget() { return detail::chosen().name; }
 
 }  // namespace rodtemp
 #endif  // HWY_ONCE

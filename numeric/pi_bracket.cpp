@@ -1,10 +1,6 @@
-// π bracketed by MPFR or by Machin's formula (pi_bracket.hpp).
+// π bracketed by Machin's formula in GMP's integers (pi_bracket.hpp).
 
 #include "pi_bracket.hpp"
-
-#if RODTEMP_HAVE_MPFR
-#include <mpfr.h>
-#endif
 
 namespace rodtemp::detail {
 
@@ -34,7 +30,7 @@ mpz_class scaledArctanOfInverse(unsigned long x, unsigned long p, mpz_class& err
 }
 }  // namespace
 
-PiBracket piBracketFromMachin(long bits) {
+PiBracket piBracket(long bits) {
     // π = 16·arctan(1/5) − 4·arctan(1/239), at 40 bits beyond `bits`: the
     // error, a few hundred units for the first thousands of bits, stays
     // far below 2^40 of them.
@@ -47,25 +43,6 @@ PiBracket piBracketFromMachin(long bits) {
     bracket.low.canonicalize();
     bracket.high.canonicalize();
     return bracket;
-}
-
-PiBracket piBracket(long bits) {
-#if RODTEMP_HAVE_MPFR
-    mpfr_t pi;
-    mpfr_init2(pi, bits);
-    PiBracket bracket;
-    mpfr_const_pi(pi, MPFR_RNDD);
-    mpfr_get_q(bracket.low.get_mpq_t(), pi);
-    mpfr_const_pi(pi, MPFR_RNDU);
-    mpfr_get_q(bracket.high.get_mpq_t(), pi);
-    mpfr_clear(pi);
-    // MPFR keeps π in a cache of the thread's own; a thread of the batch tool
-    // would leave it behind.
-    mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
-    return bracket;
-#else
-    return piBracketFromMachin(bits);
-#endif
 }
 
 }  // namespace rodtemp::detail

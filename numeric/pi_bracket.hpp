@@ -1,9 +1,11 @@
 #pragma once
 // π between two rationals less than 2^-bits apart, for the exact path of a
-// linear heat rate: from MPFR where the build has it, and where it has not
-// (WebAssembly) from Machin's formula in GMP's integers. Either bracket
+// linear heat rate, from Machin's formula in GMP's integers. Any bracket
 // serves: the path narrows it until its decision holds at both ends, and
-// the decision is then the one for π itself.
+// the decision is then the one for π itself. Not MPFR's π: the path is
+// rare and takes microseconds either way, and without MPFR a run loads
+// one library fewer, and every build (WebAssembly has no MPFR) brackets π
+// alike.
 
 #include <gmpxx.h>
 
@@ -14,9 +16,5 @@ struct PiBracket {
 };
 
 PiBracket piBracket(long bits);
-
-// Machin's bracket alone, in every build, so that the tests can hold it
-// against MPFR's.
-PiBracket piBracketFromMachin(long bits);
 
 }  // namespace rodtemp::detail

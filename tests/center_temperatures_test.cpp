@@ -1,14 +1,13 @@
 // centerTemperatures, the vector path, against centerTemperature rod by rod,
 // bit for bit, on every instruction set Highway compiled it for that this
-// processor runs: realistic and wide random rods, the hard cases, and the
-// edges of the domain and of the arithmetic. And that it answers realistic
-// rods itself rather than handing them all back.
+// processor runs (and that those are the ones Highway's own check finds): realistic and wide random rods, the hard
+// cases, and the edges of the domain and of the arithmetic. And that it answers realistic rods itself rather than
+// handing them all back.
 //
 // RODTEMP_VECTOR_TEST_RODS sets the random rods per sweep (default a million;
 // a twentieth of that under the sanitizers).
 
 #include <gtest/gtest.h>
-#include <hwy/highway.h>
 #include <hwy/targets.h>
 
 #include <algorithm>
@@ -28,11 +27,14 @@
 #include "bits.hpp"
 #include "numeric/center_temperature.hpp"
 #include "numeric/center_temperatures.hpp"
+#include "numeric/center_temperatures_targets.hpp"
 #include "numeric/exact_temperature.hpp"
 
 namespace rodtemp {
 namespace {
 
+using detail::centerTemperaturesTargets;
+using detail::forceCenterTemperaturesTarget;
 using testing::hexfloat;
 using testing::sameBits;
 
@@ -94,16 +96,15 @@ std::size_t compare(const Rods& rods, const std::vector<double>& expected, std::
 // with the dispatch forced to it; the names of those that ran.
 std::string onEveryTarget(const std::function<void(const char* target)>& check) {
     std::string names;
-    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        hwy::SetSupportedTargetsForTest(target);
-        const char* name = hwy::TargetName(target);
+    for (const char* name : centerTemperaturesTargets()) {
+        EXPECT_TRUE(forceCenterTemperaturesTarget(name));
         EXPECT_STREQ(centerTemperaturesTarget(), name) << "the dispatch did not follow the forced target";
         SCOPED_TRACE(name);
         check(name);
         names += names.empty() ? "" : " ";
         names += name;
     }
-    hwy::SetSupportedTargetsForTest(0);
+    forceCenterTemperaturesTarget(nullptr);
     return names;
 }
 
@@ -298,6 +299,19 @@ TEST(CenterTemperatures, WhatTheScalarFastPathCannotProveIsHandedBack) {
         }
     });
     std::printf("  %zu rods the scalar fast path leaves to the exact one, on %s\n", unproven.size(), targets.c_str());
+}
+
+TEST(CenterTemperatures, OffersTheInstructionSetsHighwayFindsHere) {
+    // The dispatch asks the processor itself; Highway's own check, in its
+    // library, which the core does not link, is the reference.
+    std::vector<std::string> highways;
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets())
+        highways.emplace_back(hwy::TargetName(target));
+    const std::vector<const char*> names = centerTemperaturesTargets();
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), highways);
+    EXPECT_STREQ(centerTemperaturesTarget(), names.front());
+    EXPECT_FALSE(forceCenterTemperaturesTarget("MMX"));
+    EXPECT_STREQ(centerTemperaturesTarget(), names.front());
 }
 
 TEST(CenterTemperatures, RealisticRodsStayOnTheVectorPath) {

@@ -114,7 +114,7 @@ TEST(SplitProductFma, EdgesTakeTheLibrary) {
 
 TEST(MachinPi, BracketsMpfrsPiAsTightly) {
     for (const long bits : {64L, 128L, 256L, 1024L, 8192L}) {
-        const auto [low, high] = rodtemp::detail::piBracketFromMachin(bits);
+        const auto [low, high] = rodtemp::detail::piBracket(bits);
         mpfr_t pi;
         mpfr_init2(pi, bits + 64);
         mpfr_const_pi(pi, MPFR_RNDN);
