@@ -49,7 +49,7 @@ mpq_class discriminant(const mpq_class& H) {
 }
 
 int sideOfDomain(const mpq_class& H) {
-    if (H < model().zeroIntegral) return -1;
+    if (H < zeroIntegralExact()) return -1;
     return sgn(discriminant(H)) < 0 ? 0 : 1;
 }
 

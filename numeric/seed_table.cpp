@@ -1,4 +1,4 @@
-// Builds the constants of the model and the seed table (seed_table.hpp).
+// Derives the constants of the model and the seed table (seed_table.hpp).
 
 #include "seed_table.hpp"
 
@@ -15,6 +15,9 @@ namespace rodtemp::detail {
 
 namespace {
 namespace poly = polynomial;
+
+// The near entries' step in s = √w.
+double seedNearStep() { return std::sqrt(kSeedSplit) / (kSeedNearEntries - 1); }
 
 double curvature(double T) { return (12 * poly::a * T + 6 * poly::b) * T + 2 * poly::c; }
 
@@ -50,6 +53,29 @@ Model::SeedQuintic chebyshevQuintic(Root rootAt) {
 }
 }  // namespace
 
+const mpq_class& absoluteZeroExact() {
+    static const mpq_class zero = [] {
+        mpq_class x(-27315, 100);
+        x.canonicalize();
+        return x;
+    }();
+    return zero;
+}
+
+const mpq_class& zeroIntegralExact() {
+    static const mpq_class integral = scaledIntegralExact(absoluteZeroExact());
+    return integral;
+}
+
+void completeModel(Model& m) {
+    m.aboveLimit = nextUp(m.belowLimit);
+    m.limitIntegral = scaledIntegralDoubleDouble(m.belowLimit);
+    m.limitIntegralError = kRelativeBound * scaledIntegralMagnitude(m.belowLimit) + kLimitIntegralSlack;
+    m.zeroIntegralError = std::fabs(m.zeroIntegralDD.hi) * kZeroIntegralRelativeError;
+    m.lowestKeyBelow = nextDown(kAbsoluteZeroCelsius);
+    m.seedNearScale = 1 / seedNearStep();
+}
+
 [[gnu::noinline]] Model buildModel() {
     Model m;
     // T* to the double: the sign of F′ at doubles is exact in rationals.
@@ -58,24 +84,15 @@ Model::SeedQuintic chebyshevQuintic(Root rootAt) {
     while (sgn(scaledSlopeExact(exactly(x))) <= 0) x = nextDown(x);
     while (sgn(scaledSlopeExact(exactly(nextUp(x)))) > 0) x = nextUp(x);
     m.belowLimit = x;
-    m.aboveLimit = nextUp(x);
-    m.limitMidpointBelowLimit = sgn(scaledSlopeExact((exactly(m.belowLimit) + exactly(m.aboveLimit)) / 2)) > 0;
-    m.limitIntegral = scaledIntegralDoubleDouble(m.belowLimit);
-    m.limitIntegralError = kRelativeBound * scaledIntegralMagnitude(m.belowLimit) + kLimitIntegralSlack;
-
-    m.absoluteZero = mpq_class(-27315, 100);
-    m.absoluteZero.canonicalize();
-    m.zeroIntegral = scaledIntegralExact(m.absoluteZero);
-    m.zeroIntegralDD = toDoubleDouble(m.zeroIntegral);
-    m.zeroIntegralError = std::fabs(m.zeroIntegralDD.hi) * kZeroIntegralRelativeError;
-    m.lowestKeyBelow = nextDown(kAbsoluteZeroCelsius);
+    m.limitMidpointBelowLimit = sgn(scaledSlopeExact((exactly(x) + exactly(nextUp(x))) / 2)) > 0;
+    m.zeroIntegralDD = toDoubleDouble(zeroIntegralExact());
+    completeModel(m);
 
     // The nodes in °C units; each root starts from the one before, and the
     // first from T ≈ T* + s·dT/ds, on either side of T* (s < 0 continues T(s)
     // through s = 0, to the root above T*).
     const double Fstar = m.limitIntegral.hi * 1e-10;
-    const double nearStep = std::sqrt(kSeedSplit) / (kSeedNearEntries - 1);
-    m.seedNearScale = 1 / nearStep;
+    const double nearStep = seedNearStep();
     const double startSlope = -std::sqrt(2 / std::fabs(curvature(m.belowLimit))) * 1e-5;  // dT/ds
     double T = m.belowLimit + startSlope * (-nearStep / 2);
     for (int j = 0; j < kSeedNearEntries; ++j) {

@@ -20,6 +20,11 @@
 // its piece, the roots found by Newton's method in double from the entry
 // before (buildModel). Only where the solver starts depends on the table,
 // never an answer.
+//
+// A run does not derive the table: that takes half a millisecond, a good
+// part of a single case's whole run. seed_table_data.cpp holds it as
+// buildModel derives it, written by tests/seed_table_writer, and a
+// test derives it again and compares the two bit for bit.
 
 #include <gmpxx.h>
 
@@ -40,9 +45,7 @@ struct Model {
     bool limitMidpointBelowLimit = false;  // whether their midpoint lies below T*
     DoubleDouble limitIntegral;            // 10¹⁰·F*, within limitIntegralError
     double limitIntegralError = 0;
-    mpq_class absoluteZero;       // −273.15
-    mpq_class zeroIntegral;       // 10¹⁰·F(−273.15)
-    DoubleDouble zeroIntegralDD;  // the same within zeroIntegralError
+    DoubleDouble zeroIntegralDD;  // 10¹⁰·F(−273.15), within zeroIntegralError
     double zeroIntegralError = 0;
     double lowestKeyBelow = 0;  // a double whose upper midpoint lies below −273.15
     double seedNearScale = 0;   // near entries per unit of s
@@ -54,13 +57,30 @@ struct Model {
     std::array<SeedQuintic, kSeedEntries> seed{};
 };
 
+// Every constant: T* to the double and the midpoint's side by exact signs,
+// F(−273.15) rounded from its exact value, and the seed table by Newton's
+// method at Chebyshev nodes. Half a millisecond, most of it the table.
 Model buildModel();
 
-// Built on first use. Hidden from other shared objects, so that code
+// The rest from belowLimit, limitMidpointBelowLimit and zeroIntegralDD, in
+// double arithmetic: F* and the errors, which rest on the error bounds.
+void completeModel(Model& m);
+
+// buildModel's model as seed_table_data.cpp stores it: the table and what
+// exact arithmetic decided, the rest completed. No GMP: a single case on
+// the fast path never calls it.
+Model storedModel();
+
+// −273.15 and 10¹⁰·F there, exactly, for the rare rational decisions;
+// made on first use.
+const mpq_class& absoluteZeroExact();
+const mpq_class& zeroIntegralExact();
+
+// Made on first use. Hidden from other shared objects, so that code
 // compiled to be position-independent reaches it directly rather than
 // through the global offset table, on every answer.
 [[gnu::visibility("hidden")]] inline const Model& model() {
-    static const Model m = buildModel();
+    static const Model m = storedModel();
     return m;
 }
 

@@ -62,10 +62,17 @@ RODTEMP_PROBE(int, kSeedEntries)
 const ModelView& modelView() {
     static const ModelView view = [] {
         const detail::Model& m = detail::model();
-        return ModelView{m.belowLimit,     m.aboveLimit,         m.limitMidpointBelowLimit,
-                         m.limitIntegral,  m.limitIntegralError, m.absoluteZero,
-                         m.zeroIntegral,   m.zeroIntegralDD,     m.zeroIntegralError,
-                         m.lowestKeyBelow, m.seedNearScale};
+        return ModelView{m.belowLimit,
+                         m.aboveLimit,
+                         m.limitMidpointBelowLimit,
+                         m.limitIntegral,
+                         m.limitIntegralError,
+                         detail::absoluteZeroExact(),
+                         detail::zeroIntegralExact(),
+                         m.zeroIntegralDD,
+                         m.zeroIntegralError,
+                         m.lowestKeyBelow,
+                         m.seedNearScale};
     }();
     return view;
 }
