@@ -11,10 +11,17 @@ std::optional<text::NumberCulture> cultureNamed(std::string_view locale, std::st
     auto* culture = reinterpret_cast<rodtemp_culture_fn*>(
         pluginSymbol(RODTEMP_CULTURE_PLUGIN, kCultureSymbol, "--locale", "culture plug-in", error));
     if (culture == nullptr) return std::nullopt;
-    text::NumberCulture found;
-    if (culture(std::string(locale).c_str(), &found) == 1) return found;
-    error = "--locale: no number conventions known for " + quotedShort(locale);
-    return std::nullopt;
+    rodtemp_culture_texts found{};
+    switch (culture(std::string(locale).c_str(), &found)) {
+        case 1:
+            return culture_texts::toCulture(found);
+        case 0:
+            error = "--locale: no number conventions known for " + quotedShort(locale);
+            return std::nullopt;
+        default:
+            error = "--locale: the culture plug-in could not give the conventions of " + quotedShort(locale);
+            return std::nullopt;
+    }
 }
 
 }  // namespace rodtemp::cli
