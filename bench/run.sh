@@ -26,9 +26,10 @@ cat "$work/batch.md"
 
 # What a script that calls the tool once a case pays for each call, against
 # the least any program pays: a C program that prints a line. The same
-# program linked to the libraries the tool loads before main, and using none
-# of them, shows what they cost by themselves. -N starts each directly rather
-# than through a shell, whose start would dwarf theirs.
+# program linked to the shared C++ runtime and GMP, and to ICU too, using
+# none of them, shows what loading them costs by itself (rodtemp-cli carries
+# its C++ runtime statically, and loads ICU for --locale alone). -N starts
+# each directly rather than through a shell, whose start would dwarf theirs.
 printf '#include <stdio.h>\nint main(void) { puts("404.6734495437784"); return 0; }\n' > "$work/line.c"
 cc -O2 -o "$work/line" "$work/line.c"
 cc -O2 -o "$work/line-gmp" "$work/line.c" -Wl,--no-as-needed -lstdc++ -lgmp
@@ -36,6 +37,7 @@ cc -O2 -o "$work/line-gmp-icu" "$work/line.c" -Wl,--no-as-needed -lstdc++ -lgmp 
 hyperfine -N --warmup 20 --runs 300 --export-markdown "$work/start.md" \
     -n "minimal C program" "$work/line" \
     -n "rodtemp-cli 1e8 0.005 300" "build/release/cli/rodtemp-cli 1e8 0.005 300" \
+    -n "rodtemp-cli --locale ru_RU 1e8 0,005 300" "build/release/cli/rodtemp-cli --locale ru_RU 1e8 0,005 300" \
     -n "C program linked to libstdc++ and GMP" "$work/line-gmp" \
     -n "C program linked to libstdc++, GMP and ICU" "$work/line-gmp-icu"
 hyperfine -N --warmup 3 --runs 30 --export-markdown "$work/plot.md" \

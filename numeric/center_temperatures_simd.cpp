@@ -14,10 +14,12 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -427,29 +429,37 @@ struct Target {
 // shared library and its load-time initialisers into every run; the build
 // links no part of that library, so a kernel that used it would not link.
 // Highway's x86 targets not listed (such as AVX3_DL, where enabled) are
-// simply not offered.
-std::vector<Target> targetsHere() {
-    std::vector<Target> targets;
+// simply not offered. Trivially destructible, as Highway's own table is: a
+// thread still in a kernel while the process exits finds it intact.
+struct Targets {
+    std::array<Target, 5> list{};
+    std::size_t count = 0;
+    void add(const char* name, Kernel* run) { list.at(count++) = {name, run}; }
+    std::span<const Target> all() const { return {list.data(), count}; }
+};
+
+Targets targetsHere() {
+    Targets targets;
     [[maybe_unused]] const X86InstructionSets x86 = x86InstructionSets();
 #if (HWY_TARGETS & HWY_AVX3) && HWY_AVX3 < HWY_STATIC_TARGET
-    if (x86.avx3) targets.push_back({hwy::TargetName(HWY_AVX3), &N_AVX3::CenterTemperatures});
+    if (x86.avx3) targets.add(hwy::TargetName(HWY_AVX3), &N_AVX3::CenterTemperatures);
 #endif
 #if (HWY_TARGETS & HWY_AVX2) && HWY_AVX2 < HWY_STATIC_TARGET
-    if (x86.avx2) targets.push_back({hwy::TargetName(HWY_AVX2), &N_AVX2::CenterTemperatures});
+    if (x86.avx2) targets.add(hwy::TargetName(HWY_AVX2), &N_AVX2::CenterTemperatures);
 #endif
 #if (HWY_TARGETS & HWY_SSE4) && HWY_SSE4 < HWY_STATIC_TARGET
-    if (x86.sse4) targets.push_back({hwy::TargetName(HWY_SSE4), &N_SSE4::CenterTemperatures});
+    if (x86.sse4) targets.add(hwy::TargetName(HWY_SSE4), &N_SSE4::CenterTemperatures);
 #endif
 #if (HWY_TARGETS & HWY_SSSE3) && HWY_SSSE3 < HWY_STATIC_TARGET
-    if (x86.ssse3) targets.push_back({hwy::TargetName(HWY_SSSE3), &N_SSSE3::CenterTemperatures});
+    if (x86.ssse3) targets.add(hwy::TargetName(HWY_SSSE3), &N_SSSE3::CenterTemperatures);
 #endif
-    targets.push_back({hwy::TargetName(HWY_STATIC_TARGET), &HWY_STATIC_DISPATCH(CenterTemperatures)});
+    targets.add(hwy::TargetName(HWY_STATIC_TARGET), &HWY_STATIC_DISPATCH(CenterTemperatures));
     return targets;
 }
 
-const std::vector<Target>& targets() {
-    static const std::vector<Target> here = targetsHere();
-    return here;
+std::span<const Target> targets() {
+    static const Targets here = targetsHere();
+    return here.all();
 }
 
 // The target in use: the best, unless a test forced another.

@@ -109,4 +109,18 @@ void completeModel(Model& m) {
     return m;
 }
 
+Model storedModel() {
+    constexpr std::size_t kCoefficients = kSeedDegree + 1;
+    if (kStoredSeedCoefficients.size() != kSeedEntries * kCoefficients) return buildModel();
+    Model m;
+    m.belowLimit = kStoredDecisions.belowLimit;
+    m.limitMidpointBelowLimit = kStoredDecisions.limitMidpointBelowLimit;
+    m.zeroIntegralDD = kStoredDecisions.zeroIntegralDD;
+    completeModel(m);
+    for (std::size_t j = 0; j < kSeedEntries; ++j) {
+        for (std::size_t k = 0; k < kCoefficients; ++k) m.seed[j].c[k] = kStoredSeedCoefficients[j * kCoefficients + k];
+    }
+    return m;
+}
+
 }  // namespace rodtemp::detail

@@ -33,6 +33,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "double_double.hpp"
 #include "error_bounds.hpp"
@@ -66,9 +67,21 @@ Model buildModel();
 // double arithmetic: F* and the errors, which rest on the error bounds.
 void completeModel(Model& m);
 
-// buildModel's model as seed_table_data.cpp stores it: the table and what
-// exact arithmetic decided, the rest completed. No GMP: a single case on
-// the fast path never calls it.
+// What exact arithmetic decided, and the seed table entry by entry, each
+// entry's coefficients in order: buildModel's, as seed_table_data.cpp
+// stores them. A flat table, so that a change of its shape leaves the file
+// compiling (and tests/seed_table_writer buildable) and only the test fails.
+struct StoredDecisions {
+    double belowLimit;
+    bool limitMidpointBelowLimit;
+    DoubleDouble zeroIntegralDD;
+};
+extern const StoredDecisions kStoredDecisions;
+extern const std::span<const double> kStoredSeedCoefficients;
+
+// The model from what is stored, the rest completed. No GMP: a single case
+// on the fast path never calls it. A table of another shape than the
+// model's is not used: the model is then derived in full, slowly.
 Model storedModel();
 
 // −273.15 and 10¹⁰·F there, exactly, for the rare rational decisions;

@@ -1,7 +1,7 @@
 // The stored seed table and exact decisions (numeric/seed_table_data.cpp)
-// are still those buildModel derives: a change to the model or to the table's shape that
-// was not followed by tests/seed_table_writer fails here, as does a
-// stored constant edited by hand.
+// are still those buildModel derives: a change to the model or to the
+// table's shape that was not followed by tests/seed_table_writer fails
+// here, as does a stored constant edited by hand.
 
 #include <gtest/gtest.h>
 
@@ -13,30 +13,46 @@ namespace {
 
 using testing::sameBits;
 
+// Model's fields, as compared below: a field added to it must be compared
+// here too, and stored by the writer if buildModel derives it with GMP or
+// at length.
+static_assert(sizeof(detail::Model) == 128 + detail::kSeedEntries * sizeof(detail::Model::SeedQuintic),
+              "Model changed: compare its new fields in StoredSeedTable");
+
 TEST(StoredSeedTable, IsWhatBuildModelDerives) {
-    const detail::Model stored = detail::storedModel();
     const detail::Model derived = detail::buildModel();
-    const char* rerun = "; rerun tests/seed_table_writer";
-    EXPECT_TRUE(sameBits(stored.belowLimit, derived.belowLimit)) << "T* below" << rerun;
-    EXPECT_TRUE(sameBits(stored.aboveLimit, derived.aboveLimit)) << "T* above" << rerun;
-    EXPECT_EQ(stored.limitMidpointBelowLimit, derived.limitMidpointBelowLimit) << rerun;
-    EXPECT_TRUE(sameBits(stored.limitIntegral.hi, derived.limitIntegral.hi)) << "F*" << rerun;
-    EXPECT_TRUE(sameBits(stored.limitIntegral.lo, derived.limitIntegral.lo)) << "F*" << rerun;
-    EXPECT_TRUE(sameBits(stored.limitIntegralError, derived.limitIntegralError)) << "F*'s error" << rerun;
-    EXPECT_TRUE(sameBits(stored.zeroIntegralDD.hi, derived.zeroIntegralDD.hi)) << "F(-273.15)" << rerun;
-    EXPECT_TRUE(sameBits(stored.zeroIntegralDD.lo, derived.zeroIntegralDD.lo)) << "F(-273.15)" << rerun;
-    EXPECT_TRUE(sameBits(stored.zeroIntegralError, derived.zeroIntegralError));
-    EXPECT_TRUE(sameBits(stored.lowestKeyBelow, derived.lowestKeyBelow)) << rerun;
-    EXPECT_TRUE(sameBits(stored.seedNearScale, derived.seedNearScale)) << rerun;
+    const char* rerun = "; run tests/seed_table_writer again";
+    const detail::StoredDecisions& decided = detail::kStoredDecisions;
+    EXPECT_TRUE(sameBits(decided.belowLimit, derived.belowLimit)) << "T* below" << rerun;
+    EXPECT_EQ(decided.limitMidpointBelowLimit, derived.limitMidpointBelowLimit) << rerun;
+    EXPECT_TRUE(sameBits(decided.zeroIntegralDD.hi, derived.zeroIntegralDD.hi)) << "F(-273.15)" << rerun;
+    EXPECT_TRUE(sameBits(decided.zeroIntegralDD.lo, derived.zeroIntegralDD.lo)) << "F(-273.15)" << rerun;
+
+    const std::size_t perEntry = detail::kSeedDegree + 1;
+    ASSERT_EQ(detail::kStoredSeedCoefficients.size(), derived.seed.size() * perEntry) << "the table's shape" << rerun;
     int differing = 0;
     for (std::size_t j = 0; j < derived.seed.size(); ++j) {
-        for (int k = 0; k <= detail::kSeedDegree; ++k) {
-            if (!sameBits(stored.seed[j].c[k], derived.seed[j].c[k])) ++differing;
+        for (std::size_t k = 0; k < perEntry; ++k) {
+            if (!sameBits(detail::kStoredSeedCoefficients[j * perEntry + k], derived.seed[j].c[k])) ++differing;
         }
     }
     EXPECT_EQ(differing, 0) << "seed coefficients differ" << rerun;
-    // And what the solver uses is the stored table.
-    EXPECT_TRUE(sameBits(detail::model().seed.back().c[0], stored.seed.back().c[0]));
+}
+
+// What the solver uses, the stored model completed, is the derived one.
+TEST(StoredSeedTable, CompletesToTheDerivedModel) {
+    const detail::Model& used = detail::model();
+    const detail::Model derived = detail::buildModel();
+    for (const auto& [name, a, b] : {std::tuple{"T* above", used.aboveLimit, derived.aboveLimit},
+                                     {"F*", used.limitIntegral.hi, derived.limitIntegral.hi},
+                                     {"F* lo", used.limitIntegral.lo, derived.limitIntegral.lo},
+                                     {"F*'s error", used.limitIntegralError, derived.limitIntegralError},
+                                     {"F(-273.15)'s error", used.zeroIntegralError, derived.zeroIntegralError},
+                                     {"lowest key", used.lowestKeyBelow, derived.lowestKeyBelow},
+                                     {"near scale", used.seedNearScale, derived.seedNearScale},
+                                     {"last entry", used.seed.back().c[0], derived.seed.back().c[0]}}) {
+        EXPECT_TRUE(sameBits(a, b)) << name;
+    }
 }
 
 }  // namespace

@@ -27,7 +27,10 @@ cd "$(dirname "$0")/.."
 # table, and SeedTable.EntriesCoverTheDomain checks them; kScaledSmallestNormal
 # is 10¹⁰·2^-1022 exactly, and its share of the slack moves with
 # kSourceUnderflowFactor; kMaxIntegralMagnitude and kMaxSlopeError are
-# computed from kBoundReach and kSlopeRelativeError.
+# computed from kBoundReach and kSlopeRelativeError. The seed table a run
+# uses is stored (numeric/seed_table_data.cpp) and does not follow a
+# mutation of kSeedFarScale: its starts then come from the wrong entries,
+# which the seed tests see, and StoredSeedTable in numeric_test would too.
 mutations='
 kSlopeRelativeError          0x1p-2       unsound
 kSlopeRelativeError          0x1p40       loose
