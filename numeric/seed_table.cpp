@@ -2,6 +2,7 @@
 
 #include "seed_table.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -110,16 +111,19 @@ void completeModel(Model& m) {
 }
 
 Model storedModel() {
-    constexpr std::size_t kCoefficients = kSeedDegree + 1;
-    if (kStoredSeedCoefficients.size() != kSeedEntries * kCoefficients) return buildModel();
     Model m;
     m.belowLimit = kStoredDecisions.belowLimit;
     m.limitMidpointBelowLimit = kStoredDecisions.limitMidpointBelowLimit;
     m.zeroIntegralDD = kStoredDecisions.zeroIntegralDD;
     completeModel(m);
-    for (std::size_t j = 0; j < kSeedEntries; ++j) {
-        for (std::size_t k = 0; k < kCoefficients; ++k) m.seed[j].c[k] = kStoredSeedCoefficients[j * kCoefficients + k];
-    }
+    // A table of another shape than the model's (a change the writer has not
+    // followed yet, which StoredSeedTable reports) fills what it can, and
+    // the rest of the entries start Newton's method from 0 °C: slower, never
+    // another answer.
+    constexpr std::size_t kCoefficients = kSeedDegree + 1;
+    const std::size_t stored = std::min(kStoredSeedCoefficients.size(), kSeedEntries * kCoefficients);
+    for (std::size_t i = 0; i < stored; ++i)
+        m.seed[i / kCoefficients].c[i % kCoefficients] = kStoredSeedCoefficients[i];
     return m;
 }
 

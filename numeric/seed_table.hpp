@@ -80,8 +80,7 @@ extern const StoredDecisions kStoredDecisions;
 extern const std::span<const double> kStoredSeedCoefficients;
 
 // The model from what is stored, the rest completed. No GMP: a single case
-// on the fast path never calls it. A table of another shape than the
-// model's is not used: the model is then derived in full, slowly.
+// on the fast path never calls it.
 Model storedModel();
 
 // −273.15 and 10¹⁰·F there, exactly, for the rare rational decisions;
