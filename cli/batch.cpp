@@ -23,6 +23,7 @@
 #include "cli/csv_reader.hpp"
 #include "cli/json_output.hpp"
 #include "cli/message.hpp"
+#include "cli/spreadsheet_file.hpp"
 #include "cli/utf16.hpp"
 #include "numeric/center_temperature.hpp"
 #include "numeric/center_temperatures.hpp"
@@ -35,6 +36,8 @@ namespace rodtemp::cli {
 
 namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// How much of the input's start is enough to tell a workbook by.
+constexpr std::size_t kSignatureBytes = 4096;
 
 std::string onLine(long line) { return "line " + std::to_string(line); }
 
@@ -74,6 +77,7 @@ public:
           crew_(std::max(1u, options.threads) - 1) {
         columns_.linearPower = options.linearPower;
         columns_.findName = options.find;
+        columns_.decimalCommaHint = options.decimalCommaHint;
     }
 
     BatchStatus run(BatchReport& report) {
@@ -132,7 +136,13 @@ public:
 private:
     bool readHeader(std::string& output, std::string& error) {
         Block& block = blocks_[0];
-        if (reader_.read(block, block, true, 1) == BlockEnd::Failed) {
+        const BlockEnd end = reader_.read(block, block, true, 1);
+        // A workbook read as text fails in any odd way: say what it is instead.
+        if (auto spreadsheet = spreadsheetMessage(block.text(0, std::min(block.size, kSignatureBytes)))) {
+            error = std::move(*spreadsheet);
+            return false;
+        }
+        if (end == BlockEnd::Failed) {
             error = block.readError;
             return false;
         }
@@ -142,6 +152,10 @@ private:
         }
         const Record& record = block.rows.front();
         std::string_view names = block.text(record.recordBegin, record.end);
+        if (const std::optional<std::size_t> at = firstNonUtf8Byte(names)) {
+            error = notUtf8Message(record.line, *at + 1, static_cast<unsigned char>(names[*at]));
+            return false;
+        }
         if (names.starts_with(kByteOrderMark)) names.remove_prefix(kByteOrderMark.size());
         const auto fits = std::find_if(kSeparators.begin(), kSeparators.end(),
                                        [&](char separator) { return columns_.find(names, separator).empty(); });
@@ -166,6 +180,11 @@ private:
             return false;
         }
         reader_.setSeparator(separator_);
+        if (std::string clash = clashingColumn(); !clash.empty()) {
+            error = onLine(record.line) + ": the header already has a column '" + clash +
+                    "', a name the output adds; rename or remove that column";
+            return false;
+        }
         if (options_.json) {
             // JSON Lines have no header: its names key each row's object.
             std::vector<std::string_view> fields;
@@ -193,6 +212,23 @@ private:
         }
         output += record.crlf ? "\r\n" : "\n";
         return true;
+    }
+
+    // A name of the header that the output adds too, so that two columns (or
+    // two keys of a JSON object) would share it; empty when there is none.
+    std::string clashingColumn() const {
+        const bool json = options_.json, margin = options_.margin;
+        const std::pair<const char*, bool> added[] = {{nameOf(columns_.unknown), true},
+                                                      {"margin", margin},
+                                                      {"ql_melt", margin},
+                                                      {"error", json || options_.keepGoing},
+                                                      {"line", json},
+                                                      {"melts", json},
+                                                      {"reason", json}};
+        for (const auto& [name, adds] : added) {
+            if (adds && columns_.hasColumn(name)) return name;
+        }
+        return {};
     }
 
     // Reads records until the block is full, the input ends, or, unless
@@ -225,7 +261,16 @@ private:
         const std::string_view record = block.text(row.recordBegin, row.end);
         const text::NumberCulture* culture = options_.culture;
         const bool plain = !culture && !columns_.withUnits && !row.quoted && columns_.readPlainRow(record, values);
-        return plain || columns_.readRow(record, row.line, culture, piece.scratch, values, piece.error);
+        if (plain || columns_.readRow(record, row.line, culture, piece.scratch, values, piece.error)) return true;
+        explainEncoding(row.line, record, piece.error);
+        return false;
+    }
+
+    // A row that failed is said to be in another encoding when it is.
+    static void explainEncoding(long line, std::string_view record, std::string& error) {
+        if (const std::optional<std::size_t> at = firstNonUtf8Byte(record)) {
+            error = notUtf8Message(line, *at + 1, static_cast<unsigned char>(record[*at]));
+        }
     }
 
     // A row read, with its centre temperature, to output text.
@@ -311,6 +356,7 @@ private:
         std::array<double, 3> values{};
         const bool read = columns_.readRow(block.text(row.recordBegin, row.end), row.line, options_.culture,
                                            piece.scratch, values, piece.error);
+        if (!read) explainEncoding(row.line, block.text(row.recordBegin, row.end), piece.error);
         if (!read && !options_.keepGoing) return false;
         std::vector<std::string> unquoted;
         std::vector<std::string_view> texts;
@@ -423,7 +469,7 @@ private:
     // its message quoted in the column error.
     void writeUnreadRow(const Block& block, const Record& row, Piece& piece) const {
         if (piece.badRows++ == 0) piece.firstBadLine = row.line;
-        const std::string_view line = block.text(row.begin, row.end);
+        const std::string_view line = shapedAsTheHeader(block, row, piece);
         std::string field = "\"";
         for (const char c : piece.error) field += c == '"' ? std::string_view("\"\"") : std::string_view(&c, 1);
         field += '"';
@@ -440,6 +486,25 @@ private:
         if (row.crlf) *out++ = '\r';
         *out++ = '\n';
         piece.output.commit(out);
+    }
+
+    // A bad row's text (and the blank lines before it) with the header's
+    // number of fields, so that nothing stands under a column not its own:
+    // as it came when it has them, else its first fields, padded with empty
+    // ones; all empty when its fields cannot be told apart.
+    std::string_view shapedAsTheHeader(const Block& block, const Record& row, Piece& piece) const {
+        const std::string_view line = block.text(row.begin, row.end);
+        std::vector<std::string_view>& fields = piece.scratch.fields;
+        const bool split = splitFields(block.text(row.recordBegin, row.end), separator_, fields);
+        if (split && fields.size() == columns_.count) return line;
+        if (!split) fields.clear();
+        std::string& shaped = piece.scratch.unquoted;
+        shaped.assign(block.text(row.begin, row.recordBegin));
+        for (std::size_t f = 0; f < columns_.count; ++f) {
+            if (f > 0) shaped += separator_;
+            if (f < fields.size()) shaped += fields[f];
+        }
+        return shaped;
     }
 
     // Cuts the block's rows into consecutive pieces and starts the crew on

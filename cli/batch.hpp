@@ -38,6 +38,9 @@ struct BatchOptions {
     std::string find;
     bool margin = false;
     ModelSettings settings;
+    // Said after a field that reads as a number only with a decimal comma,
+    // when no culture is set: how to give one (empty: nothing).
+    std::string decimalCommaHint;
     // Where to say how far the run has come (rows, rows a second), one line
     // rewritten in place every `progressSeconds`; none for silence.
     std::FILE* progress = nullptr;

@@ -7,6 +7,7 @@
 
 #include "cli/csv_fields.hpp"
 #include "cli/message.hpp"
+#include "cli/read_error.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
 
@@ -44,6 +45,7 @@ std::string BatchColumns::find(std::string_view header, char separator_) {
     if (!splitFields(header, separator, fields)) return "malformed quoting in the header";
     count = fields.size();
     ofField.assign(fields.size(), -1);
+    names.clear();
     withUnits = false;
     // Which of the five names the header has, and where.
     std::string scratch;
@@ -52,6 +54,7 @@ std::string BatchColumns::find(std::string_view header, char separator_) {
     std::array<std::string, 5> spelled, unitOf;
     for (std::size_t f = 0; f < fields.size(); ++f) {
         const auto [name, unit] = nameAndUnit(fieldValue(fields[f], scratch));
+        names.emplace_back(name);
         for (const Unknown u : kQuantities) {
             if (!sameName(name, nameOf(u))) continue;
             // With --linear-power the column q holds q′.
@@ -136,6 +139,10 @@ std::string BatchColumns::find(std::string_view header, char separator_) {
     return {};
 }
 
+bool BatchColumns::hasColumn(std::string_view name) const {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return sameName(n, name); });
+}
+
 text::Quantity quantityOf(Unknown u) {
     switch (u) {
         case Unknown::q:
@@ -196,6 +203,10 @@ bool BatchColumns::readRow(std::string_view record, long line, const text::Numbe
         if (!number.ok()) {
             error = where() + ", column " + labels[c] + ": " + quotedShort(text) + " " +
                     std::string(text::describe(number.error));
+            if (!culture && number.error == text::NumberError::Malformed && !decimalCommaHint.empty() &&
+                readsWithDecimalComma(text)) {
+                error += decimalCommaHint;
+            }
             return false;
         }
         values[c] = number.value;

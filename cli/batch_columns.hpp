@@ -28,8 +28,9 @@ struct RowScratch {
 };
 
 struct BatchColumns {
-    bool linearPower = false;  // column q holds q′ in W/m
-    std::string findName;      // the unknown asked for; empty: the header decides
+    bool linearPower = false;      // column q holds q′ in W/m
+    std::string findName;          // the unknown asked for; empty: the header decides
+    std::string decimalCommaHint;  // after a field that reads only with a decimal comma
     char separator = ',';
     std::size_t count = 0;  // fields a row has
     Unknown unknown = Unknown::Tc;
@@ -41,12 +42,16 @@ struct BatchColumns {
     std::array<std::string, 3> labels;
     std::array<std::size_t, 3> index{};
     std::array<std::string, 3> units;
-    std::vector<int> ofField;  // for each field, its known's position, or −1
+    std::vector<int> ofField;        // for each field, its known's position, or −1
+    std::vector<std::string> names;  // each field's name, its unit left off
     bool withUnits = false;
 
     // Finds the question's knowns among the header's fields split by
     // `separator_`; empty when they are there once each, else what is wrong.
     std::string find(std::string_view header, char separator_);
+
+    // Whether a field of the header has this name, in any case.
+    bool hasColumn(std::string_view name) const;
 
     // Whether the question is the classic one, Tc from q (or q′), R and Ts.
     bool classic() const { return unknown == Unknown::Tc && knownCount == 3; }

@@ -20,6 +20,7 @@
 #include "cli/one_rod.hpp"
 #include "cli/options.hpp"
 #include "cli/question.hpp"
+#include "cli/read_error.hpp"
 #include "cli/settings.hpp"
 #include "text/culture.hpp"
 #ifdef RODTEMP_HAVE_PLOT
@@ -106,6 +107,7 @@ int runBatchMode(const Options& options, const ModelSettings& settings, const te
     batchOptions.find = options.find;
     batchOptions.margin = options.margin;
     batchOptions.settings = settings;
+    batchOptions.decimalCommaHint = kDecimalCommaHint;
     if (::isatty(STDERR_FILENO)) batchOptions.progress = stderr;
     BatchReport report;
     const BatchStatus status = runBatch(in, stdout, batchOptions, report);
@@ -150,9 +152,11 @@ int runMode(int argc, char** argv) {
                  "Q (or column q of --batch) is the linear heat rate q' in W/m: the source is q'/pi, exactly "
                  "(--roots takes q = q'/(pi R^2))");
     auto* batch = app.add_option("--batch", options.batch,
-                                 "CSV with columns q,R,Ts from FILE (standard input when - or absent), separated "
-                                 "by commas, semicolons or tabs; writes it back with a column Tc (or, for the "
-                                 "columns of another question, its unknown: see Names below), e.g. --batch cases.csv")
+                                 "CSV with columns q,R,Ts from FILE (standard input when - or absent; FILE may "
+                                 "also stand after the other options), separated by commas, semicolons or tabs; "
+                                 "writes it back with a column Tc (or, for the columns of another question, its "
+                                 "unknown: see Names below), e.g. --batch cases.csv. A header that already has a "
+                                 "column of that name (or margin, ql_melt, error) is refused")
                       ->expected(0, 1)
                       ->type_name("[FILE]");
     app.add_flag("--keep-going", options.keepGoing,
@@ -216,6 +220,12 @@ int runMode(int argc, char** argv) {
     }
     for (const std::string& word : options.moreWords) words.push_back(unmarked(word));
     const bool inNames = asksInNames(words);
+    // The file may stand anywhere among the options: after a --batch that
+    // took none (`--batch --keep-going rods.csv`), the one word left is it.
+    if (batchMode && (!options.batch || options.batch->empty()) && words.size() == 1) {
+        options.batch = std::string(words.front());
+        words.clear();
+    }
     if ((batchMode || options.conductivity) && !words.empty()) {
         return fail(kExitBadInput, std::string(batchMode ? "--batch reads its cases from one CSV file"
                                                          : "--conductivity takes its temperature alone") +
@@ -269,11 +279,11 @@ int runMode(int argc, char** argv) {
         return runBatchMode(options, *settings, cultureOrNull);
     }
     if (inNames) return answerQuestion(words, options, *settings, cultureOrNull);
-    const auto values = readInputs(options, cultureOrNull, error);
-    if (!values) return fail(kExitBadInput, error);
-    const auto [q, R, Ts] = *values;
+    const std::optional<Inputs> inputs = readInputs(options, cultureOrNull, error);
+    if (!inputs) return fail(kExitBadInput, error);
+    const auto [q, R, Ts] = inputs->values;
     if (options.roots) return printRoots(options.linearPower ? volumetricPower(q, R) : q, R, Ts, cultureOrNull);
-    hintAtUnits(options, q, R, cultureOrNull);
+    hintAtUnits(options, *inputs, cultureOrNull);
     if (options.profile > 0) return printProfile(q, R, Ts, options, *settings, cultureOrNull);
     return printCenterTemperature(q, R, Ts, options, *settings, cultureOrNull);
 }

@@ -12,11 +12,6 @@ namespace rodtemp::cli {
 
 namespace {
 std::string onLine(long line) { return "line " + std::to_string(line); }
-
-// Nothing but spaces and tabs: a line that holds no record.
-bool isBlank(std::string_view line) {
-    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
-}
 }  // namespace
 
 BlockReader::BlockReader(int fd) : fd_(fd) {
@@ -99,7 +94,7 @@ void BlockReader::takePlainLines(Block& b, std::size_t maxRows) {
     while (b.rows.size() < rowLimit && at < kBlockBytes && at < b.size) {
         // A line that may be blank goes the careful way.
         const char first = data[at];
-        if (first == ' ' || first == '\t' || first == '\r' || first == '\n') break;
+        if (first == ' ' || first == '\t' || first == '\r' || first == '\n' || isSeparator(first)) break;
         const auto* newline = static_cast<const char*>(std::memchr(data + at, '\n', b.size - at));
         if (newline == nullptr) break;
         const auto end = static_cast<std::size_t>(newline - data);

@@ -74,7 +74,7 @@ struct Block {
 
 // Reads CSV records from a descriptor with read(2), in large reads, so that
 // it knows when no more input has arrived yet: one line a record, or several
-// while a quoted field is open. Blank lines hold no record; they are kept as
+// while a quoted field is open. Blank lines (empty fields only) hold no record; they are kept as
 // they came, in front of the record that follows them, and dropped at the end
 // of the input. Input that starts with a UTF-16 byte-order mark is read as
 // UTF-16 and turned into UTF-8 on the way in.
@@ -114,6 +114,11 @@ private:
     Take take(Block& b);
     void dropBlankLines(Block& b);
     bool isSeparator(char c) const { return separator_ != 0 ? c == separator_ : c == ',' || c == ';' || c == '\t'; }
+    // Nothing but spaces, tabs and separators: a line that holds no record,
+    // such as the ",," a spreadsheet writes for an empty row.
+    bool isBlank(std::string_view line) const {
+        return std::all_of(line.begin(), line.end(), [&](char c) { return c == ' ' || c == '\t' || isSeparator(c); });
+    }
     bool quotedFieldOpenAfter(std::string_view line, bool inQuotes) const;
     bool inputReady() const;
     bool fill(Block& b);

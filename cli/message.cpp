@@ -85,6 +85,20 @@ std::string printable(std::string_view text) {
     return out;
 }
 
+std::optional<std::size_t> firstNonUtf8Byte(std::string_view text) {
+    std::size_t at = 0;
+    std::optional<std::size_t> found;
+    forEachCharacter(text, [&](std::string_view character, bool wellFormed) {
+        if (!wellFormed) {
+            found = at;
+            return false;
+        }
+        at += character.size();
+        return true;
+    });
+    return found;
+}
+
 std::string shortened(std::string_view text) {
     std::size_t shownBytes = 0;
     std::size_t characters = 0;

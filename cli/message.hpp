@@ -3,6 +3,8 @@
 // terminal: control characters shown as escapes, never sent raw, and long
 // text cut short.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,10 @@ inline constexpr std::size_t kShownCharacters = 40;
 // `text` with each control character (C0, DEL, C1) and each byte that is not
 // UTF-8 written as \xHH; everything else as it is.
 std::string printable(std::string_view text);
+
+// Where the first byte lies that starts no well-formed UTF-8 character;
+// none when all of `text` is UTF-8.
+std::optional<std::size_t> firstNonUtf8Byte(std::string_view text);
 
 // printable(text), cut after kShownCharacters characters with "…" after.
 std::string shortened(std::string_view text);

@@ -16,6 +16,7 @@
 #include "cli/json_output.hpp"
 #include "cli/message.hpp"
 #include "cli/question.hpp"
+#include "cli/read_error.hpp"
 #include "cli/settings.hpp"
 #include "numeric/center_temperature.hpp"
 #include "numeric/domain.hpp"
@@ -30,42 +31,40 @@
 namespace rodtemp::cli {
 
 // The three numbers, in the C locale or in the culture of --locale.
-std::optional<std::array<double, 3>> readInputs(const Options& options, const text::NumberCulture* culture,
-                                                std::string& error) {
-    std::array<double, 3> values{};
+std::optional<Inputs> readInputs(const Options& options, const text::NumberCulture* culture, std::string& error) {
+    Inputs inputs{};
     const text::Quantity quantities[] = {
         options.linearPower ? text::Quantity::linearPower : text::Quantity::powerDensity, text::Quantity::length,
         text::Quantity::temperature};
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i = 0; i < inputs.values.size(); ++i) {
         const std::string_view typed = unmarked(options.inputs[i]);
         const text::QuantityResult result = text::parseQuantity(typed, quantities[i], culture);
         if (!result.number.ok()) {
-            const text::NumberError e = result.number.error;
-            std::string why = e == text::NumberError::UnknownUnit || e == text::NumberError::WrongUnit
-                                  ? text::describeUnitError(result, quantities[i])
-                              : culture ? text::describe(e, *culture)
-                                        : std::string(text::describe(e));
-            if (i == 0 && e == text::NumberError::WrongUnit && result.unitMeasures == text::Quantity::linearPower) {
+            std::string why = whyNotRead(typed, result, quantities[i], culture);
+            if (i == 0 && result.number.error == text::NumberError::WrongUnit &&
+                result.unitMeasures == text::Quantity::linearPower) {
                 why += "; with --linear-power, Q is a linear heat rate";
             }
             error = std::string(kInputNames[i]) + ": " + quotedShort(typed) + " " + why;
             return std::nullopt;
         }
-        values[i] = result.number.value;
+        inputs.values[i] = result.number.value;
+        inputs.withUnit[i] = result.withUnit;
     }
-    return values;
+    return inputs;
 }
 
 std::string formatted(double value, const text::NumberCulture* culture) {
     return culture ? text::formatNumber(value, *culture) : text::formatShortest(value);
 }
 
-void hintAtUnits(const Options& options, double q, double R, const text::NumberCulture* culture) {
-    if (std::isfinite(R) && R >= 0.1) {
+void hintAtUnits(const Options& options, const Inputs& inputs, const text::NumberCulture* culture) {
+    const auto [q, R, Ts] = inputs.values;
+    if (!inputs.withUnit[1] && std::isfinite(R) && R >= 0.1) {
         say("hint: R = " + formatted(R, culture) + " m is a rod of " + formatted(R * 2, culture) +
             " m across; for millimetres, write the unit: " + formatted(R, culture) + "mm");
     }
-    if (!options.linearPower && q != 0 && std::fabs(q) < 1e5) {
+    if (!inputs.withUnit[0] && !options.linearPower && q != 0 && std::fabs(q) < 1e5) {
         say("hint: q = " + formatted(q, culture) +
             " W/m³ is a very weak source; for a linear heat rate in W/m, add --linear-power");
     }

@@ -12,10 +12,14 @@
 
 namespace rodtemp::cli {
 
-// Q, R and TS as numbers, in the C locale or the culture; none with `error`
-// set when one does not read. Q is q′ with --linear-power.
-std::optional<std::array<double, 3>> readInputs(const Options& options, const text::NumberCulture* culture,
-                                                std::string& error);
+// Q, R and TS as numbers, in the C locale or the culture, and whether each
+// was typed with a unit; none with `error` set when one does not read. Q is
+// q′ with --linear-power.
+struct Inputs {
+    std::array<double, 3> values;
+    std::array<bool, 3> withUnit;
+};
+std::optional<Inputs> readInputs(const Options& options, const text::NumberCulture* culture, std::string& error);
 
 // A number in the culture, or in the shortest text without one.
 std::string formatted(double value, const text::NumberCulture* culture);
@@ -27,8 +31,9 @@ int printRoots(double q, double R, double Ts, const text::NumberCulture* culture
 int printProfile(double q, double R, double Ts, const Options& options, const ModelSettings& settings,
                  const text::NumberCulture* culture);
 
-// Hints for numbers that are probably in the wrong unit, on standard error
-// only: they change no result and no exit code.
-void hintAtUnits(const Options& options, double q, double R, const text::NumberCulture* culture);
+// Hints for numbers typed without a unit that are probably in the wrong one,
+// on standard error only: they change no result and no exit code. A number
+// typed with its unit is taken as meant.
+void hintAtUnits(const Options& options, const Inputs& inputs, const text::NumberCulture* culture);
 
 }  // namespace rodtemp::cli

@@ -9,6 +9,7 @@
 #include "cli/json_output.hpp"
 #include "cli/message.hpp"
 #include "cli/one_rod.hpp"
+#include "cli/read_error.hpp"
 #include "cli/settings.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
@@ -65,12 +66,8 @@ std::optional<Question> readWords(const std::vector<std::string_view>& words, co
         }
         const text::QuantityResult result = text::parseQuantity(typed, quantityOf(*u), culture);
         if (!result.number.ok()) {
-            const text::NumberError e = result.number.error;
             error = std::string(nameOf(*u)) + ": " + quotedShort(typed) + " " +
-                    (e == text::NumberError::UnknownUnit || e == text::NumberError::WrongUnit
-                         ? text::describeUnitError(result, quantityOf(*u))
-                     : culture ? text::describe(e, *culture)
-                               : std::string(text::describe(e)));
+                    whyNotRead(typed, result, quantityOf(*u), culture);
             return std::nullopt;
         }
         question.given[indexOf(*u)] = true;

@@ -8,6 +8,7 @@
 #include "cli/json_output.hpp"
 #include "cli/message.hpp"
 #include "cli/one_rod.hpp"
+#include "cli/read_error.hpp"
 #include "numeric/domain.hpp"
 #include "numeric/unknowns.hpp"
 #include "text/culture_number.hpp"
@@ -22,12 +23,7 @@ std::optional<double> readNumber(const std::string& typed, text::Quantity quanti
                                  const text::NumberCulture* culture, std::string& error) {
     const text::QuantityResult result = text::parseQuantity(typed, quantity, culture);
     if (result.number.ok()) return result.number.value;
-    const text::NumberError e = result.number.error;
-    error = std::string(option) + ": " + quotedShort(typed) + " " +
-            (e == text::NumberError::UnknownUnit || e == text::NumberError::WrongUnit
-                 ? text::describeUnitError(result, quantity)
-             : culture ? text::describe(e, *culture)
-                       : std::string(text::describe(e)));
+    error = std::string(option) + ": " + quotedShort(typed) + " " + whyNotRead(typed, result, quantity, culture);
     return std::nullopt;
 }
 
@@ -56,7 +52,7 @@ std::optional<ModelSettings> readSettings(const Options& options, const text::Nu
                                              : text::parsePlainNumber(options.conductivityFactor);
         if (!s.ok()) {
             error = "--conductivity-factor: " + quotedShort(options.conductivityFactor) + " " +
-                    (culture ? text::describe(s.error, *culture) : std::string(text::describe(s.error)));
+                    whyNotRead(options.conductivityFactor, s, culture);
             return std::nullopt;
         }
         if (!(std::isfinite(s.value) && s.value > 0)) {
@@ -89,6 +85,16 @@ int printConductivity(const Options& options, const ModelSettings& settings, con
                                          formatted(kAbsoluteZeroCelsius, culture) +
                                          " °C up to the conductor limit, just above " +
                                          formatted(hottestSurfaceTemperature(), culture) + " °C)");
+    }
+    if (!std::isfinite(k) || !std::isfinite(F)) {
+        // A factor near the largest double scales k(T) or F(T) past it.
+        if (options.json) {
+            std::fputs((conductivityJson(*T, std::nullopt, std::nullopt) + '\n').c_str(), stdout);
+        }
+        return fail(kExitNoSolution, "no conductivity: k(T) or its integral F(T) at T = " + formatted(*T, culture) +
+                                         " °C, times the conductivity factor " +
+                                         formatted(settings.conductivityFactor, culture) +
+                                         ", is beyond the largest double");
     }
     const std::string out = options.json ? conductivityJson(*T, k, F) : formatted(k, culture);
     std::fputs((out + '\n').c_str(), stdout);

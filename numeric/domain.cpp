@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "center_temperature.hpp"
 
@@ -90,8 +93,43 @@ const char* describe(NoSolutionReason reason) {
 }
 
 namespace {
-// x to four significant digits, for a figure that says how far: its text
-// then stays short in any culture.
+// |x| cut toward zero to `digits` significant digits, less `units` in the
+// last of them: a figure for people that stays short in any culture.
+double cutTowardZero(double x, int digits, int units) {
+    char text[40];
+    const auto end = std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::scientific, 16).ptr;
+    const std::string_view all(text, static_cast<std::size_t>(end - text));
+    const std::size_t e = all.find('e');
+    std::string mantissa(all.substr(0, static_cast<std::size_t>(digits) + 1));  // "d.ddd"
+    long scaled = 0;
+    for (const char c : mantissa) {
+        if (c != '.') scaled = scaled * 10 + (c - '0');
+    }
+    scaled -= units;
+    const std::string cut =
+        std::to_string(scaled) + "e" + std::to_string(std::stoi(std::string(all.substr(e + 1))) - (digits - 1));
+    double value = 0;
+    std::from_chars(cut.data(), cut.data() + cut.size(), value);
+    return std::copysign(value, x);
+}
+
+// A short figure for the strongest source (or sink) of the rod's sign that
+// keeps its centre inside, for a message: `limit` computed in doubles is
+// near it but may lie a little past it, so the figure is the first of a few
+// short cuts below |limit| that the exact decision accepts. None when the
+// surface is already at the limit or no such figure is found.
+std::optional<double> solvableFigure(double limit, const TypedRod& rod) {
+    if (!std::isfinite(limit)) return std::nullopt;
+    for (int units = 0; units < 3; ++units) {
+        const double figure = cutTowardZero(limit, 4, units);
+        if (figure != 0 && exactTemperature({figure, rod.R, rod.Ts, 0, rod.linearPower, rod.conductivityFactor})) {
+            return figure;
+        }
+    }
+    return std::nullopt;
+}
+
+// x to four significant digits, rounded to nearest.
 double fourDigits(double x) {
     if (x == 0 || !std::isfinite(x)) return x;
     char text[32];
@@ -113,12 +151,25 @@ std::string noSolutionMessage(NoSolutionReason reason, const TypedRod& rod,
     // How far the source goes past what a rod of this radius and surface
     // can take before its centre reaches `integral` (F* or F(−273.15)), in
     // the units it was typed in; a figure for people, to four digits.
-    auto pastTheLimit = [&](double integral, const char* direction) {
+    auto pastTheLimit = [&](double integral, const char* direction, const char* none) -> std::string {
         const double perR2 = rod.conductivityFactor * (integral - conductivityIntegral(rod.Ts));
         const double limit = rod.linearPower ? std::numbers::pi * perR2 : perR2 / (rod.R * rod.R);
-        return "; the centre stays inside " + std::string(direction) + (rod.linearPower ? " q′ = " : " q = ") +
-               number(fourDigits(limit)) + (rod.linearPower ? " W/m" : " W/m³") + ", and this one is " +
-               number(fourDigits(rod.q / limit)) + " times that";
+        const char* name = rod.linearPower ? " q′ = " : " q = ";
+        const char* unit = rod.linearPower ? " W/m" : " W/m³";
+        // A surface at absolute zero leaves a sink no room at all.
+        if (rod.Ts == kAbsoluteZeroCelsius && rod.q < 0)
+            return std::string("; at this surface ") + none + " keeps the centre inside";
+        // Next to T*, F(T*) − F(Ts) may round to nothing or below.
+        if (!(limit / rod.q > 0)) return "";
+        const std::optional<double> figure = solvableFigure(limit, rod);
+        if (!figure) return "";
+        // The figure is below |q|, since it is solvable and q is not; near
+        // it, a ratio would read "1 times", so the excess is in per cent.
+        const double ratio = rod.q / *figure;
+        const std::string howFar = ratio >= 2 ? number(fourDigits(ratio)) + " times that"
+                                              : number(fourDigits((ratio - 1) * 100)) + " % more than that";
+        return "; the centre stays inside " + std::string(direction) + name + number(*figure) + unit +
+               ", and this one is " + howFar;
     };
     std::string why;
     switch (reason) {
@@ -141,12 +192,12 @@ std::string noSolutionMessage(NoSolutionReason reason, const TypedRod& rod,
         case NoSolutionReason::centreBeyondConductor:
             why = "the source would heat the centre past " + conductor;
             if (rod.R * rod.R > 0 && std::isfinite(rod.R * rod.R))
-                why += pastTheLimit(conductorLimitIntegral(), "up to");
+                why += pastTheLimit(conductorLimitIntegral(), "up to", "no source");
             break;
         case NoSolutionReason::centreBelowAbsoluteZero:
             why = "the sink would cool the centre below " + absoluteZero;
             if (rod.R * rod.R > 0 && std::isfinite(rod.R * rod.R)) {
-                why += pastTheLimit(conductivityIntegral(kAbsoluteZeroCelsius), "down to");
+                why += pastTheLimit(conductivityIntegral(kAbsoluteZeroCelsius), "down to", "no sink");
             }
             break;
         case NoSolutionReason::nonPositiveFactor:

@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bits.hpp"
+#include "cli_harness.hpp"
 #include "grouped_number_cases.hpp"
 #include "numeric/center_temperature.hpp"
 #include "text/culture_number.hpp"
@@ -36,150 +37,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-    long maxRssKb = 0;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Where the tool's standard streams lead, when not to the test's own files,
-// and what else differs from a plain run of the tool as built.
-struct Streams {
-    const char* out = nullptr;  // a path for standard output, such as /dev/full
-    bool outClosed = false;
-    // Writes standard input into a pipe instead of giving the input text; the
-    // pipe is closed when it returns.
-    std::function<void(int)> feed = {};
-    rlim_t addressSpace = RLIM_INFINITY;        // the tool's memory limit, as ulimit -v sets it
-    const char* program = RODTEMP_CLI;          // the tool, or a copy of it elsewhere
-    std::vector<std::string> environment = {};  // NAME=value, set on top of the test's own
-};
-
-// Writes `text` to `fd` until it is all written or the reader has gone.
-void writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-// Reads from `fd` until `text` holds `lines` lines; false when nothing more
-// comes within the wait.
-bool readLines(int fd, std::string& text, std::size_t lines, int waitMs) {
-    while (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) < lines) {
-        pollfd ready{fd, POLLIN, 0};
-        if (::poll(&ready, 1, waitMs) != 1) return false;
-        char buffer[4096];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-class Cli : public ::testing::Test {
-protected:
-    fs::path dir;
-
-    // A reader that has stopped reading must not stop the test's writer.
-    static void SetUpTestSuite() { std::signal(SIGPIPE, SIG_IGN); }
-
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("rodtemp-cli-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path file(const std::string& name, const std::string& content) {
-        std::ofstream(dir / name, std::ios::binary) << content;
-        return dir / name;
-    }
-
-    // Runs the tool with `input` as standard input.
-    Outcome run(std::vector<std::string> args, const std::string& input = "", const Streams& streams = {}) {
-        const fs::path in = file("stdin", input), out = dir / "stdout", err = dir / "stderr";
-        args.insert(args.begin(), streams.program);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        // The added variables first: of two with one name, the first counts.
-        std::vector<std::string> environment = streams.environment;
-        std::vector<char*> envp;
-        for (std::string& variable : environment) envp.push_back(variable.data());
-        for (char** variable = environ; *variable != nullptr; ++variable) envp.push_back(*variable);
-        envp.push_back(nullptr);
-        int pipeEnds[2] = {-1, -1};
-        if (streams.feed && ::pipe2(pipeEnds, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
-        // fork, not posix_spawn: a vforked child's peak memory would count the
-        // test process's own.
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int fds[] = {streams.feed ? pipeEnds[0] : ::open(in.c_str(), O_RDONLY),
-                               ::open(streams.out ? streams.out : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
-                               ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)};
-            for (int i = 0; i < 3; ++i) ::dup2(fds[i], i);
-            if (streams.outClosed) ::close(1);
-            const rlimit limit{streams.addressSpace, streams.addressSpace};
-            ::setrlimit(RLIMIT_AS, &limit);
-            ::execve(streams.program, argv.data(), envp.data());
-            ::_exit(127);
-        }
-        if (streams.feed) {
-            ::close(pipeEnds[0]);
-            streams.feed(pipeEnds[1]);
-            ::close(pipeEnds[1]);
-        }
-        Outcome result;
-        int status = 0;
-        rusage usage{};
-        ::wait4(pid, &status, 0, &usage);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.out = streams.out || streams.outClosed ? std::string() : slurp(out);
-        result.err = slurp(err);
-        result.maxRssKb = usage.ru_maxrss;
-        return result;
-    }
-};
-
-// Every error is one line on standard error, short, with no control
-// characters a terminal would act on.
-bool oneLine(const std::string& text) {
-    const bool printable = std::none_of(text.begin(), text.end() - (text.empty() ? 0 : 1),
-                                        [](char c) { return (c >= 0 && c < 0x20) || c == 0x7F; });
-    return !text.empty() && text.back() == '\n' && text.find('\n') == text.size() - 1 && printable && text.size() < 400;
-}
-
-// The exact exit code and standard output, and either no standard error at
-// all or one line containing `err`.
-void expectOutcome(const Outcome& r, int exitCode, const std::string& out, const std::string& err) {
-    EXPECT_EQ(r.exitCode, exitCode);
-    EXPECT_EQ(r.out, out);
-    if (err.empty()) {
-        EXPECT_EQ(r.err, "");
-    } else {
-        EXPECT_TRUE(oneLine(r.err)) << r.err;
-        EXPECT_NE(r.err.find(err), std::string::npos) << r.err;
-    }
-}
-
-// `count` copies of `row`.
-std::string repeated(const std::string& row, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += row;
-    return text;
-}
+using namespace cli_harness;
 
 struct Case {
     const char* name;
@@ -242,8 +100,8 @@ TEST_F(Cli, SingleCases) {
          "",
          "no physical solution: the source would heat the centre past the conductor limit T* (irrational, just "
          "above 5004.5084989859915 °C), where the temperature polynomial stops describing a conductor; the centre "
-         "stays inside up to q = 2.387e+09 W/m³, and this one is 4.189 times that"},
-        {"below absolute zero, and how far", {"--", "-1e10", "0.005", "300"}, 1, "", "down to q = -797200000 W/m³"},
+         "stays inside up to q = 2.386e+09 W/m³, and this one is 4.191 times that"},
+        {"below absolute zero, and how far", {"--", "-1e10", "0.005", "300"}, 1, "", "down to q = -797100000 W/m³"},
         {"surface past the conductor limit", {"1e8", "0.005", "6000"}, 1, "", "Ts = 6000 °C is past the conductor"},
         // Units after the numbers, applied in decimal.
         {"units", {"--linear-power", "20kW/m", "4.1mm", "500"}, 0, "880.5065716466\n", ""},
@@ -483,12 +341,12 @@ TEST_F(Cli, BatchQuestions) {
          0,
          "q,R,Tc,Ts\n1e8,0.005,404.6734495437784,300\n",
          ""},
-        {"Tc again when the table has one",
+        {"a table that has Tc already is refused, not given a second Tc",
          {"--batch"},
          "q,R,Ts,Tc\n1e8,0.005,300,1\n",
-         0,
-         "q,R,Ts,Tc,Tc\n1e8,0.005,300,1,404.6734495437784\n",
-         ""},
+         2,
+         "",
+         "the header already has a column 'Tc'"},
         {"margin, factor and units",
          {"--batch", "--margin", "--conductivity-factor", "0.9"},
          "q,R [m],Ts\n4e8,0.0041,400\n",
