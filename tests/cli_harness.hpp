@@ -76,6 +76,18 @@ inline bool readLines(int fd, std::string& text, std::size_t lines, int waitMs) 
     return true;
 }
 
+// A run of --batch: its input, and what must come of it.
+struct BatchCase {
+    const char* name;
+    std::string input;
+    int exitCode;
+    std::string out;
+    std::string err;
+    std::vector<std::string> options = {};  // besides --batch
+};
+
+inline void expectOutcome(const Outcome& r, int exitCode, const std::string& out, const std::string& err);
+
 class Cli : public ::testing::Test {
 protected:
     fs::path dir;
@@ -93,6 +105,13 @@ protected:
     fs::path file(const std::string& name, const std::string& content) {
         std::ofstream(dir / name, std::ios::binary) << content;
         return dir / name;
+    }
+
+    void expectBatch(const BatchCase& c) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"--batch"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        expectOutcome(run(args, c.input), c.exitCode, c.out, c.err);
     }
 
     // Runs the tool with `input` as standard input.

@@ -14,24 +14,10 @@ namespace {
 
 using namespace cli_harness;
 
-struct SeamCase {
-    const char* name;
-    std::string input;
-    int exitCode;
-    std::string out;
-    std::string err;
-    std::vector<std::string> options = {};  // besides --batch
-};
-
 class CliSeams : public Cli {
 protected:
-    void expectCases(const std::vector<SeamCase>& cases) {
-        for (const SeamCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            std::vector<std::string> args{"--batch"};
-            args.insert(args.end(), c.options.begin(), c.options.end());
-            expectOutcome(run(args, c.input), c.exitCode, c.out, c.err);
-        }
+    void expectCases(const std::vector<BatchCase>& cases) {
+        for (const BatchCase& c : cases) expectBatch(c);
     }
 };
 

@@ -511,15 +511,6 @@ TEST_F(Cli, Json) {
     EXPECT_EQ(objects[2]["reason"], "source would heat the centre past the conductor limit");
 }
 
-struct BatchCase {
-    const char* name;
-    std::string input;
-    int exitCode;
-    std::string out;
-    std::string err;
-    std::vector<std::string> options = {};  // besides --batch
-};
-
 TEST_F(Cli, BatchInputAsUsersWriteIt) {
     const BatchCase cases[] = {
         {"columns in any order, extras pass through", "id,Ts,q,R\nA,300,1e8,0.005\nB,300,nan,0.005\n", 0,
@@ -650,12 +641,7 @@ TEST_F(Cli, BatchInputAsUsersWriteIt) {
          "2e9,0.005,500,4314.256685445201\n",
          "the fuel would melt (UO2 melts at 2840 °C) in 2 rows, the first on line 3"},
     };
-    for (const BatchCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::string> args{"--batch"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        expectOutcome(run(args, c.input), c.exitCode, c.out, c.err);
-    }
+    for (const BatchCase& c : cases) expectBatch(c);
 }
 
 // A run stopped by a bad row still sums up the melting rows before it, and
