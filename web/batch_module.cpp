@@ -44,6 +44,8 @@ EMSCRIPTEN_KEEPALIVE int rodtemp_batch(const char* path, int inCulture) {
     std::setvbuf(out, nullptr, _IOFBF, std::size_t{1} << 20);
     rodtemp::cli::BatchOptions options;
     options.culture = inCulture != 0 ? &pageCulture() : nullptr;
+    // The page's way to a decimal comma is its checkbox, not --locale.
+    options.decimalCommaHint = "; for a decimal comma, tick «Числа в формате языка»";
     const auto status = rodtemp::cli::runBatch(in, out, options, batchReport);
     std::fclose(out);
     ::close(in);

@@ -1,6 +1,6 @@
 // The culture of the page's numbers, in either of its modules: chosen by
 // the page's script from the browser's language or ?locale=, its symbols
-// from the JavaScript engine's Intl (text/culture_intl.cpp).
+// from the table of the desktop ICU's symbols (text/culture_stored.cpp).
 #include "page_culture.hpp"
 
 #include <emscripten/emscripten.h>

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "cli/batch.hpp"
+#include "cli/read_error.hpp"
 #include "numeric/center_temperature.hpp"
 #include "numeric/fused_multiply_add.hpp"
 #include "text/culture_number.hpp"
@@ -142,6 +143,7 @@ int batch(const char* path, std::FILE* out, const text::NumberCulture* culture) 
     if (in < 0) return 2;
     cli::BatchOptions options;
     options.culture = culture;
+    options.decimalCommaHint = cli::kDecimalCommaHint;  // as rodtemp-cli says it
     cli::BatchReport report;
     const cli::BatchStatus status = cli::runBatch(in, out, options, report);
     ::close(in);

@@ -174,7 +174,7 @@ const kTexts = [
 function testTexts() {
   const file = join(work, "texts.txt");
   writeFileSync(file, kTexts.join("\n") + "\n");
-  for (const locale of ["ru_RU", "de_DE", "en_US"]) {
+  for (const locale of ["ru_RU", "de_DE", "en_US", "ar"]) {
     native("read", file, join(work, "read-native.txt"), locale);
     wasm("read", file, join(work, "read-wasm.txt"), locale);
     const expected = readFileSync(join(work, "read-native.txt"), "utf8").split("\n");
@@ -191,10 +191,10 @@ function testTexts() {
 }
 
 function testCultures() {
-  for (const locale of ["ru_RU", "de_DE", "en_US", "fr_FR", "fr_CH", "sv_SE", "C"]) {
+  for (const locale of ["ru_RU", "de_DE", "en_US", "ar", "ar_EG", "fa_IR", "fr_FR", "fr_CH", "sv_SE", "C"]) {
     const expected = native("culture", locale).stdout;
     const got = wasm("culture", locale).stdout;
-    check(expected === got && expected.length > 0, `the symbols of ${locale}: ICU ${expected.trim()}, Intl ${got.trim()}`);
+    check(expected === got && expected.length > 0, `the symbols of ${locale}: ICU ${expected.trim()}, the stored table ${got.trim()}`);
   }
 }
 

@@ -60,6 +60,7 @@ FILES = {
     "cases.csv": lambda: csv(rods(3000)).encode(),
     "cases-ru.csv": lambda: csv(rods(3000, 2), ";", ",").encode(),
     "stops.csv": lambda: b"q,R,Ts\n1e8,0.005,300\n1.5e9,0.005,400\n1e8,x,300\n",
+    "commas.csv": lambda: "q;R;Ts\n1e8;0,005;300\n".encode(),
     "utf16.txt": lambda: "\ufeffq\tR\tTs\tзаметка\r\n1e8\t0.005\t300\tстержень\r\n".encode("utf-16-le"),
 }
 
@@ -71,6 +72,8 @@ FILES = {
      "Топливо расплавится в 1 строке; первая — строка 3 (UO₂ плавится при 2840 °C, а полином описывает только "
      "твёрдое топливо).\nРасчёт остановлен: line 4, column R: 'x' is not a number"),
     ("choose", "utf16.txt", False, ""),
+    ("choose", "commas.csv", False,
+     "Расчёт остановлен: line 2, column R: '0,005' is not a number; for a decimal comma, tick «Числа в формате языка»"),
 ])
 def test_a_file_is_answered_as_the_cli_answers_it(browser, server, tmp_path, how, name, in_culture, report):
     path = tmp_path / name

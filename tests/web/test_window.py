@@ -47,6 +47,7 @@ def dialog(driver):
     ("en", "en_US", "1e8", "0.005", "-100"),
     ("fr", "fr_FR", "1,5e9", "0,005", "400"),
     ("sv", "sv_SE", "−1e8", "0,005", "−100"),
+    ("ar", "ar", "100000000", "0\u066b005", "300"),
 ])
 def test_answers_as_the_window_in_each_culture(browser, server, locale, icu, q, R, Ts):
     open_page(browser, server, f"locale={locale}")
