@@ -223,6 +223,7 @@ int printProfile(double q, double R, double Ts, const Options& options, const Mo
         std::string error;
         PlotNumbers numbers;
         if (culture) numbers = {culture->decimalSeparator, culture->minusSign};
+        numbers.meltingPoint = settings.meltingPoint;
         if (!plotProfile(*points, *options.plot, numbers, error)) return fail(kExitBadInput, error);
     }
 #endif

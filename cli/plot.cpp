@@ -45,7 +45,7 @@ bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& pa
     for (const ProfilePoint& p : profile) points.push_back({p.r, p.T});
     const int format = endsWith(path, ".svg") ? RODTEMP_PLOT_SVG : RODTEMP_PLOT_PNG;
     char message[512] = "";
-    const rodtemp_plot_numbers style{numbers.decimalSeparator.c_str(), numbers.minusSign.c_str()};
+    const rodtemp_plot_style style{numbers.decimalSeparator.c_str(), numbers.minusSign.c_str(), numbers.meltingPoint};
     if (plot(points.data(), points.size(), format, path.c_str(), &style, message, sizeof message) == 1) return true;
     error = message;
     return false;

@@ -21,10 +21,12 @@ inline constexpr int kPlotIntervals = 2 * kPlotWidth;
 // by its extension. False with `error` set when it cannot.
 bool plotFileNameAccepted(const std::string& path, std::string& error);
 
-// How the picture writes numbers: the culture's decimal separator and minus.
+// How the picture writes numbers (the culture's decimal separator and
+// minus), and the melting point it draws, °C.
 struct PlotNumbers {
     std::string decimalSeparator = ".";
     std::string minusSign = "-";
+    double meltingPoint = kMeltingPointCelsius;
 };
 
 // Writes a PNG or SVG (by the file name's extension) of the profile, which

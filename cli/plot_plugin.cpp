@@ -119,7 +119,8 @@ QScatterSeries* mark(const QString& name, QPointF at, QColor colour, const Numbe
 
 // The chart of the profile: its curve, marks, axes and legend, not yet laid
 // out at any size.
-std::unique_ptr<QChart> buildChart(std::span<const rodtemp_plot_point> profile, const Numbers& numbers) {
+std::unique_ptr<QChart> buildChart(std::span<const rodtemp_plot_point> profile, const Numbers& numbers,
+                                   double meltingPoint) {
     // r in millimetres, or as a fraction of R for a radius no axis in
     // millimetres could span (a range of 1e-297 mm collapses the chart).
     const double R = profile.back().r;
@@ -151,17 +152,18 @@ std::unique_ptr<QChart> buildChart(std::span<const rodtemp_plot_point> profile, 
     chart->addSeries(mark(QStringLiteral("Поверхность"), {rEnd, surface.T}, QColor(0x1F, 0x4E, 0x9A), numbers));
 
     // The melting point is drawn when the curve comes within 10 % of it.
-    if (highest >= 0.9 * kMeltingPointCelsius) {
+    if (highest >= 0.9 * meltingPoint) {
         auto* melting = new QLineSeries;
-        melting->setName(QStringLiteral("Плавление UO₂, ") + numbers.celsius(kMeltingPointCelsius, 0));
-        melting->append(0.0, kMeltingPointCelsius);
-        melting->append(rEnd, kMeltingPointCelsius);
+        melting->setName(QStringLiteral("Плавление UO₂, ") +
+                         numbers.celsius(meltingPoint, QLocale::FloatingPointShortest));
+        melting->append(0.0, meltingPoint);
+        melting->append(rEnd, meltingPoint);
         QPen dashed(Qt::black);
         dashed.setStyle(Qt::DashLine);
         dashed.setWidthF(1.5);
         melting->setPen(dashed);
         chart->addSeries(melting);
-        highest = std::max(highest, kMeltingPointCelsius);
+        highest = std::max(highest, meltingPoint);
     }
 
     QCategoryAxis* axisR = roundAxis(0.0, rEnd, 5, numbers);
@@ -225,7 +227,8 @@ QByteArray rendered(std::unique_ptr<QChart> chart, rodtemp_plot_format format) {
 }
 
 // The picture in memory, drawn by an application of the plug-in's own.
-QByteArray drawn(std::span<const rodtemp_plot_point> profile, rodtemp_plot_format format, const Numbers& numbers) {
+QByteArray drawn(std::span<const rodtemp_plot_point> profile, rodtemp_plot_format format, const Numbers& numbers,
+                 double meltingPoint) {
     const QuietQt quiet;
     // Qt Charts draws through widgets, which need an application object. The
     // offscreen platform needs no display; it is named on the application's
@@ -236,7 +239,7 @@ QByteArray drawn(std::span<const rodtemp_plot_point> profile, rodtemp_plot_forma
     char platform[] = "offscreen";
     char* argv[] = {name, platformOption, platform, nullptr};
     const QApplication application(argc, argv);
-    return rendered(buildChart(profile, numbers), format);
+    return rendered(buildChart(profile, numbers, meltingPoint), format);
 }
 
 std::string cannotWrite(const std::string& path, int error) {
@@ -244,14 +247,14 @@ std::string cannotWrite(const std::string& path, int error) {
 }
 
 bool writePicture(std::span<const rodtemp_plot_point> profile, rodtemp_plot_format format, const std::string& path,
-                  const Numbers& numbers, std::string& error) {
+                  const Numbers& numbers, double meltingPoint, std::string& error) {
     // Opened first, so that a file that cannot be written costs no drawing.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) {
         error = cannotWrite(path, errno);
         return false;
     }
-    const QByteArray bytes = drawn(profile, format, numbers);
+    const QByteArray bytes = drawn(profile, format, numbers, meltingPoint);
     if (bytes.isEmpty()) {
         error = "--plot: the picture for " + quotedShort(path) + " could not be encoded";
         return false;
@@ -273,18 +276,18 @@ bool writePicture(std::span<const rodtemp_plot_point> profile, rodtemp_plot_form
 
 }  // namespace rodtemp::cli
 
-extern "C" __attribute__((visibility("default"))) int rodtemp_plot_profile_v2(const rodtemp_plot_point* points,
+extern "C" __attribute__((visibility("default"))) int rodtemp_plot_profile_v3(const rodtemp_plot_point* points,
                                                                               std::size_t count, int format,
                                                                               const char* path,
-                                                                              const rodtemp_plot_numbers* numbers,
+                                                                              const rodtemp_plot_style* style,
                                                                               char* error, std::size_t error_size) {
     // No exception may cross into a caller that knows only C.
     try {
         const auto kind = format == RODTEMP_PLOT_SVG ? RODTEMP_PLOT_SVG : RODTEMP_PLOT_PNG;
         std::string message;
-        const rodtemp::cli::Numbers written{QString::fromUtf8(numbers->decimal_separator),
-                                            QString::fromUtf8(numbers->minus_sign)};
-        if (rodtemp::cli::writePicture({points, count}, kind, path, written, message)) return 1;
+        const rodtemp::cli::Numbers written{QString::fromUtf8(style->decimal_separator),
+                                            QString::fromUtf8(style->minus_sign)};
+        if (rodtemp::cli::writePicture({points, count}, kind, path, written, style->melting_point, message)) return 1;
         std::snprintf(error, error_size, "%s", message.c_str());
     } catch (...) {
         // Only memory running out throws here.

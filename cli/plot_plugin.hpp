@@ -15,29 +15,31 @@ struct rodtemp_plot_point {
 
 enum rodtemp_plot_format { RODTEMP_PLOT_PNG = 0, RODTEMP_PLOT_SVG = 1 };
 
-// How numbers are written in the picture: UTF-8 texts of the culture.
-struct rodtemp_plot_numbers {
+// How the picture is drawn: numbers in UTF-8 texts of the culture, and the
+// melting point of the fuel in °C, as set.
+struct rodtemp_plot_style {
     const char* decimal_separator;
     const char* minus_sign;
+    double melting_point;
 };
 
 // Writes a picture of the `count` points, which run from the centre to the
 // surface of a rod of positive radius, to the file `path` in `format`, with
-// numbers written as `numbers` says.
+// numbers and the melting point as `style` says.
 // Returns 1 when the file is written; otherwise 0, with a one-line message
 // of at most `error_size` bytes, NUL included, in `error`. Never throws.
 using rodtemp_plot_profile_fn = int(const rodtemp_plot_point* points, std::size_t count, int format, const char* path,
-                                    const rodtemp_plot_numbers* numbers, char* error, std::size_t error_size);
+                                    const rodtemp_plot_style* style, char* error, std::size_t error_size);
 
 // Defined by the plug-in; rodtemp-cli finds it by kPlotProfileSymbol.
-rodtemp_plot_profile_fn rodtemp_plot_profile_v2;
+rodtemp_plot_profile_fn rodtemp_plot_profile_v3;
 }
 
 namespace rodtemp::cli {
 
-// The name of rodtemp_plot_profile_v2. A changed function gets a new name,
+// The name of rodtemp_plot_profile_v3. A changed function gets a new name,
 // so that a plug-in of another release fails to load rather than being
 // called wrongly.
-inline constexpr const char* kPlotProfileSymbol = "rodtemp_plot_profile_v2";
+inline constexpr const char* kPlotProfileSymbol = "rodtemp_plot_profile_v3";
 
 }  // namespace rodtemp::cli

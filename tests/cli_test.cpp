@@ -1163,6 +1163,30 @@ TEST_F(Cli, PlotAxisLabels) {
         }
     }
 }
+
+// The melting line is drawn, and named, where the melting point was set.
+TEST_F(Cli, PlotMeltingPointAsSet) {
+    const struct {
+        std::vector<std::string> setting;
+        std::string legend;
+    } cases[] = {
+        {{}, "Плавление UO₂, 2840 °C"},
+        {{"--melting-point", "2800.5"}, "Плавление UO₂, 2800.5 °C"},
+        {{"--melting-point", "2500"}, "Плавление UO₂, 2500 °C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.setting));
+        std::vector<std::string> args{"--profile", "20", "--plot", (dir / "p.svg").string()};
+        args.insert(args.end(), c.setting.begin(), c.setting.end());
+        args.insert(args.end(), {"1.9e9", "0.005", "400"});
+        ASSERT_EQ(run(args).exitCode, 0);
+        std::vector<std::string> legends;
+        for (const auto& [text, box] : drawn(slurp(dir / "p.svg")).texts) {
+            if (text.starts_with("Плавление")) legends.push_back(text);
+        }
+        EXPECT_EQ(legends, std::vector<std::string>{c.legend});
+    }
+}
 #endif
 
 }  // namespace
