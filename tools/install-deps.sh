@@ -34,6 +34,7 @@ development=(
     libgtest-dev libgmock-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
     # the Python module, and what its tests and examples use
     pybind11-dev python3-dev python3-pytest python3-pandas python3-dask python3-distributed python3-matplotlib
+    python3-pint
     # a display for the window's tests
     xvfb xauth x11-utils
     # manual pages, and the checks Debian runs on packages

@@ -16,6 +16,7 @@ in C++ without the GIL and, for large inputs, on several threads.
 """
 
 import enum as _enum
+import functools as _functools
 
 try:
     import numpy as _np
@@ -25,7 +26,12 @@ except ImportError as _error:
         "(apt install python3-numpy), or numpy for this interpreter"
     ) from _error
 
-from . import _rodtemp
+from . import _lazy, _rodtemp
+from ._inputs import no_solution as _no_solution
+from ._inputs import refuse_units as _refuse_units
+from ._inputs import rods as _rods
+from ._inputs import series_index as _series_index
+from ._inputs import unmasked as _unmasked
 from ._rodtemp import CONDUCTOR_LIMIT, MELTING_POINT, __version__
 
 __all__ = [
@@ -81,85 +87,32 @@ class Reason(_enum.IntEnum):
         return _rodtemp.describe_reason(int(self))
 
 
-def _library(x):
-    return type(x).__module__.partition(".")[0]
-
-
-def _rods(function, q, R, Ts, linear_power):
-    """q, R and Ts, taken from the columns of a DataFrame passed as q alone:
-    q (or ql with `linear_power`), R and Ts, in any case."""
-    if R is None and Ts is None and _library(q) == "pandas" and hasattr(q, "columns"):
-        columns = {str(name).strip().lower(): name for name in q.columns}
-        power = "ql" if linear_power and "ql" in columns else "q"
-        missing = [name for name in (power, "r", "ts") if name not in columns]
-        if missing:
-            wanted = ", ".join({"r": "R", "ts": "Ts"}.get(name, name) for name in missing)
-            raise ValueError(f"{function}(): the DataFrame has no column {wanted}")
-        return q[columns[power]], q[columns["r"]], q[columns["ts"]]
-    if R is None or Ts is None:
-        raise TypeError(f"{function}() takes q, R and Ts, or one DataFrame with the columns q, R and Ts")
-    return q, R, Ts
-
-
-def _series_index(function, inputs):
-    """The index of the pandas Series among the inputs, or None; Series with
-    different indexes are refused rather than aligned silently."""
-    indexes = [x.index for x in inputs if _library(x) == "pandas" and hasattr(x, "index")]
-    for other in indexes[1:]:
-        if not other.equals(indexes[0]):
-            raise ValueError(f"{function}(): q, R and Ts are Series with different indexes; align them first")
-    return indexes[0] if indexes else None
-
-
-def _unmasked(q, R, Ts):
-    """The inputs with masked elements made NaN (which costs the loops
-    nothing), and the broadcast mask of the rods; None when no input is a
-    masked array."""
-    inputs = (q, R, Ts)
-    if not any(isinstance(x, _np.ma.MaskedArray) for x in inputs):
-        return inputs, None
-    masks = [_np.ma.getmaskarray(x) if isinstance(x, _np.ma.MaskedArray) else False for x in inputs]
-    try:
-        mask = _np.logical_or.reduce(_np.broadcast_arrays(*masks))
-    except ValueError:
-        mask = False  # the compiled loop names the shapes that do not broadcast
-    plain = tuple(
-        x.astype(_np.float64).filled(_np.nan) if isinstance(x, _np.ma.MaskedArray) else x for x in inputs
-    )
-    return plain, mask
-
-
-def _block(name, q, R, Ts, *, linear_power, factor=1.0):
-    """One block of a Dask array: the compiled loop on one thread, since the
-    workers' own threads share out the cores."""
-    return getattr(_rodtemp, name)(q, R, Ts, linear_power, 1, factor)
-
-
-def _elementwise(function, compiled, q, R, Ts, linear_power, threads, name, dtype, factor=1.0, out=None):
+def _elementwise(function, compiled, q, R, Ts, linear_power, threads, name, dtype, factor=1.0, out=None,
+                 raising=False):
     """compiled(q, R, Ts, linear_power, threads, factor) for anything the module
     takes: a DataFrame, pandas Series (a Series out, with their index),
     masked arrays (masked out), Dask arrays (a lazy Dask array out, one call
     a block), or whatever numpy reads; with `out`, compiled(..., out) fills
-    it and returns it."""
+    it and returns it. With `raising`, a rod without a solution is a
+    ValueError, from the block that holds it for Dask arrays."""
     q, R, Ts = _rods(function, q, R, Ts, linear_power)
+    _refuse_units(function, conductivity_factor=factor)
     inputs = (q, R, Ts)
-    if any(_library(x) == "dask" for x in inputs):
+    if _lazy.any_dask(inputs):
         if out is not None:
             raise TypeError(f"{function}(): out= is not taken with Dask arrays, whose blocks are computed later")
-        import functools
-
-        import dask.array as da
-
-        # By name: workers unpickle a Python function of this module, not
-        # one of pybind11's.
-        block = functools.partial(_block, compiled.__name__, linear_power=linear_power, factor=factor)
-        return da.map_blocks(block, *(da.asarray(x) for x in inputs), dtype=dtype)
+        kernel = _functools.partial(_lazy.call, compiled.__name__, (), (linear_power, 1, factor))
+        return _lazy.lazy(function, kernel, inputs, dtype, raising=(linear_power, factor) if raising else None)
     index = _series_index(function, inputs)
     (q, R, Ts), mask = _unmasked(q, R, Ts)
     if out is None:
         result = compiled(q, R, Ts, linear_power, threads, factor)
     else:
         result = compiled(q, R, Ts, linear_power, threads, factor, out)
+    if raising and _np.isnan(result if mask is None else _np.where(mask, 0.0, result)).any():
+        error = _no_solution(q, R, Ts, mask, linear_power, threads, factor)
+        if error is not None:
+            raise error
     if mask is not None:
         return _np.ma.masked_array(result, mask=mask)
     if index is not None:
@@ -182,7 +135,8 @@ def center_temperature(
     q : float, array_like or pandas.DataFrame
         Volumetric power of the fuel, W/m³; with `linear_power`, the linear
         heat rate q′ in W/m. A DataFrame alone stands for all three inputs:
-        its columns q (or ql with `linear_power`), R and Ts, in any case.
+        its columns q (or ql with `linear_power`), R and Ts, in any case;
+        two columns for one input are a ValueError.
     R : float or array_like
         Rod radius, m.
     Ts : float or array_like
@@ -196,7 +150,8 @@ def center_temperature(
         rods, so small inputs run on the calling thread alone.
     errors : {'nan', 'raise'}, default 'nan'
         What a rod without a solution gives: NaN, or a ValueError that names
-        the first such rod and why (`reason` gives every rod's reason).
+        the first such rod and why (`reason` gives every rod's reason); with
+        Dask arrays, raised when the block that holds the rod is computed.
     conductivity_factor : float, default 1
         Scale the conductivity k(T) by this s > 0: the exact root of
         s·F(T) = s·F(Ts) + q·R², for uncertainty studies (0.9: k 10 % lower).
@@ -229,7 +184,9 @@ def center_temperature(
         out of range, or `out` is read-only or not of their broadcast shape.
     TypeError
         If an input holds text or anything else that is not a real number,
-        or `out` is not a float64 numpy array.
+        is a quantity with a unit (pint's Quantity: units are not understood
+        yet, and numpy would drop them), or `out` is not a float64 numpy
+        array.
 
     See Also
     --------
@@ -270,7 +227,7 @@ def center_temperature(
     """
     if errors not in ("nan", "raise"):
         raise ValueError(f"center_temperature(): errors must be 'nan' or 'raise', not {errors!r}")
-    result = _elementwise(
+    return _elementwise(
         "center_temperature",
         _rodtemp.center_temperature,
         q,
@@ -282,29 +239,8 @@ def center_temperature(
         _np.float64,
         conductivity_factor,
         out,
+        raising=errors == "raise",
     )
-    lazy = _library(result) == "dask"
-    if errors == "raise" and not lazy and _np.isnan(_np.ma.filled(result, 0.0)).any():
-        _raise_first_reason(q, R, Ts, linear_power, threads, conductivity_factor)
-    return result
-
-
-def _raise_first_reason(q, R, Ts, linear_power, threads, factor):
-    q, R, Ts = _rods("center_temperature", q, R, Ts, linear_power)
-    (q, R, Ts), mask = _unmasked(q, R, Ts)
-    codes = _np.asarray(_rodtemp.reason(q, R, Ts, linear_power, threads, factor))
-    if mask is not None:
-        codes = _np.where(mask, 0, codes)
-    bad = _np.argwhere(codes != 0)
-    if bad.size == 0:
-        return
-    at = tuple(bad[0])
-    rod = [_np.broadcast_to(_np.asarray(x, dtype=_np.float64), codes.shape)[at] for x in (q, R, Ts)]
-    where = f"rod {at[0] if len(at) == 1 else at}" if at else "the rod"
-    message = _rodtemp.no_solution_message(
-        int(codes[at]), float(rod[0]), float(rod[1]), float(rod[2]), linear_power, factor
-    )
-    raise ValueError(f"center_temperature(): {where} (q={rod[0]!r}, R={rod[1]!r}, Ts={rod[2]!r}): {message}")
 
 
 def reason(q, R=None, Ts=None, *, linear_power=False, threads=None, conductivity_factor=1.0):
@@ -358,11 +294,12 @@ def roots(q, R=None, Ts=None, *, linear_power=False, threads=None):
 
     Returns
     -------
-    numpy.ndarray
+    numpy.ndarray or dask.array.Array
         complex128, of the broadcast shape of q, R and Ts followed by an axis
         of 4: the roots in the order of the closed-form solver, bit for bit
         what ``rodtemp-cli --roots`` prints; a masked array, masked along the
-        last axis for each masked rod, when an input is one. There is no
+        last axis for each masked rod, when an input is one; a lazy Dask
+        array, one call a block, when an input is a Dask array. There is no
         check of the inputs' range: non-finite or out-of-range inputs give
         whatever the arithmetic gives. For an input that is not finite, or
         so large that the solver's intermediates overflow, these are the
@@ -392,7 +329,11 @@ def roots(q, R=None, Ts=None, *, linear_power=False, threads=None):
     >>> rodtemp.roots([1e9, 2e9], 0.005, 300).shape
     (2, 4)
     """
-    (q, R, Ts), mask = _unmasked(*_rods("roots", q, R, Ts, linear_power))
+    q, R, Ts = _rods("roots", q, R, Ts, linear_power)
+    if _lazy.any_dask((q, R, Ts)):
+        kernel = _functools.partial(_lazy.call, "roots", (), (linear_power, 1))
+        return _lazy.lazy("roots", kernel, (q, R, Ts), _np.complex128, last_axis=4)
+    (q, R, Ts), mask = _unmasked(q, R, Ts)
     result = _rodtemp.roots(q, R, Ts, linear_power, threads)
     if mask is None:
         return result
@@ -447,17 +388,13 @@ def profile(q, R, Ts, n, *, linear_power=False, conductivity_factor=1.0):
     >>> T.round(1)
     array([757.6, 730.8, 654.6, 539.9, 400. ])
     """
+    _refuse_units("profile", q=q, R=R, Ts=Ts, conductivity_factor=conductivity_factor)
     if any(_np.ndim(x) != 0 for x in (q, R, Ts)):
         raise TypeError(
             "profile() takes one rod: q, R and Ts must be single numbers; for many rods call it once a rod, "
             "or take center_temperature of the arrays"
         )
     return _rodtemp.profile(q, R, Ts, n, linear_power, conductivity_factor)
-
-
-def _solve_block(a, b, c, *, find, knowns, factor):
-    """One block of a Dask array for `solve`, on one thread."""
-    return _rodtemp.solve(find, list(knowns), a, b, c, factor, 1)
 
 
 def solve(*, q=None, ql=None, R=None, Ts=None, Tc=None, find=None, melting_point=MELTING_POINT,
@@ -520,6 +457,8 @@ def solve(*, q=None, ql=None, R=None, Ts=None, Tc=None, find=None, melting_point
     >>> rodtemp.solve(q=[1e8, 4e8], Tc=757.5845301269834, Ts=400)  # radii
     array([0.0082, 0.0041])
     """
+    _refuse_units("solve", q=q, ql=ql, R=R, Ts=Ts, Tc=Tc, melting_point=melting_point,
+                  conductivity_factor=conductivity_factor)
     if not (_np.isfinite(conductivity_factor) and conductivity_factor > 0):
         raise ValueError(f"solve(): conductivity_factor must be a positive finite number, got {conductivity_factor!r}")
     if _np.ndim(melting_point) != 0 or not (-273.15 <= melting_point < CONDUCTOR_LIMIT):
@@ -534,13 +473,10 @@ def solve(*, q=None, ql=None, R=None, Ts=None, Tc=None, find=None, melting_point
     inputs = [given[k] for k in knowns]
     if len(inputs) == 2:
         inputs.append(0.0)
-    if any(_library(x) == "dask" for x in inputs):
-        import functools
-
-        import dask.array as da
-
-        block = functools.partial(_solve_block, find=name, knowns=tuple(knowns), factor=float(conductivity_factor))
-        return da.map_blocks(block, *(da.asarray(x) for x in inputs), dtype=_np.float64)
+    if _lazy.any_dask(inputs):
+        kernel = _functools.partial(_lazy.call, "solve", (name, list(knowns)), (float(conductivity_factor), 1))
+        names = ", ".join(knowns[:-1]) + " and " + knowns[-1]
+        return _lazy.lazy("solve", kernel, inputs, _np.float64, names=names)
     index = _series_index("solve", inputs)
     inputs, mask = _unmasked(*inputs)
     result = _rodtemp.solve(name, knowns, *inputs, float(conductivity_factor), threads)
@@ -553,12 +489,16 @@ def solve(*, q=None, ql=None, R=None, Ts=None, Tc=None, find=None, melting_point
     return result
 
 
-def _one_input(function, compiled, x, name):
-    """compiled(x) for a scalar, array, Series (with its index) or masked
-    array (with its mask)."""
+def _one_input(function, compiled, after, threads, x, name):
+    """_rodtemp.compiled(x, *after, threads) for a scalar, array, Series
+    (with its index), masked array (with its mask) or Dask array (a lazy
+    Dask array, one call a block)."""
+    if _lazy.any_dask([x]):
+        kernel = _functools.partial(_lazy.call, compiled, (), (*after, 1))
+        return _lazy.lazy(function, kernel, [x], _np.float64)
     index = _series_index(function, [x])
-    (x, _, _), mask = _unmasked(x, 0.0, 0.0)
-    result = compiled(x)
+    (x,), mask = _unmasked(x)
+    result = getattr(_rodtemp, compiled)(x, *after, threads)
     if mask is not None:
         return _np.ma.masked_array(result, mask=mask)
     if index is not None:
@@ -581,12 +521,9 @@ def melting_linear_power(Ts, *, melting_point=MELTING_POINT, conductivity_factor
     >>> rodtemp.melting_linear_power([400, 500], conductivity_factor=0.9).round(1)
     array([83354.4, 77282.6])
     """
-    return _one_input(
-        "melting_linear_power",
-        lambda x: _rodtemp.melting_linear_power(x, float(melting_point), float(conductivity_factor), threads),
-        Ts,
-        "ql_melt",
-    )
+    _refuse_units("melting_linear_power", Ts=Ts, melting_point=melting_point, conductivity_factor=conductivity_factor)
+    after = (float(melting_point), float(conductivity_factor))
+    return _one_input("melting_linear_power", "melting_linear_power", after, threads, Ts, "ql_melt")
 
 
 def conductivity(T, *, conductivity_factor=1.0, threads=None):
@@ -599,9 +536,8 @@ def conductivity(T, *, conductivity_factor=1.0, threads=None):
     >>> rodtemp.conductivity(1000)
     3.071
     """
-    return _one_input(
-        "conductivity", lambda x: _rodtemp.conductivity(x, float(conductivity_factor), False, threads), T, "k"
-    )
+    _refuse_units("conductivity", T=T, conductivity_factor=conductivity_factor)
+    return _one_input("conductivity", "conductivity", (float(conductivity_factor), False), threads, T, "k")
 
 
 def conductivity_integral(T, *, conductivity_factor=1.0, threads=None):
@@ -614,9 +550,5 @@ def conductivity_integral(T, *, conductivity_factor=1.0, threads=None):
     >>> rodtemp.conductivity_integral(0)
     0.0
     """
-    return _one_input(
-        "conductivity_integral",
-        lambda x: _rodtemp.conductivity(x, float(conductivity_factor), True, threads),
-        T,
-        "F",
-    )
+    _refuse_units("conductivity_integral", T=T, conductivity_factor=conductivity_factor)
+    return _one_input("conductivity_integral", "conductivity", (float(conductivity_factor), True), threads, T, "F")

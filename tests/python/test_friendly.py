@@ -76,6 +76,20 @@ def test_series_and_data_frames_keep_their_index():
         rodtemp.center_temperature(q.to_numpy())
 
 
+@pytest.mark.parametrize("columns, linear_power, named", [
+    (["q", "Q", "R", "Ts"], False, "'q' and 'Q' both name q"),
+    (["q", "R", " r ", "Ts"], False, "'R' and ' r ' both name R"),
+    (["TS", "q", "R", "Ts"], False, "'TS' and 'Ts' both name Ts"),
+    (["q", "q", "R", "Ts"], False, "'q' and 'q' both name q"),
+    (["q", "ql", "R", "Ts"], True, r"'q' and 'ql' both name ql \(with linear_power, the column q holds ql\)"),
+], ids=["q and Q", "R and r", "TS and Ts", "a label twice", "q and ql with linear_power"])
+@pytest.mark.parametrize("function", [rodtemp.center_temperature, rodtemp.reason, rodtemp.roots])
+def test_two_columns_that_name_one_input_are_refused_by_both_names(function, columns, linear_power, named):
+    frame = pd.DataFrame([[1e8, 2e8, 0.005, 300.0]], columns=columns)
+    with pytest.raises(ValueError, match=f"^{function.__name__}\\(\\): the DataFrame's columns {named}; keep one$"):
+        function(frame, linear_power=linear_power)
+
+
 def test_dask_arrays_give_a_lazy_dask_array_of_the_same_bits():
     q = np.linspace(1e7, 3e9, 1000)
     lazy = rodtemp.center_temperature(da.from_array(q, chunks=300)[:, np.newaxis], [0.004, 0.005], 350)
