@@ -11,7 +11,7 @@
 #include <optional>
 #include <thread>
 
-#include "cli/batch.hpp"
+#include "csv/batch.hpp"
 
 namespace {
 std::optional<double> copySurface(double, double, double Ts) { return Ts; }
@@ -27,11 +27,11 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 2;
     }
-    rodtemp::cli::BatchOptions options;
+    rodtemp::csv::BatchOptions options;
     options.threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : std::thread::hardware_concurrency();
     options.centerTemperature = &copySurface;
-    rodtemp::cli::BatchReport report;
-    if (rodtemp::cli::runBatch(in, stdout, options, report) != rodtemp::cli::BatchStatus::Complete) {
+    rodtemp::csv::BatchReport report;
+    if (rodtemp::csv::runBatch(in, stdout, options, report) != rodtemp::csv::BatchStatus::Complete) {
         std::fprintf(stderr, "batch_floor: %s\n", report.error.c_str());
         return 2;
     }

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "cli/batch.hpp"
+#include "csv/batch.hpp"
 #include "cli/command_line.hpp"
 #include "cli/locale.hpp"
 #include "cli/message.hpp"
@@ -98,7 +98,7 @@ int runBatchMode(const Options& options, const ModelSettings& settings, const te
         if (in < 0)
             return fail(kExitBadInput, "--batch: cannot read " + quotedShort(name) + ": " + std::strerror(errno));
     }
-    BatchOptions batchOptions;
+    csv::BatchOptions batchOptions;
     batchOptions.linearPower = options.linearPower;
     batchOptions.threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
     batchOptions.culture = culture;
@@ -107,10 +107,9 @@ int runBatchMode(const Options& options, const ModelSettings& settings, const te
     batchOptions.find = options.find;
     batchOptions.margin = options.margin;
     batchOptions.settings = settings;
-    batchOptions.decimalCommaHint = kDecimalCommaHint;
     if (::isatty(STDERR_FILENO)) batchOptions.progress = stderr;
-    BatchReport report;
-    const BatchStatus status = runBatch(in, stdout, batchOptions, report);
+    csv::BatchReport report;
+    const csv::BatchStatus status = csv::runBatch(in, stdout, batchOptions, report);
     if (in != STDIN_FILENO) ::close(in);
     // The rows written are summed up before a bad row stops the run.
     if (report.meltingRows > 0) {
@@ -119,7 +118,7 @@ int runBatchMode(const Options& options, const ModelSettings& settings, const te
             (one ? " row, on line " : " rows, the first on line ") + std::to_string(report.firstMeltingLine) +
             "; the temperature polynomial describes solid fuel only");
     }
-    if (status != BatchStatus::Complete) return fail(kExitBadInput, report.error);
+    if (status != csv::BatchStatus::Complete) return fail(kExitBadInput, report.error);
     if (report.badRows > 0) {
         const bool one = report.badRows == 1;
         say(std::to_string(report.badRows) + (one ? " row" : " rows") + " could not be read (" +

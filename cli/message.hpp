@@ -1,34 +1,17 @@
 #pragma once
-// Text that came from the user, made fit for a one-line message on a
-// terminal: control characters shown as escapes, never sent raw, and long
-// text cut short.
+// The tool's messages on standard error, one line each; the user's text in
+// them made fit for a terminal by text/printable.hpp.
 
-#include <cstddef>
-#include <optional>
 #include <string>
-#include <string_view>
+
+#include "text/printable.hpp"
 
 namespace rodtemp::cli {
 
-// Longest stretch of the user's text a message shows, in characters.
-inline constexpr std::size_t kShownCharacters = 40;
-
-// `text` with each control character (C0, DEL, C1) and each byte that is not
-// UTF-8 written as \xHH; everything else as it is.
-std::string printable(std::string_view text);
-
-// Where the first byte lies that starts no well-formed UTF-8 character;
-// none when all of `text` is UTF-8.
-std::optional<std::size_t> firstNonUtf8Byte(std::string_view text);
-
-// printable(text), cut after kShownCharacters characters with "…" after.
-std::string shortened(std::string_view text);
-
-// shortened(text) in single quotes.
-std::string quotedShort(std::string_view text);
-
-// The message for output that could not be written, from errno (0: unknown).
-std::string writeFailure(int error);
+using text::printable;
+using text::quotedShort;
+using text::shortened;
+using text::writeFailure;
 
 // "rodtemp-cli: message" on standard error.
 void say(const std::string& message);

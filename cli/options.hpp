@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "numeric/center_temperature.hpp"
+#include "numeric/model_settings.hpp"
 
 namespace rodtemp::cli {
 
@@ -27,12 +27,6 @@ struct Options {
     std::string meltingPoint;                 // as typed; empty for the default
     std::string conductivityFactor;           // as typed; empty for 1
     std::optional<std::string> conductivity;  // --conductivity T
-};
-
-// The model's settings as --melting-point and --conductivity-factor give them.
-struct ModelSettings {
-    double meltingPoint = kMeltingPointCelsius;  // °C
-    double conductivityFactor = 1;               // k scaled by it
 };
 
 // The names of the three numbers, as the usage line writes them.

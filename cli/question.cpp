@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "cli/batch_columns.hpp"
+#include "csv/columns.hpp"
 #include "cli/commands.hpp"
 #include "cli/json_output.hpp"
 #include "cli/message.hpp"
@@ -64,10 +64,10 @@ std::optional<Question> readWords(const std::vector<std::string_view>& words, co
             error = std::string(nameOf(*u)) + " is given twice";
             return std::nullopt;
         }
-        const text::QuantityResult result = text::parseQuantity(typed, quantityOf(*u), culture);
+        const text::QuantityResult result = text::parseQuantity(typed, csv::quantityOf(*u), culture);
         if (!result.number.ok()) {
             error = std::string(nameOf(*u)) + ": " + quotedShort(typed) + " " +
-                    whyNotRead(typed, result, quantityOf(*u), culture);
+                    whyNotRead(typed, result, csv::quantityOf(*u), culture);
             return std::nullopt;
         }
         question.given[indexOf(*u)] = true;

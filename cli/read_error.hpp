@@ -7,20 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "csv/batch.hpp"
 #include "text/culture.hpp"
 #include "text/number_error.hpp"
 #include "text/quantity.hpp"
 
 namespace rodtemp::cli {
 
-// Said after a number that the C locale refused only for its comma.
-inline constexpr std::string_view kDecimalCommaHint =
-    "; for a decimal comma, give the culture with --locale, for example --locale ru_RU";
-
-// Whether `typed`, refused in the C locale, reads once its one comma is a
-// point ("4,1", "4,1e3"; with `quantity`, "4,1mm" too).
-bool readsWithDecimalComma(std::string_view typed);
-bool readsWithDecimalComma(std::string_view typed, text::Quantity quantity);
+// Said after a number that the C locale refused only for its comma, as the
+// batch says it.
+using csv::kDecimalCommaHint;
 
 // The phrase that follows the quoted text: "is not a number", "has a unit of
 // …", with the hint above when it applies (only without a culture).

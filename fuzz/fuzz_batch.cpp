@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/batch.hpp"
+#include "csv/batch.hpp"
 #include "text/culture.hpp"
 
 namespace {
@@ -30,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ::lseek(input, 0, SEEK_SET) != 0) {
         std::abort();
     }
-    rodtemp::cli::BatchOptions options;
+    rodtemp::csv::BatchOptions options;
     options.threads = 1 + size % 2;
     options.linearPower = size % 3 == 0;
     options.culture = choice == 0 ? nullptr : &kCultures[choice - 1];
-    rodtemp::cli::BatchReport report;
-    const auto status = rodtemp::cli::runBatch(input, sink, options, report);
-    if ((status == rodtemp::cli::BatchStatus::Complete) != report.error.empty()) std::abort();
+    rodtemp::csv::BatchReport report;
+    const auto status = rodtemp::csv::runBatch(input, sink, options, report);
+    if ((status == rodtemp::csv::BatchStatus::Complete) != report.error.empty()) std::abort();
     return 0;
 }

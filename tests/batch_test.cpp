@@ -11,11 +11,11 @@
 #include <string>
 #include <thread>
 
-#include "cli/batch.hpp"
+#include "csv/batch.hpp"
 #include "input_source.hpp"
 #include "text/plain_number.hpp"
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 namespace {
 
 struct BatchRun {
@@ -232,4 +232,4 @@ TEST(Batch, ProgressLine) {
 }
 
 }  // namespace
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv_fields.hpp"
+#include "csv/fields.hpp"
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 namespace {
 
 TEST(CsvFields, SplitAndValues) {
@@ -52,4 +52,4 @@ TEST(CsvFields, MostUsedSeparator) {
 }
 
 }  // namespace
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "cli/csv_reader.hpp"
+#include "csv/reader.hpp"
 #include "input_source.hpp"
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 namespace {
 
 struct Reading {
@@ -240,4 +240,4 @@ TEST(CsvReader, RecordsAcrossBlocks) {
 }
 
 }  // namespace
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

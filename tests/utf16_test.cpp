@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "cli/utf16.hpp"
+#include "csv/utf16.hpp"
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 namespace {
 
 std::string bytes(std::u16string_view text, ByteOrder order) {
@@ -77,4 +77,4 @@ TEST(Utf16, BytesThatStartNoCharacterBecomeReplacements) {
 }
 
 }  // namespace
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

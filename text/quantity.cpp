@@ -249,4 +249,24 @@ std::string describeUnitError(const QuantityResult& result, Quantity wanted) {
     return "has a unit this tool does not know ('" + result.unit + "'); units of " + accepted;
 }
 
+namespace {
+// `typed` with its one comma made a point; empty unless there is exactly one.
+std::string withPointForComma(std::string_view typed) {
+    if (std::count(typed.begin(), typed.end(), ',') != 1) return {};
+    std::string text(typed);
+    std::replace(text.begin(), text.end(), ',', '.');
+    return text;
+}
+}  // namespace
+
+bool readsWithDecimalComma(std::string_view typed) {
+    const std::string text = withPointForComma(typed);
+    return !text.empty() && parsePlainNumber(text).ok();
+}
+
+bool readsWithDecimalComma(std::string_view typed, Quantity quantity) {
+    const std::string text = withPointForComma(typed);
+    return !text.empty() && parseQuantity(text, quantity, nullptr).number.ok();
+}
+
 }  // namespace rodtemp::text

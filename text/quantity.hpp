@@ -50,4 +50,10 @@ std::string_view nameOf(Quantity quantity);
 // this tool does not know ('ft'); temperatures: C, °C, K", for messages.
 std::string describeUnitError(const QuantityResult& result, Quantity wanted);
 
+// Whether `text`, refused in the C locale, reads there once its one comma
+// is a point ("4,1", "4,1e3"; with a quantity, "4,1mm" too): a decimal comma
+// of a culture that was not named.
+bool readsWithDecimalComma(std::string_view text);
+bool readsWithDecimalComma(std::string_view text, Quantity quantity);
+
 }  // namespace rodtemp::text

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "cli/batch.hpp"
+#include "csv/batch.hpp"
 #include "page_culture.hpp"
 
 // clang-format off
@@ -19,7 +19,7 @@ EM_JS(void, pageTakesOutput, (const char* bytes, int size), {
 // clang-format on
 
 namespace {
-rodtemp::cli::BatchReport batchReport;
+rodtemp::csv::BatchReport batchReport;
 
 ssize_t writeToPage(void*, const char* bytes, size_t size) {
     pageTakesOutput(bytes, static_cast<int>(size));
@@ -42,14 +42,14 @@ EMSCRIPTEN_KEEPALIVE int rodtemp_batch(const char* path, int inCulture) {
     }
     std::FILE* out = fopencookie(nullptr, "w", {nullptr, &writeToPage, nullptr, nullptr});
     std::setvbuf(out, nullptr, _IOFBF, std::size_t{1} << 20);
-    rodtemp::cli::BatchOptions options;
+    rodtemp::csv::BatchOptions options;
     options.culture = inCulture != 0 ? &pageCulture() : nullptr;
     // The page's way to a decimal comma is its checkbox, not --locale.
     options.decimalCommaHint = "; for a decimal comma, tick «Числа в формате языка»";
-    const auto status = rodtemp::cli::runBatch(in, out, options, batchReport);
+    const auto status = rodtemp::csv::runBatch(in, out, options, batchReport);
     std::fclose(out);
     ::close(in);
-    return status == rodtemp::cli::BatchStatus::Complete ? 1 : 0;
+    return status == rodtemp::csv::BatchStatus::Complete ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* rodtemp_batch_error() { return batchReport.error.c_str(); }

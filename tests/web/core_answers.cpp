@@ -33,8 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch.hpp"
-#include "cli/read_error.hpp"
+#include "csv/batch.hpp"
 #include "numeric/center_temperature.hpp"
 #include "numeric/fused_multiply_add.hpp"
 #include "text/culture_number.hpp"
@@ -141,15 +140,14 @@ int read(const char* path, std::FILE* out, const text::NumberCulture& culture) {
 int batch(const char* path, std::FILE* out, const text::NumberCulture* culture) {
     const int in = ::open(path, O_RDONLY);
     if (in < 0) return 2;
-    cli::BatchOptions options;
+    csv::BatchOptions options;
     options.culture = culture;
-    options.decimalCommaHint = cli::kDecimalCommaHint;  // as rodtemp-cli says it
-    cli::BatchReport report;
-    const cli::BatchStatus status = cli::runBatch(in, out, options, report);
+    csv::BatchReport report;
+    const csv::BatchStatus status = csv::runBatch(in, out, options, report);
     ::close(in);
     std::fprintf(stderr, "melting %" PRIu64 " first %ld\n", report.meltingRows, report.firstMeltingLine);
-    if (status != cli::BatchStatus::Complete) std::fprintf(stderr, "error: %s\n", report.error.c_str());
-    return status == cli::BatchStatus::Complete ? 0 : 2;
+    if (status != csv::BatchStatus::Complete) std::fprintf(stderr, "error: %s\n", report.error.c_str());
+    return status == csv::BatchStatus::Complete ? 0 : 2;
 }
 }  // namespace
 

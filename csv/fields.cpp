@@ -1,10 +1,10 @@
 // Field splitting for the batch: records into fields, fields into values.
-#include "csv_fields.hpp"
+#include "fields.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 
 bool splitFields(std::string_view record, char separator, std::vector<std::string_view>& fields) {
     fields.clear();
@@ -80,4 +80,4 @@ char mostUsedSeparator(std::string_view header) {
     return best;
 }
 
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

@@ -1,17 +1,17 @@
 // The batch's columns (batch_columns.hpp).
-#include "batch_columns.hpp"
+#include "columns.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <utility>
 
-#include "cli/csv_fields.hpp"
-#include "cli/message.hpp"
-#include "cli/read_error.hpp"
+#include "csv/fields.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
+#include "text/printable.hpp"
+#include "text/quantity.hpp"
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 
 namespace {
 // "R [mm]" → {"R", "mm"}; "Ts (K)" → {"Ts", "K"}; "q" → {"q", ""}.
@@ -74,7 +74,7 @@ std::string BatchColumns::find(std::string_view header, char separator_) {
         "for ql, q, Tc and Ts for R, q, R and Tc for Ts; separated by commas, semicolons or tabs)";
     if (!findName.empty()) {
         const std::optional<Unknown> u = quantityNamed(findName);
-        if (!u) return "--find: unknown name " + quotedShort(findName) + "; the names are q, ql, R, Ts and Tc";
+        if (!u) return "--find: unknown name " + text::quotedShort(findName) + "; the names are q, ql, R, Ts and Tc";
         unknown = *u;
     } else if (knownsFor(Unknown::Tc, present)) {
         unknown = Unknown::Tc;  // as ever, whatever else the table holds
@@ -131,7 +131,7 @@ std::string BatchColumns::find(std::string_view header, char separator_) {
         units[c] = unitOf[indexOf(u)];
         ofField[index[c]] = static_cast<int>(c);
         if (!units[c].empty() && !text::isUnitOf(units[c], quantityOf(c))) {
-            return "the column '" + labels[c] + "' is in " + quotedShort(units[c]) + ", no unit of " +
+            return "the column '" + labels[c] + "' is in " + text::quotedShort(units[c]) + ", no unit of " +
                    std::string(text::nameOf(quantityOf(c))) + " (" + std::string(text::unitsOf(quantityOf(c))) + ")";
         }
         withUnits = withUnits || !units[c].empty();
@@ -156,7 +156,7 @@ text::Quantity quantityOf(Unknown u) {
     }
 }
 
-text::Quantity BatchColumns::quantityOf(std::size_t column) const { return cli::quantityOf(known[column]); }
+text::Quantity BatchColumns::quantityOf(std::size_t column) const { return csv::quantityOf(known[column]); }
 
 bool BatchColumns::readPlainRow(std::string_view record, std::array<double, 3>& values) const {
     const char* p = record.data();
@@ -201,10 +201,10 @@ bool BatchColumns::readRow(std::string_view record, long line, const text::Numbe
             : culture         ? text::parseNumber(text, *culture, scratch.number)
                               : text::parsePlainNumber(text);
         if (!number.ok()) {
-            error = where() + ", column " + labels[c] + ": " + quotedShort(text) + " " +
+            error = where() + ", column " + labels[c] + ": " + text::quotedShort(text) + " " +
                     std::string(text::describe(number.error));
             if (!culture && number.error == text::NumberError::Malformed && !decimalCommaHint.empty() &&
-                readsWithDecimalComma(text)) {
+                text::readsWithDecimalComma(text)) {
                 error += decimalCommaHint;
             }
             return false;
@@ -214,4 +214,4 @@ bool BatchColumns::readRow(std::string_view record, long line, const text::Numbe
     return true;
 }
 
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 
 namespace {
 constexpr std::string_view kSaveAsCsv =
@@ -59,4 +59,4 @@ std::string notUtf8Message(long line, std::size_t byte, unsigned char value) {
            "UTF-8 rods.csv > rods-utf8.csv";
 }
 
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 
 enum class ByteOrder { Little, Big };
 
@@ -43,4 +43,4 @@ private:
 // A byte that starts no sequence becomes U+FFFD.
 void appendUtf16(std::string_view text, ByteOrder order, std::string& out);
 
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

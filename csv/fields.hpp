@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 
 // The separators a header may use, the most usual first.
 inline constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
@@ -23,4 +23,4 @@ std::string_view fieldValue(std::string_view raw, std::string& scratch);
 // The separator written most often in `header`; a comma when there is none.
 char mostUsedSeparator(std::string_view header);
 
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

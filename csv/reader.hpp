@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/utf16.hpp"
+#include "csv/utf16.hpp"
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 
 // A block is what the threads share out in one round: big enough that a
 // round's start and end cost little. Two blocks (one read while the other
@@ -146,4 +146,4 @@ private:
     std::unique_ptr<char[]> raw_;
 };
 
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

@@ -1,7 +1,7 @@
 // UTF-16 to UTF-8 and back, code unit for code unit.
 #include "utf16.hpp"
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 
 namespace {
 bool isHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -108,4 +108,4 @@ void appendUtf16(std::string_view text, ByteOrder order, std::string& out) {
     }
 }
 
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

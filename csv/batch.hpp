@@ -6,12 +6,18 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "cli/options.hpp"
 #include "numeric/center_temperature.hpp"
+#include "numeric/model_settings.hpp"
 #include "text/culture.hpp"
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
+
+// Said after a field that reads as a number only with a decimal comma, by
+// rodtemp-cli (the page says its own).
+inline constexpr std::string_view kDecimalCommaHint =
+    "; for a decimal comma, give the culture with --locale, for example --locale ru_RU";
 
 struct BatchOptions {
     bool linearPower = false;  // column q holds q′ in W/m
@@ -40,7 +46,7 @@ struct BatchOptions {
     ModelSettings settings;
     // Said after a field that reads as a number only with a decimal comma,
     // when no culture is set: how to give one (empty: nothing).
-    std::string decimalCommaHint;
+    std::string decimalCommaHint{kDecimalCommaHint};
     // Where to say how far the run has come (rows, rows a second), one line
     // rewritten in place every `progressSeconds`; none for silence.
     std::FILE* progress = nullptr;
@@ -77,4 +83,4 @@ struct BatchReport {
 enum class BatchStatus { Complete, Stopped };
 BatchStatus runBatch(int in, std::FILE* out, const BatchOptions& options, BatchReport& report);
 
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 
 // Threads kept for the whole run. start() sets `count` of them on a job;
 // wait() returns when all of them are done with it.
@@ -80,4 +80,4 @@ private:
     bool stopping_ = false;
 };
 
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

@@ -1,12 +1,12 @@
 // The batch's output (batch_output.hpp).
-#include "batch_output.hpp"
+#include "output.hpp"
 
 #include <algorithm>
 #include <cerrno>
 
-#include "cli/message.hpp"
+#include "text/printable.hpp"
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 
 bool BatchWriter::writeBlankLines(long count, bool crlf, std::string& error) {
     constexpr std::size_t kLines = 2048;
@@ -33,7 +33,7 @@ bool BatchWriter::write(std::string_view text, std::string& error) {
     if (text.empty()) return true;
     if (order_) return writeUtf16(text, *order_, error);
     if (std::fwrite(text.data(), 1, text.size(), out_) == text.size()) return true;
-    error = writeFailure(errno);
+    error = text::writeFailure(errno);
     return false;
 }
 
@@ -48,7 +48,7 @@ bool BatchWriter::writeUtf16(std::string_view text, ByteOrder order, std::string
         encoded_.clear();
         appendUtf16(text.substr(0, cut), order, encoded_);
         if (std::fwrite(encoded_.data(), 1, encoded_.size(), out_) != encoded_.size()) {
-            error = writeFailure(errno);
+            error = text::writeFailure(errno);
             return false;
         }
         text.remove_prefix(cut);
@@ -59,8 +59,8 @@ bool BatchWriter::writeUtf16(std::string_view text, ByteOrder order, std::string
 bool BatchWriter::flush(std::string& error) {
     errno = 0;
     if (std::fflush(out_) == 0 && !std::ferror(out_)) return true;
-    error = writeFailure(errno);
+    error = text::writeFailure(errno);
     return false;
 }
 
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/utf16.hpp"
+#include "csv/utf16.hpp"
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 
 // Text written in place: a row makes room for itself once, then writes.
 class OutputBuffer {
@@ -64,4 +64,4 @@ private:
     std::string encoded_;  // UTF-16 on its way out
 };
 
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

@@ -15,7 +15,7 @@
 #include "text/culture.hpp"
 #include "text/quantity.hpp"
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 
 // What each of the model's quantities measures, for reading it with its unit.
 text::Quantity quantityOf(Unknown u);
@@ -71,4 +71,4 @@ struct BatchColumns {
                  std::array<double, 3>& values, std::string& error) const;
 };
 
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

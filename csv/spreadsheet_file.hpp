@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 
 // For input that starts as a workbook does (a ZIP archive, an OLE2
 // compound file, an XML document), a message that names it and says how to
@@ -17,4 +17,4 @@ std::optional<std::string> spreadsheetMessage(std::string_view firstBytes);
 // (`byte` counts from 1), and how to save or convert the file as UTF-8.
 std::string notUtf8Message(long line, std::size_t byte, unsigned char value);
 
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

@@ -1,6 +1,6 @@
 // The batch's CSV reader: records found in blocks of input, blank lines
 // kept or counted, UTF-16 turned into UTF-8 on the way in.
-#include "csv_reader.hpp"
+#include "reader.hpp"
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-namespace rodtemp::cli {
+namespace rodtemp::csv {
 
 namespace {
 std::string onLine(long line) { return "line " + std::to_string(line); }
@@ -281,4 +281,4 @@ long BlockReader::readSome(char* into, std::size_t n, std::string& error) {
     }
 }
 
-}  // namespace rodtemp::cli
+}  // namespace rodtemp::csv

@@ -1,0 +1,290 @@
+// A block's rows turned into output text (rows.hpp).
+#include "rows.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "csv/fields.hpp"
+#include "csv/row_json.hpp"
+#include "csv/spreadsheet_file.hpp"
+#include "numeric/center_temperature.hpp"
+#include "numeric/center_temperatures.hpp"
+#include "text/culture_number.hpp"
+#include "text/plain_number.hpp"
+#include "text/printable.hpp"
+
+namespace rodtemp::csv {
+
+void RowWriter::write(const Block& block, std::size_t first, std::size_t last, Piece& piece) const {
+    if (solvesManyAtOnce()) {
+        processRows(block, first, last, piece);
+        return;
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        if (!processRow(block, block.rows[i], piece)) break;
+    }
+}
+
+// One row to output text; false with the piece's error set when the row is bad.
+bool RowWriter::processRow(const Block& block, const Record& row, Piece& piece) const {
+    if (options.json) return processRowAsJson(block, row, piece);
+    ++piece.rows;
+    std::array<double, 3> values{};
+    if (!readValues(block, row, piece, values)) {
+        if (!options.keepGoing) return false;
+        writeUnreadRow(block, row, piece);
+        return true;
+    }
+    if (general) return writeAnswer(block, row, values, piece);
+    auto [q, R, Ts] = values;
+    writeRow(block, row, piece, q, R, Ts,
+             columns.linearSource() ? centerTemperatureFromLinearPower(q, R, Ts) : options.centerTemperature(q, R, Ts));
+    return true;
+}
+
+// A row's q, R and Ts; false with the piece's error set when they cannot
+// be read.
+bool RowWriter::readValues(const Block& block, const Record& row, Piece& piece, std::array<double, 3>& values) const {
+    const std::string_view record = block.text(row.recordBegin, row.end);
+    const text::NumberCulture* culture = options.culture;
+    const bool plain = !culture && !columns.withUnits && !row.quoted && columns.readPlainRow(record, values);
+    if (plain || columns.readRow(record, row.line, culture, piece.scratch, values, piece.error)) return true;
+    explainEncoding(row.line, record, piece.error);
+    return false;
+}
+
+// A row that failed is said to be in another encoding when it is.
+void RowWriter::explainEncoding(long line, std::string_view record, std::string& error) {
+    if (const std::optional<std::size_t> at = text::firstNonUtf8Byte(record)) {
+        error = notUtf8Message(line, *at + 1, static_cast<unsigned char>(record[*at]));
+    }
+}
+
+// A row read, with its centre temperature, to output text.
+void RowWriter::writeRow(const Block& block, const Record& row, Piece& piece, double q, double R, double Ts,
+                         std::optional<double> Tc) const {
+    const text::NumberCulture* culture = options.culture;
+    if (Tc && culture) {
+        // The exact root's own 15 digits, as the window shows them.
+        const Decimal shown = exactTemperatureDigits({q, R, Ts, 0, columns.linearSource()}, *Tc, 15);
+        piece.shown.clear();
+        text::appendNumber(piece.shown, shown.negative, shown.digits, shown.exponent, *culture);
+    }
+    const std::string_view line = block.text(row.begin, row.end);
+    // The row as it came, the separator, Tc and the line end.
+    char* out = piece.output.room(line.size() + 1 + std::max(text::kShortestRoom, piece.shown.size()) + 2);
+    out = std::copy(line.begin(), line.end(), out);
+    *out++ = separator;
+    if (Tc) {
+        out = culture ? std::copy(piece.shown.begin(), piece.shown.end(), out) : text::writeShortest(out, *Tc);
+        if (fuelWouldMelt(*Tc, Ts, options.settings.meltingPoint) && piece.meltingRows++ == 0) {
+            piece.firstMeltingLine = row.line;
+        }
+    }
+    if (options.keepGoing) *out++ = separator;  // and no error
+    if (row.crlf) *out++ = '\r';
+    *out++ = '\n';
+    piece.output.commit(out);
+}
+
+// Whether rows are solved many at a time by centerTemperatures: CSV out,
+// the classic question with a volumetric source and the model's own
+// conductivity, and the core's own centre temperature (not a benchmark's
+// stand-in).
+bool RowWriter::solvesManyAtOnce() const {
+    return !options.json && !general && !columns.linearSource() &&
+           options.centerTemperature == &rodtemp::centerTemperature;
+}
+
+// Rows [first, last) of the block as processRow would turn them out, one
+// by one, but each run of rows read solved in one call; false with the
+// piece's error set at a bad row.
+bool RowWriter::processRows(const Block& block, std::size_t first, std::size_t last, Piece& piece) const {
+    std::vector<std::size_t>& rows = piece.rowsRead;
+    rows.clear();
+    piece.q.clear();
+    piece.R.clear();
+    piece.Ts.clear();
+    // Solves and writes the rows read so far.
+    auto writeRowsRead = [&] {
+        piece.Tc.resize(rows.size());
+        centerTemperatures(piece.q, piece.R, piece.Ts, piece.Tc);
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const double Tc = piece.Tc[k];
+            writeRow(block, block.rows[rows[k]], piece, piece.q[k], piece.R[k], piece.Ts[k],
+                     std::isnan(Tc) ? std::nullopt : std::optional<double>(Tc));
+        }
+        rows.clear();
+        piece.q.clear();
+        piece.R.clear();
+        piece.Ts.clear();
+    };
+    for (std::size_t i = first; i < last; ++i) {
+        ++piece.rows;
+        std::array<double, 3> values{};
+        if (!readValues(block, block.rows[i], piece, values)) {
+            writeRowsRead();
+            if (!options.keepGoing) return false;
+            writeUnreadRow(block, block.rows[i], piece);
+            continue;
+        }
+        rows.push_back(i);
+        piece.q.push_back(values[0]);
+        piece.R.push_back(values[1]);
+        piece.Ts.push_back(values[2]);
+    }
+    writeRowsRead();
+    return true;
+}
+
+// One row to one line of JSON (a bad one too, with keepGoing).
+bool RowWriter::processRowAsJson(const Block& block, const Record& row, Piece& piece) const {
+    ++piece.rows;
+    std::array<double, 3> values{};
+    const bool read = columns.readRow(block.text(row.recordBegin, row.end), row.line, options.culture, piece.scratch,
+                                      values, piece.error);
+    if (!read) explainEncoding(row.line, block.text(row.recordBegin, row.end), piece.error);
+    if (!read && !options.keepGoing) return false;
+    std::vector<std::string> unquoted;
+    std::vector<std::string_view> texts;
+    for (const std::string_view field : piece.scratch.fields) {
+        unquoted.emplace_back(fieldValue(field, piece.scratch.unquoted));
+    }
+    texts.assign(unquoted.begin(), unquoted.end());
+    BatchRow json;
+    json.line = row.line;
+    json.names = &headerNames;
+    json.texts = &texts;
+    json.columns = &columns.ofField;
+    json.known = &columns.known;
+    json.values = read ? &values : nullptr;
+    json.find = columns.unknown;
+    json.withMargin = options.margin;
+    if (read) {
+        const Solved solved = solveRow(values);
+        json.answer = solved.answer.value;
+        json.reason = solved.answer.reason;
+        json.melts = solved.melts;
+        json.margin = solved.margin;
+        json.meltingPower = solved.meltingPower;
+        if (solved.melts && piece.meltingRows++ == 0) piece.firstMeltingLine = row.line;
+    } else {
+        if (piece.badRows++ == 0) piece.firstBadLine = row.line;
+        json.error = piece.error;
+    }
+    piece.json.clear();
+    appendBatchRowJson(piece.json, json);
+    piece.error.clear();
+    char* out = piece.output.room(piece.json.size());
+    piece.output.commit(std::copy(piece.json.begin(), piece.json.end(), out));
+    return true;
+}
+
+// A row's knowns as a question.
+std::pair<Given, Values> RowWriter::questionOf(const std::array<double, 3>& values) const {
+    std::pair<Given, Values> question{};
+    for (std::size_t c = 0; c < columns.knownCount; ++c) {
+        question.first[indexOf(columns.known[c])] = true;
+        question.second[indexOf(columns.known[c])] = values[c];
+    }
+    return question;
+}
+
+RowWriter::Solved RowWriter::solveRow(const std::array<double, 3>& values) const {
+    auto [given, v] = questionOf(values);
+    const Unknown find = columns.unknown;
+    const double s = options.settings.conductivityFactor, Tm = options.settings.meltingPoint;
+    Solved solved{solve(find, given, v, s), false, std::nullopt, std::nullopt};
+    if (!solved.answer.value) return solved;
+    v[indexOf(find)] = *solved.answer.value;
+    const double Tc = v[indexOf(Unknown::Tc)], Ts = v[indexOf(Unknown::Ts)];
+    solved.melts = meltsAt(find, Tc, Ts, Tm);
+    if (options.margin) {
+        solved.margin = marginOfAnswer(find, given, v, Tm, s);
+        solved.meltingPower = meltingLinearPower(Ts, Tm, s);
+    }
+    return solved;
+}
+
+// A row of any question: as it came, the answer (empty for none), the
+// margin's columns, and the line end.
+bool RowWriter::writeAnswer(const Block& block, const Record& row, const std::array<double, 3>& values,
+                            Piece& piece) const {
+    const Solved solved = solveRow(values);
+    const text::NumberCulture* culture = options.culture;
+    std::string& text = piece.shown;
+    text.assign(block.text(row.begin, row.end));
+    text += separator;
+    const auto number = [&](double v) {
+        if (culture) {
+            text += text::formatNumber(v, *culture);
+        } else {
+            text::appendShortest(text, v);
+        }
+    };
+    if (const std::optional<double> answer = solved.answer.value) {
+        if (culture) {
+            const auto [given, v] = questionOf(values);
+            const Decimal shown =
+                answerDigits(columns.unknown, given, v, *answer, 15, options.settings.conductivityFactor);
+            text::appendNumber(text, shown.negative, shown.digits, shown.exponent, *culture);
+        } else {
+            text::appendShortest(text, *answer);
+        }
+        if (solved.melts && piece.meltingRows++ == 0) piece.firstMeltingLine = row.line;
+    }
+    if (options.margin) {
+        text += separator;
+        if (solved.margin) number(solved.margin->toMelting);
+        text += separator;
+        if (solved.margin && solved.meltingPower) number(*solved.meltingPower);
+    }
+    if (options.keepGoing) text += separator;  // and no error
+    text += row.crlf ? "\r\n" : "\n";
+    char* out = piece.output.room(text.size());
+    piece.output.commit(std::copy(text.begin(), text.end(), out));
+    return true;
+}
+
+// A row that could not be read, with keepGoing: as it came, no Tc, and
+// its message quoted in the column error.
+void RowWriter::writeUnreadRow(const Block& block, const Record& row, Piece& piece) const {
+    if (piece.badRows++ == 0) piece.firstBadLine = row.line;
+    const std::string_view line = shapedAsTheHeader(block, row, piece);
+    std::string field = "\"";
+    for (const char c : piece.error) field += c == '"' ? std::string_view("\"\"") : std::string_view(&c, 1);
+    field += '"';
+    piece.error.clear();
+    char* out = piece.output.room(line.size() + 4 + field.size() + 2);
+    out = std::copy(line.begin(), line.end(), out);
+    *out++ = separator;
+    if (options.margin) {
+        *out++ = separator;
+        *out++ = separator;
+    }
+    *out++ = separator;
+    out = std::copy(field.begin(), field.end(), out);
+    if (row.crlf) *out++ = '\r';
+    *out++ = '\n';
+    piece.output.commit(out);
+}
+
+// A bad row's text (and the blank lines before it) with the header's
+// number of fields, so that nothing stands under a column not its own:
+// as it came when it has them, else its first fields, padded with empty
+// ones; all empty when its fields cannot be told apart.
+std::string_view RowWriter::shapedAsTheHeader(const Block& block, const Record& row, Piece& piece) const {
+    const std::string_view line = block.text(row.begin, row.end);
+    std::vector<std::string_view>& fields = piece.scratch.fields;
+    const bool split = splitFields(block.text(row.recordBegin, row.end), separator, fields);
+    if (split && fields.size() == columns.count) return line;
+    if (!split) fields.clear();
+    std::string& shaped = piece.scratch.unquoted;
+    shaped.assign(block.text(row.begin, row.recordBegin));
+    for (std::size_t f = 0; f < columns.count; ++f) {
+        if (f > 0) shaped += separator;
+        if (f < fields.size()) shaped += fields[f];
+    }
+    return shaped;
+}
+}  // namespace rodtemp::csv
