@@ -37,8 +37,9 @@ development=(
     python3-pint
     # a display for the window's tests
     xvfb xauth x11-utils
-    # manual pages, and the checks Debian runs on packages
-    man-db lintian desktop-file-utils appstream
+    # manual pages, the checks Debian runs on packages, and a minimal Debian
+    # to install them into without what they only recommend
+    man-db lintian desktop-file-utils appstream debootstrap
     # the page in a real browser
     chromium chromium-driver python3-selenium
 )
