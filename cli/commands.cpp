@@ -13,7 +13,6 @@
 #include <string>
 #include <thread>
 
-#include "csv/batch.hpp"
 #include "cli/command_line.hpp"
 #include "cli/locale.hpp"
 #include "cli/message.hpp"
@@ -22,6 +21,7 @@
 #include "cli/question.hpp"
 #include "cli/read_error.hpp"
 #include "cli/settings.hpp"
+#include "csv/batch.hpp"
 #include "text/culture.hpp"
 #ifdef RODTEMP_HAVE_PLOT
 #include "cli/plot.hpp"

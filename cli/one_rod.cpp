@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "answer/answer_json.hpp"
+#include "answer/answer_text.hpp"
 #include "cli/command_line.hpp"
 #include "cli/commands.hpp"
 #include "cli/json_output.hpp"
@@ -54,10 +56,6 @@ std::optional<Inputs> readInputs(const Options& options, const text::NumberCultu
     return inputs;
 }
 
-std::string formatted(double value, const text::NumberCulture* culture) {
-    return culture ? text::formatNumber(value, *culture) : text::formatShortest(value);
-}
-
 void hintAtUnits(const Options& options, const Inputs& inputs, const text::NumberCulture* culture) {
     const auto [q, R, Ts] = inputs.values;
     if (!inputs.withUnit[1] && std::isfinite(R) && R >= 0.1) {
@@ -71,17 +69,14 @@ void hintAtUnits(const Options& options, const Inputs& inputs, const text::Numbe
 }
 
 namespace {
-// No physical solution, and why, in the numbers of the chosen culture, for
-// the rod as typed (q is q′ with --linear-power).
-int noSolution(const RodPoint& rod, const text::NumberCulture* culture) {
-    const NoSolutionReason reason = noSolutionReason(rod.q, rod.R, rod.Ts, rod.linearPower, rod.conductivityFactor);
+// "no physical solution: " and why, in the numbers of the chosen culture.
+int noAnswer(const Question& question, const Answer& answered, const text::NumberCulture* culture) {
     return fail(kExitNoSolution,
-                noSolutionMessage(reason, {rod.q, rod.R, rod.Ts, rod.linearPower, rod.conductivityFactor},
-                                  [culture](double value) { return formatted(value, culture); }));
+                noAnswerMessage(question, answered, [culture](double value) { return formatted(value, culture); }));
 }
 
-void warnIfMelting(double Tc, double Ts, const ModelSettings& settings) {
-    if (fuelWouldMelt(Tc, Ts, settings.meltingPoint)) {
+void warnIfMelting(const Answer& answered, const ModelSettings& settings) {
+    if (answered.melts) {
         say("warning: the fuel would melt " + meltingPointText(settings) +
             "; the temperature polynomial describes solid fuel only");
     }
@@ -105,8 +100,6 @@ void appendTemperature(std::string& out, const RodPoint& point, double T, const 
         text::appendShortest(out, T);
     }
 }
-
-TypedRod typed(const RodPoint& rod) { return {rod.q, rod.R, rod.Ts, rod.linearPower, rod.conductivityFactor}; }
 
 // Standard output written in pieces as it grows, each checked, so that a long
 // profile neither piles up in memory nor runs on after a write has failed.
@@ -173,53 +166,54 @@ int printRoots(double q, double R, double Ts, const text::NumberCulture* culture
     return kExitOk;
 }
 
-int printCenterTemperature(double q, double R, double Ts, const Options& options, const ModelSettings& settings,
-                           const text::NumberCulture* culture) {
-    const RodPoint rod{q, R, Ts, 0, options.linearPower, settings.conductivityFactor};
-    const std::optional<double> Tc = exactTemperature(rod);
-    std::optional<Margin> margin;
-    if (Tc && options.margin) margin = marginOfFoundCentre(rod, *Tc, settings.meltingPoint);
+std::string marginLine(const Margin& margin, const text::NumberCulture* culture) {
+    return "margin to melting: " + formatted(margin.toMelting, culture) +
+           " °C; ql/ql_melt: " + (margin.share ? formatted(*margin.share, culture) : std::string("none"));
+}
+
+int printAnswer(const Question& question, const Options& options, const text::NumberCulture* culture) {
+    if (const std::string problem = questionProblem(question); !problem.empty()) {
+        return fail(kExitBadInput, problem + " (see --help)");
+    }
+    const Answer answered = answer(question);
     std::string out;
     if (options.json) {
-        nlohmann::ordered_json object = rodJson(typed(rod), Tc, settings.meltingPoint);
-        if (Tc && culture) {
-            out.clear();
-            appendTemperature(out, rod, *Tc, culture);
-            object["Tc_text"] = out;
-        }
-        if (margin) {
-            addMargin(object, *margin, meltingLinearPower(Ts, settings.meltingPoint, settings.conductivityFactor));
-        }
-        out = object.dump() + '\n';
-    } else if (Tc) {
-        appendTemperature(out, rod, *Tc, culture);
-        out += '\n';
-        if (margin) out += marginLine(*margin, culture) + '\n';
+        out = answerJson(question, answered, culture).dump() + '\n';
+    } else if (answered.value) {
+        out = answerText(question, answered, culture) + '\n';
+        if (answered.margin) out += marginLine(*answered.margin, culture) + '\n';
     }
     std::fputs(out.c_str(), stdout);
-    if (!Tc) return noSolution(rod, culture);
-    warnIfMelting(*Tc, Ts, settings);
+    if (!answered.value) return noAnswer(question, answered, culture);
+    warnIfMelting(answered, question.settings);
     return kExitOk;
+}
+
+int printCenterTemperature(double q, double R, double Ts, const Options& options, const ModelSettings& settings,
+                           const text::NumberCulture* culture) {
+    Question question = centreQuestion(q, R, Ts, options.linearPower, settings);
+    question.withMargin = options.margin;
+    return printAnswer(question, options, culture);
 }
 
 int printProfile(double q, double R, double Ts, const Options& options, const ModelSettings& settings,
                  const text::NumberCulture* culture) {
     if (R == 0) return fail(kExitBadInput, "--profile: R = 0 m, and a rod without a radius has no profile");
     const RodPoint rod{q, R, Ts, 0, options.linearPower, settings.conductivityFactor};
+    const Question question = centreQuestion(q, R, Ts, options.linearPower, settings);
+    const Answer answered = answer(question);
     const int n = options.profile;
     ProfileWalk walk(rod, n);
     const std::optional<ProfilePoint> centre = walk.at(0);
     if (!centre) {
-        if (options.json) {
-            std::fputs((rodJson(typed(rod), std::nullopt, settings.meltingPoint).dump() + '\n').c_str(), stdout);
-        }
-        return noSolution(rod, culture);
+        if (options.json) std::fputs((answerJson(question, answered, culture).dump() + '\n').c_str(), stdout);
+        return noAnswer(question, answered, culture);
     }
 #ifdef RODTEMP_HAVE_PLOT
     // The picture first: when it cannot be written, nothing else is.
     if (options.plot) {
         const auto points = plottedPoints(rod, n);
-        if (!points) return noSolution(rod, culture);
+        if (!points) return noAnswer(question, answered, culture);
         std::string error;
         PlotNumbers numbers;
         if (culture) numbers = {culture->decimalSeparator, culture->minusSign};
@@ -230,12 +224,11 @@ int printProfile(double q, double R, double Ts, const Options& options, const Mo
     // With a comma as the decimal separator the columns are split by semicolons.
     const char separator = culture && culture->decimalSeparator == "," ? ';' : ',';
     PiecewiseOutput out;
-    out.text() = options.json ? ProfileJson::begin(typed(rod), centre->T, settings.meltingPoint)
-                              : std::string("r") + separator + "T\n";
+    out.text() = options.json ? ProfileJson::begin(question, answered) : std::string("r") + separator + "T\n";
     for (int i = 0; i <= n; ++i) {
         // Between the centre and the surface every radius has its root.
         const std::optional<ProfilePoint> point = i == 0 ? centre : walk.at(i);
-        if (!point) return noSolution(rod, culture);
+        if (!point) return noAnswer(question, answered, culture);
         if (options.json) {
             ProfileJson::appendPoint(out.text(), point->r, point->T, i == 0);
         } else {
@@ -255,7 +248,7 @@ int printProfile(double q, double R, double Ts, const Options& options, const Mo
     }
     if (options.json) out.text() += ProfileJson::kEnd;
     if (!out.write()) return fail(kExitBadInput, writeFailure(out.error()));
-    warnIfMelting(centre->T, Ts, settings);
+    warnIfMelting(answered, settings);
     return kExitOk;
 }
 

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "answer/answer_text.hpp"
 #include "cli/options.hpp"
+#include "numeric/question.hpp"
 #include "text/culture.hpp"
 
 namespace rodtemp::cli {
@@ -22,7 +24,16 @@ struct Inputs {
 std::optional<Inputs> readInputs(const Options& options, const text::NumberCulture* culture, std::string& error);
 
 // A number in the culture, or in the shortest text without one.
-std::string formatted(double value, const text::NumberCulture* culture);
+inline std::string formatted(double value, const text::NumberCulture* culture) { return figureText(value, culture); }
+
+// Any question's answer on standard output, as text (with the margin's line)
+// or JSON; on standard error why there is none, or that the fuel melts; the
+// exit code. The question is refused (exit 2) when it cannot be asked.
+int printAnswer(const Question& question, const Options& options, const text::NumberCulture* culture);
+
+// "margin to melting: 1340 °C; ql/ql_melt: 0.52" with the culture's numbers
+// (none for a share that does not exist).
+std::string marginLine(const Margin& margin, const text::NumberCulture* culture);
 
 // Each mode's output on standard output; the exit code.
 int printCenterTemperature(double q, double R, double Ts, const Options& options, const ModelSettings& settings,

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include "cli/options.hpp"
 
 #include "numeric/unknowns.hpp"
@@ -23,11 +22,5 @@ bool asksInNames(const std::vector<std::string_view>& words);
 // Answers the question on standard output; the exit code.
 int answerQuestion(const std::vector<std::string_view>& words, const Options& options, const ModelSettings& settings,
                    const text::NumberCulture* culture);
-
-// "margin to melting: 1340 °C; ql/ql_melt: 0.52" with the culture's numbers
-// (none for a share that does not exist), and the same as JSON members:
-// margin, ql_melt, ql_ratio.
-std::string marginLine(const Margin& margin, const text::NumberCulture* culture);
-void addMargin(nlohmann::ordered_json& object, const Margin& margin, std::optional<double> meltingPower);
 
 }  // namespace rodtemp::cli

@@ -26,7 +26,7 @@
 #include "csv/utf16.hpp"
 #include "numeric/center_temperature.hpp"
 #include "numeric/center_temperatures.hpp"
-#include "numeric/unknowns.hpp"
+#include "numeric/question.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
 #include "text/printable.hpp"
@@ -142,9 +142,9 @@ private:
         }
         columns_.find(names, *fits);
         separator_ = *fits;
-        if (options_.margin && columns_.unknown == Unknown::Ts) {
-            error = onLine(record.line) +
-                    ": --margin: the margin is measured from a known surface temperature, and Ts is the unknown";
+        // The question every row asks, without its numbers, as the engine sees it.
+        if (const std::string problem = questionProblem(rows_.questionOf({})); !problem.empty()) {
+            error = onLine(record.line) + ": " + problem;
             return false;
         }
         // The classic question with the model's own conductivity takes the

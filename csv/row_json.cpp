@@ -1,17 +1,11 @@
 // A batch's row as JSON (row_json.hpp), written by nlohmann::json.
 #include "row_json.hpp"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 
-namespace rodtemp::csv {
+#include "answer/answer_json.hpp"
 
-namespace {
-// NaN and the infinities have no JSON number: they are null.
-nlohmann::ordered_json number(double value) {
-    return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
-}
-}  // namespace
+namespace rodtemp::csv {
 
 void appendBatchRowJson(std::string& out, const BatchRow& row) {
     nlohmann::ordered_json object;
@@ -25,24 +19,16 @@ void appendBatchRowJson(std::string& out, const BatchRow& row) {
         }
         const auto c = static_cast<std::size_t>(column);
         const char* name = nameOf((*row.known)[c]);
-        if (row.values) {
-            object[name] = number((*row.values)[c]);
-        } else {
-            object[name] = std::string(text);
-        }
+        object[name] = row.values ? jsonNumber((*row.values)[c]) : nlohmann::ordered_json(std::string(text));
     }
-    object[nameOf(row.find)] = row.answer ? number(*row.answer) : nlohmann::ordered_json(nullptr);
-    if (!row.values) {
-        object["error"] = std::string(row.error);
-    } else if (row.answer) {
-        object["melts"] = row.melts;
+    if (row.question && row.answer) {
+        // Keys the row has already keep their place.
+        const nlohmann::ordered_json answer = answerJson(*row.question, *row.answer, row.culture);
+        for (const auto& [key, value] : answer.items()) object[key] = value;
     } else {
-        object["reason"] = describe(row.reason);
-    }
-    if (row.withMargin) {
-        object["margin"] = row.margin ? number(row.margin->toMelting) : nlohmann::ordered_json(nullptr);
-        object["ql_melt"] =
-            row.margin && row.meltingPower ? number(*row.meltingPower) : nlohmann::ordered_json(nullptr);
+        object["find"] = nameOf(row.find);
+        object[nameOf(row.find)] = nullptr;
+        object["error"] = std::string(row.error);
     }
     out += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     out += '\n';

@@ -9,16 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "numeric/domain.hpp"
-#include "numeric/unknowns.hpp"
+#include "numeric/question.hpp"
+#include "text/culture.hpp"
 
 namespace rodtemp::csv {
 
-// One row of a batch as one line of JSON: its input line, each column under
-// its header name (the knowns as the numbers read, the others as text), the
-// answer under its name or null, whether the fuel melts, why there is no
-// answer, the margin to melting when asked for, and for a row that could not
-// be read (values null) its error instead.
+// One row of a batch as one line of JSON: its input line, each column of
+// the header under its name (the knowns as the numbers read, the others as
+// text), then the answer as answerJson writes a single rod's; for a row that
+// could not be read, its fields as text, the unknown, the answer null and
+// the error.
 struct BatchRow {
     long line = 0;
     const std::vector<std::string>* names = nullptr;       // the header's
@@ -27,13 +27,11 @@ struct BatchRow {
     const std::array<Unknown, 3>* known = nullptr;         // the knowns' quantities
     const std::array<double, 3>* values = nullptr;         // the knowns as read; null when the row could not be
     Unknown find = Unknown::Tc;
-    std::optional<double> answer;
-    NoSolutionReason reason = NoSolutionReason::none;
-    bool melts = false;
-    bool withMargin = false;
-    std::optional<Margin> margin;
-    std::optional<double> meltingPower;  // ql_melt
-    std::string_view error;
+    // A row read: its question and answer, and the culture of the answer's text.
+    const Question* question = nullptr;
+    const Answer* answer = nullptr;
+    const text::NumberCulture* culture = nullptr;
+    std::string_view error;  // a row not read
 };
 void appendBatchRowJson(std::string& out, const BatchRow& row);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "answer/answer_text.hpp"
 #include "csv/fields.hpp"
 #include "csv/row_json.hpp"
 #include "csv/spreadsheet_file.hpp"
@@ -159,15 +160,15 @@ bool RowWriter::processRowAsJson(const Block& block, const Record& row, Piece& p
     json.known = &columns.known;
     json.values = read ? &values : nullptr;
     json.find = columns.unknown;
-    json.withMargin = options.margin;
+    Question question;
+    Answer answered;
     if (read) {
-        const Solved solved = solveRow(values);
-        json.answer = solved.answer.value;
-        json.reason = solved.answer.reason;
-        json.melts = solved.melts;
-        json.margin = solved.margin;
-        json.meltingPower = solved.meltingPower;
-        if (solved.melts && piece.meltingRows++ == 0) piece.firstMeltingLine = row.line;
+        question = questionOf(values);
+        answered = answer(question);
+        json.question = &question;
+        json.answer = &answered;
+        json.culture = options.culture;
+        if (answered.melts && piece.meltingRows++ == 0) piece.firstMeltingLine = row.line;
     } else {
         if (piece.badRows++ == 0) piece.firstBadLine = row.line;
         json.error = piece.error;
@@ -180,64 +181,35 @@ bool RowWriter::processRowAsJson(const Block& block, const Record& row, Piece& p
     return true;
 }
 
-// A row's knowns as a question.
-std::pair<Given, Values> RowWriter::questionOf(const std::array<double, 3>& values) const {
-    std::pair<Given, Values> question{};
-    for (std::size_t c = 0; c < columns.knownCount; ++c) {
-        question.first[indexOf(columns.known[c])] = true;
-        question.second[indexOf(columns.known[c])] = values[c];
-    }
+// A row's knowns as a question, with the run's settings.
+Question RowWriter::questionOf(const std::array<double, 3>& values) const {
+    Question question;
+    question.find = columns.unknown;
+    for (std::size_t c = 0; c < columns.knownCount; ++c) question.give(columns.known[c], values[c]);
+    question.settings = options.settings;
+    question.withMargin = options.margin;
     return question;
-}
-
-RowWriter::Solved RowWriter::solveRow(const std::array<double, 3>& values) const {
-    auto [given, v] = questionOf(values);
-    const Unknown find = columns.unknown;
-    const double s = options.settings.conductivityFactor, Tm = options.settings.meltingPoint;
-    Solved solved{solve(find, given, v, s), false, std::nullopt, std::nullopt};
-    if (!solved.answer.value) return solved;
-    v[indexOf(find)] = *solved.answer.value;
-    const double Tc = v[indexOf(Unknown::Tc)], Ts = v[indexOf(Unknown::Ts)];
-    solved.melts = meltsAt(find, Tc, Ts, Tm);
-    if (options.margin) {
-        solved.margin = marginOfAnswer(find, given, v, Tm, s);
-        solved.meltingPower = meltingLinearPower(Ts, Tm, s);
-    }
-    return solved;
 }
 
 // A row of any question: as it came, the answer (empty for none), the
 // margin's columns, and the line end.
 bool RowWriter::writeAnswer(const Block& block, const Record& row, const std::array<double, 3>& values,
                             Piece& piece) const {
-    const Solved solved = solveRow(values);
+    const Question question = questionOf(values);
+    const Answer answered = answer(question);
     const text::NumberCulture* culture = options.culture;
     std::string& text = piece.shown;
     text.assign(block.text(row.begin, row.end));
     text += separator;
-    const auto number = [&](double v) {
-        if (culture) {
-            text += text::formatNumber(v, *culture);
-        } else {
-            text::appendShortest(text, v);
-        }
-    };
-    if (const std::optional<double> answer = solved.answer.value) {
-        if (culture) {
-            const auto [given, v] = questionOf(values);
-            const Decimal shown =
-                answerDigits(columns.unknown, given, v, *answer, 15, options.settings.conductivityFactor);
-            text::appendNumber(text, shown.negative, shown.digits, shown.exponent, *culture);
-        } else {
-            text::appendShortest(text, *answer);
-        }
-        if (solved.melts && piece.meltingRows++ == 0) piece.firstMeltingLine = row.line;
+    if (answered.value) {
+        appendAnswerText(text, question, answered, culture);
+        if (answered.melts && piece.meltingRows++ == 0) piece.firstMeltingLine = row.line;
     }
     if (options.margin) {
         text += separator;
-        if (solved.margin) number(solved.margin->toMelting);
+        if (answered.margin) text += figureText(answered.margin->toMelting, culture);
         text += separator;
-        if (solved.margin && solved.meltingPower) number(*solved.meltingPower);
+        if (answered.margin && answered.meltingPower) text += figureText(*answered.meltingPower, culture);
     }
     if (options.keepGoing) text += separator;  // and no error
     text += row.crlf ? "\r\n" : "\n";

@@ -17,7 +17,7 @@
 #include "csv/columns.hpp"
 #include "csv/output.hpp"
 #include "csv/reader.hpp"
-#include "numeric/unknowns.hpp"
+#include "numeric/question.hpp"
 
 namespace rodtemp::csv {
 
@@ -59,15 +59,10 @@ public:
     // bad row with the piece's error set (unless keepGoing).
     void write(const Block& block, std::size_t first, std::size_t last, Piece& piece) const;
 
-private:
-    // A row's question, answered.
-    struct Solved {
-        Answer answer;
-        bool melts = false;
-        std::optional<Margin> margin;
-        std::optional<double> meltingPower;
-    };
+    // A row's knowns as a question, with the run's settings.
+    Question questionOf(const std::array<double, 3>& values) const;
 
+private:
     // One row to output text; false with the piece's error set when the row is bad.
     bool processRow(const Block& block, const Record& row, Piece& piece) const;
 
@@ -95,11 +90,6 @@ private:
 
     // One row to one line of JSON (a bad one too, with keepGoing).
     bool processRowAsJson(const Block& block, const Record& row, Piece& piece) const;
-
-    // A row's knowns as a question.
-    std::pair<Given, Values> questionOf(const std::array<double, 3>& values) const;
-
-    Solved solveRow(const std::array<double, 3>& values) const;
 
     // A row of any question: as it came, the answer (empty for none), the
     // margin's columns, and the line end.

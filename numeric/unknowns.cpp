@@ -50,13 +50,13 @@ double nearestTimesPi(const mpq_class& x) {
     }
 }
 
-Answer fromValue(double v) {
+Solution fromValue(double v) {
     if (!std::isfinite(v)) return {std::nullopt, NoSolutionReason::answerTooLarge};
     return {v, NoSolutionReason::none};
 }
 
 // q = s·D/R², D = F(T_c) − F(T_s).
-Answer powerDensityFor(double Tc, double R, double Ts, double s) {
+Solution powerDensityFor(double Tc, double R, double Ts, double s) {
     if (R < 0) return {std::nullopt, NoSolutionReason::negativeRadius};
     if (!temperatureInside(Ts)) return {std::nullopt, surfaceReason(Ts)};
     if (!temperatureInside(Tc)) return {std::nullopt, centreReason(Tc)};
@@ -71,7 +71,7 @@ Answer powerDensityFor(double Tc, double R, double Ts, double s) {
 }
 
 // q′ = π·s·D.
-Answer linearPowerFor(double Tc, double Ts, double s) {
+Solution linearPowerFor(double Tc, double Ts, double s) {
     if (!temperatureInside(Ts)) return {std::nullopt, surfaceReason(Ts)};
     if (!temperatureInside(Tc)) return {std::nullopt, centreReason(Tc)};
     if (Tc == Ts) return {0.0, NoSolutionReason::none};
@@ -81,7 +81,7 @@ Answer linearPowerFor(double Tc, double Ts, double s) {
 }
 
 // R = √(s·D/q).
-Answer radiusFor(double q, double Tc, double Ts, double s) {
+Solution radiusFor(double q, double Tc, double Ts, double s) {
     if (!temperatureInside(Ts)) return {std::nullopt, surfaceReason(Ts)};
     if (!temperatureInside(Tc)) return {std::nullopt, centreReason(Tc)};
     if (q == 0) return {std::nullopt, Tc == Ts ? NoSolutionReason::anyValueFits : NoSolutionReason::zeroPower};
@@ -106,7 +106,7 @@ RodPoint sourceRod(const Given& given, const Values& v, double surface, double s
 
 // T_c (or T_s, with T_c given and the source negated) through the exact
 // solver; its reasons read from the other side for T_s.
-Answer temperatureFor(Unknown find, const Given& given, const Values& v, double s) {
+Solution temperatureFor(Unknown find, const Given& given, const Values& v, double s) {
     const bool centre = find == Unknown::Tc;
     const RodPoint rod =
         sourceRod(given, v, centre ? v[indexOf(Unknown::Ts)] : v[indexOf(Unknown::Tc)], centre ? 1 : -1, s);
@@ -128,7 +128,7 @@ Answer temperatureFor(Unknown find, const Given& given, const Values& v, double 
 }
 }  // namespace
 
-Answer solve(Unknown find, const Given& given, const Values& values, double s) {
+Solution solve(Unknown find, const Given& given, const Values& values, double s) {
     // The temperatures' reasons come from the solver's own order of checks.
     if (find == Unknown::Tc || find == Unknown::Ts) return temperatureFor(find, given, values, s);
     for (const Unknown u : kQuantities) {

@@ -59,14 +59,15 @@ inline bool meltsAt(Unknown find, double Tc, double Ts, double Tm) {
 // The values of a question, by index; those not given are ignored.
 using Values = std::array<double, 5>;
 
-struct Answer {
+// The value alone: the double nearest the exact answer, or why there is none.
+struct Solution {
     std::optional<double> value;
     NoSolutionReason reason = NoSolutionReason::none;
 };
 
 // The answer to a question that questionError accepts, for a conductivity
 // factor s (k scaled by s; s ≤ 0 or not finite has no answer).
-Answer solve(Unknown find, const Given& given, const Values& values, double conductivityFactor = 1);
+Solution solve(Unknown find, const Given& given, const Values& values, double conductivityFactor = 1);
 
 // The answer `nearest` that solve gave, as the exact answer rounded to
 // `significant` significant digits (1 to 17): what a culture shows.

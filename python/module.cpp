@@ -22,6 +22,7 @@
 #include "numeric/center_temperature.hpp"
 #include "numeric/center_temperatures.hpp"
 #include "numeric/domain.hpp"
+#include "numeric/question.hpp"
 #include "numeric/unknowns.hpp"
 
 namespace py = pybind11;
@@ -511,11 +512,15 @@ py::object solveQuestion(const std::string& find, const std::vector<std::string>
     in.layout = broadcast(in.arrays, "solve", names);
     py::array_t<double> out(in.layout.shape);
     double* result = out.mutable_data();
+    rodtemp::Question asked;
+    asked.find = unknown;
+    asked.given = given;
+    asked.settings.conductivityFactor = s;
     forEachRod(in.layout, threadsToUse, [&](Index i, double x, double y, double z) {
-        rodtemp::Values values{};
+        rodtemp::Question question = asked;
         const double read[3] = {x, y, z};
-        for (std::size_t k = 0; k < count; ++k) values[slot[k]] = read[k];
-        result[i] = rodtemp::solve(unknown, given, values, s).value.value_or(std::numeric_limits<double>::quiet_NaN());
+        for (std::size_t k = 0; k < count; ++k) question.values[slot[k]] = read[k];
+        result[i] = rodtemp::answer(question).value.value_or(std::numeric_limits<double>::quiet_NaN());
     });
     if (in.layout.scalar) return py::float_(result[0]);
     return out;

@@ -284,7 +284,7 @@ TEST_F(Cli, Questions) {
          {"--margin", "--find", "Ts", "q=1e8", "R=0.005", "Tc=400"},
          2,
          "",
-         "--margin: the margin is measured from a known surface temperature"},
+         "the margin to melting is measured from a known surface temperature, and Ts is the unknown"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,7 +372,7 @@ TEST_F(Cli, BatchQuestions) {
          "q,R,Tc\n1,2,3\n",
          2,
          "",
-         "--margin: the margin is measured from a known surface temperature"},
+         "the margin to melting is measured from a known surface temperature, and Ts is the unknown"},
     };
     for (const BatchCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,7 +30,7 @@ std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 // The answer is the reference's nearest double, to the bit, where 320 bits
 // decide it.
-void expectNearest(const Answer& answer, const testing::MpfrReference::Value& expected) {
+void expectNearest(const Solution& answer, const testing::MpfrReference::Value& expected) {
     ASSERT_TRUE(answer.value.has_value()) << describe(answer.reason);
     if (expected.decided) {
         EXPECT_EQ(bits(*answer.value), bits(expected.nearest)) << *answer.value << " " << expected.nearest;
@@ -53,7 +53,7 @@ TEST(Unknowns, EveryUnknownOfRandomRodsIsTheNearestDouble) {
         const double s = i % 2 == 0 ? 1.0 : factor(random);
         SCOPED_TRACE(::testing::Message() << "q=" << q << " R=" << R << " Ts=" << Ts << " s=" << s);
         const auto root = reference().solve(q, R, Ts, 0, s);
-        const Answer Tc = solve(Unknown::Tc, kForTc, valuesOf(q, 0, R, Ts, 0), s);
+        const Solution Tc = solve(Unknown::Tc, kForTc, valuesOf(q, 0, R, Ts, 0), s);
         ASSERT_EQ(Tc.value.has_value(), root.physical);
         if (!root.physical) continue;
         if (root.nearestDecided) {
@@ -67,14 +67,14 @@ TEST(Unknowns, EveryUnknownOfRandomRodsIsTheNearestDouble) {
         expectNearest(solve(Unknown::R, kForR, valuesOf(q, 0, 0, Ts, T), s), reference().radius(q, T, Ts, s));
         // T_s back from T_c: the root of F(T_s) = F(T_c) − q·R²/s.
         const auto surfaceRoot = reference().solve(-q, R, T, 0, s);
-        const Answer back = solve(Unknown::Ts, kForTsFromQ, valuesOf(q, 0, R, 0, T), s);
+        const Solution back = solve(Unknown::Ts, kForTsFromQ, valuesOf(q, 0, R, 0, T), s);
         ASSERT_EQ(back.value.has_value(), surfaceRoot.physical);
         if (surfaceRoot.physical && surfaceRoot.nearestDecided) {
             EXPECT_EQ(bits(*back.value), bits(surfaceRoot.nearest));
         }
         const double ql = std::pow(10.0, exponent(random) - 4);
         const auto linearRoot = reference().solveLinear(-ql, 1, T, 0, s);
-        const Answer linearBack = solve(Unknown::Ts, kForTsFromQl, valuesOf(0, ql, 0, 0, T), s);
+        const Solution linearBack = solve(Unknown::Ts, kForTsFromQl, valuesOf(0, ql, 0, 0, T), s);
         ASSERT_EQ(linearBack.value.has_value(), linearRoot.physical);
         if (linearRoot.physical && linearRoot.nearestDecided) {
             EXPECT_EQ(bits(*linearBack.value), bits(linearRoot.nearest));
@@ -107,7 +107,7 @@ TEST(Unknowns, EdgesOfTheChainAgreeWithTheReference) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "Tc=" << c.Tc << " R=" << c.R << " Ts=" << c.Ts << " s=" << c.s);
         const auto q = reference().powerDensity(c.Tc, c.R, c.Ts, c.s);
-        const Answer found = solve(Unknown::q, kForQ, valuesOf(0, 0, c.R, c.Ts, c.Tc), c.s);
+        const Solution found = solve(Unknown::q, kForQ, valuesOf(0, 0, c.R, c.Ts, c.Tc), c.s);
         if (std::isinf(q.nearest)) {
             EXPECT_EQ(found.reason, NoSolutionReason::answerTooLarge);
         } else {
@@ -119,7 +119,7 @@ TEST(Unknowns, EdgesOfTheChainAgreeWithTheReference) {
         for (const double q : {1e8, 1e-300, 1e300, 5e-324}) {
             const double signedQ = c.Tc > c.Ts ? q : -q;
             const auto R = reference().radius(signedQ, c.Tc, c.Ts, c.s);
-            const Answer radius = solve(Unknown::R, kForR, valuesOf(signedQ, 0, 0, c.Ts, c.Tc), c.s);
+            const Solution radius = solve(Unknown::R, kForR, valuesOf(signedQ, 0, 0, c.Ts, c.Tc), c.s);
             if (std::isinf(R.nearest)) {
                 EXPECT_EQ(radius.reason, NoSolutionReason::answerTooLarge);
             } else {
@@ -139,7 +139,7 @@ TEST(Unknowns, FifteenDigitsAreTheExactAnswersRounded) {
         if (!Tc || *Tc == Ts) continue;
         const Values values = valuesOf(q, 0, R, Ts, *Tc);
         for (const auto& [find, given] : {std::pair{Unknown::q, kForQ}, {Unknown::ql, kForQl}, {Unknown::R, kForR}}) {
-            const Answer answer = solve(find, given, values, s);
+            const Solution answer = solve(find, given, values, s);
             ASSERT_TRUE(answer.value);
             const Decimal digits = answerDigits(find, given, values, *answer.value, 15, s);
             if (find == Unknown::q) reference().powerDensity(*Tc, R, Ts, s);
@@ -185,7 +185,7 @@ TEST(Unknowns, NoAnswerAndItsReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << nameOf(c.find) << " s=" << c.s << " expected " << describe(c.reason));
-        const Answer answer = solve(c.find, c.given, c.values, c.s);
+        const Solution answer = solve(c.find, c.given, c.values, c.s);
         EXPECT_FALSE(answer.value.has_value());
         EXPECT_EQ(answer.reason, c.reason) << describe(answer.reason);
         const std::string message = noAnswerMessage(c.find, c.given, c.values, answer.reason, c.s);

@@ -1,0 +1,26 @@
+#pragma once
+// An answer's value as people read it, for every front end: in the C locale
+// the shortest text of the double, in a culture the exact answer's 15
+// significant digits (not the double rounded again), as the window shows
+// them.
+
+#include <string>
+
+#include "numeric/question.hpp"
+#include "text/culture.hpp"
+
+namespace rodtemp {
+
+// The digits a culture shows.
+inline constexpr int kShownDigits = 15;
+
+// Appends the answer's value (which it must have); `culture` null for the
+// C locale.
+void appendAnswerText(std::string& out, const Question& question, const Answer& answer,
+                      const text::NumberCulture* culture);
+std::string answerText(const Question& question, const Answer& answer, const text::NumberCulture* culture);
+
+// Any other figure (a margin, a limit) in the culture, or its shortest text.
+std::string figureText(double value, const text::NumberCulture* culture);
+
+}  // namespace rodtemp
