@@ -38,8 +38,9 @@ def main(path_in, path_out):
     Tc, ok = center_temperatures(q, R, Ts)
     with open(path_in) as src, open(path_out, "w") as dst:
         dst.write(src.readline().rstrip("\n") + ",Tc\n")
-        dst.writelines(line.rstrip("\n") + "," + (repr(float(t)) if good else "") + "\n"
-                       for line, t, good in zip(src, Tc, ok))
+        dst.writelines(
+            line.rstrip("\n") + "," + (repr(float(t)) if good else "") + "\n" for line, t, good in zip(src, Tc, ok)
+        )
 
 
 if __name__ == "__main__":

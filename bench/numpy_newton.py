@@ -22,8 +22,14 @@ def center_temperatures(q, R, Ts, t_star):
     where F' vanishes (rodtemp.CONDUCTOR_LIMIT)."""
     with np.errstate(all="ignore"):
         h = _integral(Ts) + q * R * R
-        ok = (np.isfinite(h) & (R >= 0) & (Ts >= ABSOLUTE_ZERO) & (Ts < t_star)
-              & (h <= _integral(t_star)) & (h >= _integral(ABSOLUTE_ZERO)))
+        ok = (
+            np.isfinite(h)
+            & (R >= 0)
+            & (Ts >= ABSOLUTE_ZERO)
+            & (Ts < t_star)
+            & (h <= _integral(t_star))
+            & (h >= _integral(ABSOLUTE_ZERO))
+        )
         h = np.where(ok, h, _integral(Ts))
         low = np.full_like(h, ABSOLUTE_ZERO)
         high = np.full_like(h, t_star)

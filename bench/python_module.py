@@ -57,25 +57,35 @@ contenders = [
     (f"`rodtemp.center_temperature` (default: {cores} threads)", lambda: rodtemp.center_temperature(q, R, Ts)),
     ("`rodtemp.center_temperature`, `threads=2`", lambda: rodtemp.center_temperature(q, R, Ts, threads=2)),
     ("`rodtemp.center_temperature`, `threads=1`", lambda: rodtemp.center_temperature(q, R, Ts, threads=1)),
-    ("`rodtemp.center_temperature`, `threads=2, out=`",
-     lambda: rodtemp.center_temperature(q, R, Ts, threads=2, out=out)),
-    ("`rodtemp.center_temperature`, `threads=1, out=`",
-     lambda: rodtemp.center_temperature(q, R, Ts, threads=1, out=out)),
-    ("numpy Newton (`numpy_newton.center_temperatures`)",
-     lambda: numpy_newton.center_temperatures(q, R, Ts, rodtemp.CONDUCTOR_LIMIT)),
+    (
+        "`rodtemp.center_temperature`, `threads=2, out=`",
+        lambda: rodtemp.center_temperature(q, R, Ts, threads=2, out=out),
+    ),
+    (
+        "`rodtemp.center_temperature`, `threads=1, out=`",
+        lambda: rodtemp.center_temperature(q, R, Ts, threads=1, out=out),
+    ),
+    (
+        "numpy Newton (`numpy_newton.center_temperatures`)",
+        lambda: numpy_newton.center_temperatures(q, R, Ts, rodtemp.CONDUCTOR_LIMIT),
+    ),
     ("numpy companion matrices (`numpy_batch.center_temperatures`)", lambda: center_temperatures(q, R, Ts)),
 ]
 results = [(name, *timed(call)) for name, call in contenders]
 fastest = results[0][1]
 newton_median = results[-2][1]
 
-print(f"{rows:,} rods in memory, median of {runs} runs after a warm-up; "
-      f"the vector path on {rodtemp._rodtemp.VECTOR_TARGET}\n")
+print(
+    f"{rows:,} rods in memory, median of {runs} runs after a warm-up; "
+    f"the vector path on {rodtemp._rodtemp.VECTOR_TARGET}\n"
+)
 print("| call | median | min … max | rods per second | relative | numpy Newton's time over this |")
 print("|---|---:|---:|---:|---:|---:|")
 for name, median, low, high in results:
-    print(f"| {name} | {median * 1e3:.1f} ms | {low * 1e3:.1f} … {high * 1e3:.1f} ms | {rows / median / 1e6:.1f} M "
-          f"| {median / fastest:.2f} | {newton_median / median:.1f} |")
+    print(
+        f"| {name} | {median * 1e3:.1f} ms | {low * 1e3:.1f} … {high * 1e3:.1f} ms | {rows / median / 1e6:.1f} M "
+        f"| {median / fastest:.2f} | {newton_median / median:.1f} |"
+    )
 
 # One rod a call, as a loop over a DataFrame's rows would make them.
 single = 100_000

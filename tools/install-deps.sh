@@ -30,6 +30,8 @@ web=(
 development=(
     # toolchain for the format check, sanitizers and fuzzers
     clang clang-format libclang-rt-14-dev dpkg-dev file
+    # the format check of the Python and the JavaScript
+    black eslint
     # tests, benchmarks and their peers
     libgtest-dev libgmock-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
     # the Python module, and what its tests and examples use

@@ -15,6 +15,17 @@ trap 'rm -f "$log"' EXIT
 echo "== format"
 git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run --Werror
 echo "clang-format: no drift"
+git ls-files -z '*.py' '*.pyi' | xargs -0 black --check --diff --quiet
+echo "black: no drift"
+# Debian's eslint finds its modules only on NODE_PATH under a node that is not
+# Debian's; its unix format needs none of the packages it only recommends (the
+# default needs chalk). The service worker is linted as the build writes it,
+# one file standing for the list of the page's files that the build fills in.
+eslint=(env NODE_PATH=/usr/share/nodejs eslint --format unix --max-warnings 0 --report-unused-disable-directives)
+git ls-files -z 'web/*.js' 'tests/web/*.mjs' | xargs -0 "${eslint[@]}"
+sed 's/@RODTEMP_SITE_FILES@/"index.html"/' web/service-worker.js.in |
+    "${eslint[@]}" --stdin --stdin-filename web/service-worker.js
+echo "eslint: no findings"
 
 echo "== build with warnings as errors, and tests"
 cmake --workflow --preset ci | tee -a "$log"

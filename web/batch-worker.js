@@ -4,6 +4,8 @@
 // neither needs to fit in memory; reports how far it has read as it goes.
 "use strict";
 
+// The module's factory, defined by rodtemp-batch.js.
+/* global createRodtempBatch */
 importScripts("rodtemp-batch.js");
 
 const kSliceBytes = 16 << 20;

@@ -3,6 +3,8 @@
 // a progress bar, and offered for download.
 "use strict";
 
+// The core of form.js, which the page loads first.
+/* global rodtempCore */
 (() => {
   const $ = (id) => document.getElementById(id);
   let worker = null;

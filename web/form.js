@@ -20,6 +20,8 @@ const kDesignCell = {width: 6, height: 13};
 // The culture of numbers: ?locale= names one, else the browser's language.
 const pageLocale = new URLSearchParams(location.search).get("locale") || navigator.language || "";
 
+// The module's factory, defined by rodtemp.js, which the page loads first.
+/* global createRodtemp */
 // The core, loaded once: each function a thin call into the module.
 const rodtempCore = createRodtemp().then((module) => {
   const api = {

@@ -9,7 +9,8 @@ let profileChart = null;
 let answers = 0;
 
 // Chart.js (Debian's, copied next to the page) is loaded when the first
-// profile is drawn, not before the first answer.
+// profile is drawn, not before the first answer; it defines Chart.
+/* global Chart */
 let chartLibrary = null;
 function loadChartLibrary() {
   chartLibrary ??= new Promise((resolve, reject) => {
@@ -141,5 +142,7 @@ document.addEventListener("rodtemp-answer", async (event) => {
   if (answer !== answers) return;  // a later answer has come meanwhile
   // A rod of no radius has no profile to draw.
   section.hidden = !drawProfile(core, profile);
+  // The stamp is this drawing's time, not a value read before the await.
+  // eslint-disable-next-line require-atomic-updates
   document.documentElement.dataset.profileDrawn = String(Date.now());
 });

@@ -44,8 +44,10 @@ def main():
     R = np.linspace(0.002, 0.008, args.r_points)  # m
     with contextlib.ExitStack() as stack:
         cluster = args.scheduler or stack.enter_context(
-            LocalCluster(n_workers=args.workers, threads_per_worker=1, processes=True,
-                         host="127.0.0.1", dashboard_address=None))
+            LocalCluster(
+                n_workers=args.workers, threads_per_worker=1, processes=True, host="127.0.0.1", dashboard_address=None
+            )
+        )
         client = stack.enter_context(Client(cluster))
         Tc = sweep(q, R, args.ts, args.chunk)
         start = time.perf_counter()

@@ -87,8 +87,7 @@ class Reason(_enum.IntEnum):
         return _rodtemp.describe_reason(int(self))
 
 
-def _elementwise(function, compiled, q, R, Ts, linear_power, threads, name, dtype, factor=1.0, out=None,
-                 raising=False):
+def _elementwise(function, compiled, q, R, Ts, linear_power, threads, name, dtype, factor=1.0, out=None, raising=False):
     """compiled(q, R, Ts, linear_power, threads, factor) for anything the module
     takes: a DataFrame, pandas Series (a Series out, with their index),
     masked arrays (masked out), Dask arrays (a lazy Dask array out, one call
@@ -397,8 +396,18 @@ def profile(q, R, Ts, n, *, linear_power=False, conductivity_factor=1.0):
     return _rodtemp.profile(q, R, Ts, n, linear_power, conductivity_factor)
 
 
-def solve(*, q=None, ql=None, R=None, Ts=None, Tc=None, find=None, melting_point=MELTING_POINT,
-          conductivity_factor=1.0, threads=None):
+def solve(
+    *,
+    q=None,
+    ql=None,
+    R=None,
+    Ts=None,
+    Tc=None,
+    find=None,
+    melting_point=MELTING_POINT,
+    conductivity_factor=1.0,
+    threads=None,
+):
     """Any one of the model's quantities from the others, exactly rounded.
 
     With D = F(Tc) − F(Ts) and the conductivity scaled by s, the model is
@@ -457,8 +466,9 @@ def solve(*, q=None, ql=None, R=None, Ts=None, Tc=None, find=None, melting_point
     >>> rodtemp.solve(q=[1e8, 4e8], Tc=757.5845301269834, Ts=400)  # radii
     array([0.0082, 0.0041])
     """
-    _refuse_units("solve", q=q, ql=ql, R=R, Ts=Ts, Tc=Tc, melting_point=melting_point,
-                  conductivity_factor=conductivity_factor)
+    _refuse_units(
+        "solve", q=q, ql=ql, R=R, Ts=Ts, Tc=Tc, melting_point=melting_point, conductivity_factor=conductivity_factor
+    )
     if not (_np.isfinite(conductivity_factor) and conductivity_factor > 0):
         raise ValueError(f"solve(): conductivity_factor must be a positive finite number, got {conductivity_factor!r}")
     if _np.ndim(melting_point) != 0 or not (-273.15 <= melting_point < CONDUCTOR_LIMIT):
@@ -468,7 +478,9 @@ def solve(*, q=None, ql=None, R=None, Ts=None, Tc=None, find=None, melting_point
         )
     if Tc is None and find is not None and find != "Tc":
         Tc = melting_point
-    given = {name: value for name, value in (("q", q), ("ql", ql), ("R", R), ("Ts", Ts), ("Tc", Tc)) if value is not None}
+    given = {
+        name: value for name, value in (("q", q), ("ql", ql), ("R", R), ("Ts", Ts), ("Tc", Tc)) if value is not None
+    }
     name, knowns = _rodtemp.question(find or "", list(given))
     inputs = [given[k] for k in knowns]
     if len(inputs) == 2:

@@ -67,8 +67,11 @@ def rods(function, q, R, Ts, linear_power):
         for name in wanted:
             labels = columns.get(name, [])
             if len(labels) > 1:
-                also = " (with linear_power, the column q holds ql)" if any(
-                    str(label).strip().lower() == "q" for label in labels) and name == "ql" else ""
+                also = (
+                    " (with linear_power, the column q holds ql)"
+                    if any(str(label).strip().lower() == "q" for label in labels) and name == "ql"
+                    else ""
+                )
                 raise ValueError(
                     f"{function}(): the DataFrame's columns {' and '.join(repr(str(label)) for label in labels)} "
                     f"{'both' if len(labels) == 2 else 'all'} name {_SHOWN[name]}{also}; keep one"
@@ -105,9 +108,7 @@ def unmasked(*inputs):
         mask = _np.logical_or.reduce(_np.broadcast_arrays(*masks))
     except ValueError:
         mask = False  # the compiled loop names the shapes that do not broadcast
-    plain = tuple(
-        x.astype(_np.float64).filled(_np.nan) if isinstance(x, _np.ma.MaskedArray) else x for x in inputs
-    )
+    plain = tuple(x.astype(_np.float64).filled(_np.nan) if isinstance(x, _np.ma.MaskedArray) else x for x in inputs)
     return plain, mask
 
 

@@ -35,4 +35,6 @@ def assert_same_bits(actual, expected):
     for a, e in zip(parts, wanted):
         a, e = np.ascontiguousarray(a, np.float64), np.ascontiguousarray(e, np.float64)
         differ = (a.view(np.uint64) != e.view(np.uint64)) & ~(np.isnan(a) & np.isnan(e))
-        assert not differ.any(), f"first difference at {np.argwhere(differ)[0]}: got {a[differ][0]!r}, expected {e[differ][0]!r}"
+        assert (
+            not differ.any()
+        ), f"first difference at {np.argwhere(differ)[0]}: got {a[differ][0]!r}, expected {e[differ][0]!r}"

@@ -47,15 +47,25 @@ def cluster(tmp_path):
         pytest.fail("no dask command: install python3-distributed (tools/install-deps.sh)")
     # The workers import the module of this build, wherever they start.
     package = str(pathlib.Path(rodtemp.__file__).resolve().parents[1])
-    env = {**os.environ, "PYTHONPATH": os.pathsep.join(filter(None, [package, os.environ.get("PYTHONPATH")])),
-           "DASK_TEMPORARY_DIRECTORY": str(tmp_path)}
+    env = {
+        **os.environ,
+        "PYTHONPATH": os.pathsep.join(filter(None, [package, os.environ.get("PYTHONPATH")])),
+        "DASK_TEMPORARY_DIRECTORY": str(tmp_path),
+    }
     started = []
 
     def start(name, *args):
         log = tmp_path / f"{name}.log"
         with open(log, "w") as out:
-            process = subprocess.Popen([command, *args], stdin=subprocess.DEVNULL, stdout=out,
-                                       stderr=subprocess.STDOUT, env=env, cwd=tmp_path, start_new_session=True)
+            process = subprocess.Popen(
+                [command, *args],
+                stdin=subprocess.DEVNULL,
+                stdout=out,
+                stderr=subprocess.STDOUT,
+                env=env,
+                cwd=tmp_path,
+                start_new_session=True,
+            )
         started.append((process, log))
         return process
 
@@ -64,8 +74,19 @@ def cluster(tmp_path):
         # Port 0: the system picks a free port, and the scheduler writes it
         # to the file the workers read.
         file = tmp_path / "scheduler.json"
-        start("scheduler", "scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",
-              "--scheduler-file", str(file), "--idle-timeout", "120s")
+        start(
+            "scheduler",
+            "scheduler",
+            "--host",
+            "127.0.0.1",
+            "--port",
+            "0",
+            "--no-dashboard",
+            "--scheduler-file",
+            str(file),
+            "--idle-timeout",
+            "120s",
+        )
 
         def address():
             try:
@@ -74,10 +95,27 @@ def cluster(tmp_path):
                 return None
 
         wait_until(address, "the scheduler's start", started)
-        workers = {name: start(name, "worker", "--scheduler-file", str(file), "--host", "127.0.0.1",
-                               "--no-nanny", "--nthreads", "1", "--no-dashboard", "--name", name,
-                               "--death-timeout", f"{PATIENCE}s", "--local-directory", str(tmp_path / name))
-                   for name in ("a", "b")}
+        workers = {
+            name: start(
+                name,
+                "worker",
+                "--scheduler-file",
+                str(file),
+                "--host",
+                "127.0.0.1",
+                "--no-nanny",
+                "--nthreads",
+                "1",
+                "--no-dashboard",
+                "--name",
+                name,
+                "--death-timeout",
+                f"{PATIENCE}s",
+                "--local-directory",
+                str(tmp_path / name),
+            )
+            for name in ("a", "b")
+        }
         client = Client(address(), timeout=PATIENCE, set_as_default=False)
         wait_until(lambda: len(client.scheduler_info()["workers"]) == 2, "the workers' start", started)
         yield client, workers
@@ -117,8 +155,9 @@ def test_a_worker_killed_mid_run_leaves_every_rod_s_bits(cluster):
         return block
 
     # R cut otherwise than q, as two arrays of one's own may be.
-    lazy = rodtemp.center_temperature(da.from_array(q, chunks=50).map_blocks(slowly, dtype=np.float64),
-                                      da.from_array(R, chunks=100), 350.0)
+    lazy = rodtemp.center_temperature(
+        da.from_array(q, chunks=50).map_blocks(slowly, dtype=np.float64), da.from_array(R, chunks=100), 350.0
+    )
     assert lazy.numblocks == (60,)
     persisted = client.persist(lazy)
     blocks = futures_of(persisted)

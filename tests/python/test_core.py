@@ -59,8 +59,9 @@ def test_roots_are_the_cli_roots_bit_for_bit(cli):
         assert_same_bits(got[i], expected)
 
 
-@pytest.mark.parametrize("q, R, Ts, linear_power", [(4e8, 0.0041, 400.0, False), (25e3, 0.0041, 400.0, True),
-                                                    (-5e8, 0.004, 300.0, False)])
+@pytest.mark.parametrize(
+    "q, R, Ts, linear_power", [(4e8, 0.0041, 400.0, False), (25e3, 0.0041, 400.0, True), (-5e8, 0.004, 300.0, False)]
+)
 def test_profile_is_the_cli_profile_bit_for_bit(cli, q, R, Ts, linear_power):
     n = 7
     out = cli("--profile", str(n), *(["--linear-power"] if linear_power else []), "--", repr(q), repr(R), repr(Ts))

@@ -15,10 +15,27 @@ EXAMPLE = pathlib.Path(__file__).resolve().parents[2] / "python" / "examples" / 
 
 def test_dask_sweep_gives_the_bits_of_a_direct_call(tmp_path):
     saved = tmp_path / "sweep.npz"
-    done = subprocess.run([sys.executable, str(EXAMPLE), "--workers", "2", "--q-points", "120", "--r-points", "90",
-                           "--chunk", "40", "--save", str(saved)],
-                          capture_output=True, text=True, timeout=240, cwd=tmp_path,
-                          env={**os.environ, "DASK_TEMPORARY_DIRECTORY": str(tmp_path)})
+    done = subprocess.run(
+        [
+            sys.executable,
+            str(EXAMPLE),
+            "--workers",
+            "2",
+            "--q-points",
+            "120",
+            "--r-points",
+            "90",
+            "--chunk",
+            "40",
+            "--save",
+            str(saved),
+        ],
+        capture_output=True,
+        text=True,
+        timeout=240,
+        cwd=tmp_path,
+        env={**os.environ, "DASK_TEMPORARY_DIRECTORY": str(tmp_path)},
+    )
     assert done.returncode == 0, done.stderr
     assert "10,800 rods in 9 blocks on 2 workers" in done.stdout
     result = np.load(saved)

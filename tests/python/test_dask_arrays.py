@@ -26,12 +26,16 @@ FUNCTIONS = {
 THREE_INPUTS = ["center_temperature", "linear power", "reason", "roots", "solve"]
 
 
-@pytest.mark.parametrize("mixed", [
-    lambda: (da.from_array(Q, chunks=7), R, 300.0),
-    lambda: (Q, R, da.from_array(TS, chunks=9)),
-    lambda: (da.from_array(Q, chunks=7), da.from_array(R, chunks=5), da.from_array(TS, chunks=11)),
-    lambda: (da.from_array(Q, chunks=6)[:, None], R[:8], da.from_array(TS[:8], chunks=3)),
-], ids=["Dask q, numpy R", "numpy q and R, Dask Ts", "three chunkings", "a grid of both"])
+@pytest.mark.parametrize(
+    "mixed",
+    [
+        lambda: (da.from_array(Q, chunks=7), R, 300.0),
+        lambda: (Q, R, da.from_array(TS, chunks=9)),
+        lambda: (da.from_array(Q, chunks=7), da.from_array(R, chunks=5), da.from_array(TS, chunks=11)),
+        lambda: (da.from_array(Q, chunks=6)[:, None], R[:8], da.from_array(TS[:8], chunks=3)),
+    ],
+    ids=["Dask q, numpy R", "numpy q and R, Dask Ts", "three chunkings", "a grid of both"],
+)
 @pytest.mark.parametrize("name", THREE_INPUTS)
 def test_dask_arrays_of_any_chunks_and_numpy_arrays_mix_to_numpy_s_bits(name, mixed):
     inputs = mixed()
@@ -46,10 +50,14 @@ def test_shapes_that_do_not_broadcast_are_refused_before_any_block_is_computed()
         rodtemp.center_temperature(da.from_array(Q, chunks=7), R[:3], 300.0)
 
 
-@pytest.mark.parametrize("q, chunks, at", [
-    (np.where(np.arange(40) == 23, 5e9, 1e8), 6, "rod 23"),
-    (np.where(np.arange(40) == 23, 5e9, 1e8).reshape(5, 8), (2, 3), r"rod \(2, 7\)"),
-], ids=["a row", "a grid"])
+@pytest.mark.parametrize(
+    "q, chunks, at",
+    [
+        (np.where(np.arange(40) == 23, 5e9, 1e8), 6, "rod 23"),
+        (np.where(np.arange(40) == 23, 5e9, 1e8).reshape(5, 8), (2, 3), r"rod \(2, 7\)"),
+    ],
+    ids=["a row", "a grid"],
+)
 def test_errors_raise_raises_when_the_block_of_the_rod_is_computed(q, chunks, at):
     lazy = rodtemp.center_temperature(da.from_array(q, chunks=chunks), 0.005, 300.0, errors="raise")
     assert isinstance(lazy, da.Array)

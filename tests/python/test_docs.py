@@ -32,6 +32,10 @@ def test_stub_declares_every_public_name_with_its_parameters():
 
 def test_the_conductivity_table_of_the_model_page_is_the_script_s():
     root = pathlib.Path(__file__).resolve().parents[2]
-    table = subprocess.run([sys.executable, str(root / "tools" / "model_figures.py"), "--table"],
-                           capture_output=True, text=True, check=True).stdout.strip()
+    table = subprocess.run(
+        [sys.executable, str(root / "tools" / "model_figures.py"), "--table"],
+        capture_output=True,
+        text=True,
+        check=True,
+    ).stdout.strip()
     assert table in (root / "docs" / "model.md").read_text()

@@ -32,16 +32,19 @@ def one_at_a_time(function, q, R, Ts):
     return np.array(rods, dtype=one.dtype).reshape(q.shape + one.shape)
 
 
-@pytest.mark.parametrize("shapes", [
-    ((), (), ()),
-    ((7,), (), ()),
-    ((), (5,), (1,)),
-    ((3, 1), (1, 4), ()),
-    ((4, 1, 1), (3, 1), (5,)),
-    ((2, 1, 3), (1,), (2, 6, 1)),
-    ((0,), (1,), ()),
-    ((2, 0), (1,), (1, 1)),
-])
+@pytest.mark.parametrize(
+    "shapes",
+    [
+        ((), (), ()),
+        ((7,), (), ()),
+        ((), (5,), (1,)),
+        ((3, 1), (1, 4), ()),
+        ((4, 1, 1), (3, 1), (5,)),
+        ((2, 1, 3), (1,), (2, 6, 1)),
+        ((0,), (1,), ()),
+        ((2, 0), (1,), (1, 1)),
+    ],
+)
 @pytest.mark.parametrize("function", [rodtemp.center_temperature, rodtemp.roots])
 def test_inputs_broadcast_as_in_numpy(shapes, function):
     q, R, Ts = (filled(v, s) for v, s in zip((Q_VALUES, R_VALUES, TS_VALUES), shapes))
@@ -90,22 +93,40 @@ def test_two_dimensional_views_give_the_same_bits():
     grid = filled(Q_VALUES, (6, 8))
     R, Ts = filled(R_VALUES, (8, 1)), filled(TS_VALUES, (8, 6))
     assert_same_bits(rodtemp.center_temperature(grid.T, R, Ts), rodtemp.center_temperature(grid.T.copy(), R, Ts))
-    assert_same_bits(rodtemp.center_temperature(grid[::2, ::-3], R_VALUES[0], TS_VALUES[1]),
-                     rodtemp.center_temperature(grid[::2, ::-3].copy(), R_VALUES[0], TS_VALUES[1]))
+    assert_same_bits(
+        rodtemp.center_temperature(grid[::2, ::-3], R_VALUES[0], TS_VALUES[1]),
+        rodtemp.center_temperature(grid[::2, ::-3].copy(), R_VALUES[0], TS_VALUES[1]),
+    )
     # Read-only, with zero strides.
-    assert_same_bits(rodtemp.center_temperature(np.broadcast_to(Q_VALUES[:6], (8, 6)), R_VALUES[0], TS_VALUES[1]),
-                     rodtemp.center_temperature(np.tile(Q_VALUES[:6], (8, 1)), R_VALUES[0], TS_VALUES[1]))
+    assert_same_bits(
+        rodtemp.center_temperature(np.broadcast_to(Q_VALUES[:6], (8, 6)), R_VALUES[0], TS_VALUES[1]),
+        rodtemp.center_temperature(np.tile(Q_VALUES[:6], (8, 1)), R_VALUES[0], TS_VALUES[1]),
+    )
 
 
 @pytest.mark.parametrize("dtype", [np.float32, np.float16, np.int64, np.uint16, np.int16])
 def test_other_real_dtypes_are_read_as_their_float64_values(dtype):
     Ts = np.array([250, 300, 700, -300]).astype(dtype)
-    assert_same_bits(rodtemp.center_temperature(1e8, 0.005, Ts), rodtemp.center_temperature(1e8, 0.005, Ts.astype(np.float64)))
+    assert_same_bits(
+        rodtemp.center_temperature(1e8, 0.005, Ts), rodtemp.center_temperature(1e8, 0.005, Ts.astype(np.float64))
+    )
 
 
-@pytest.mark.parametrize("value", ["1e8", ["1e8", "2e8"], np.array([b"1e8"]), [None], [1e8, None], 1 + 2j,
-                                   np.array([1e8 + 0j]), np.datetime64("2024-01-01"), {"q": 1e8}],
-                         ids=repr)
+@pytest.mark.parametrize(
+    "value",
+    [
+        "1e8",
+        ["1e8", "2e8"],
+        np.array([b"1e8"]),
+        [None],
+        [1e8, None],
+        1 + 2j,
+        np.array([1e8 + 0j]),
+        np.datetime64("2024-01-01"),
+        {"q": 1e8},
+    ],
+    ids=repr,
+)
 @pytest.mark.parametrize("position", [0, 1, 2])
 @pytest.mark.parametrize("function", [rodtemp.center_temperature, rodtemp.roots])
 def test_text_and_other_non_numbers_are_a_type_error(function, position, value):
@@ -120,32 +141,59 @@ units = pint.UnitRegistry()
 
 # A quantity with a unit in each place that takes a number, alone or among
 # plain numbers; numpy would read 4.1 mm as 4.1, and 4.1 is taken in metres.
-@pytest.mark.parametrize("call, name", [
-    (lambda: rodtemp.center_temperature(1e8, units.Quantity(4.1, "mm"), 300), "R"),
-    (lambda: rodtemp.center_temperature(units.Quantity([1e8, 2e8], "W/m**3"), 0.005, 300), "q"),
-    (lambda: rodtemp.center_temperature(1e8, 0.005, units.Quantity(np.array([300.0, 400.0]), "degC")), "Ts"),
-    (lambda: rodtemp.center_temperature(1e8, 0.005, 300, conductivity_factor=units.Quantity(0.9, "")),
-     "conductivity_factor"),
-    (lambda: rodtemp.center_temperature(pd.DataFrame({"q": [1e8], "R": [0.005], "Ts": [300.0]}),
-                                        conductivity_factor=units.Quantity(900, "mm/m")), "conductivity_factor"),
-    (lambda: rodtemp.reason(1e8, units.Quantity(4.1, "mm"), 300), "R"),
-    (lambda: rodtemp.roots(1e8, units.Quantity(4.1, "mm"), 300), "R"),
-    (lambda: rodtemp.profile(4e8, units.Quantity(4.1, "mm"), 400, 4), "R"),
-    (lambda: rodtemp.solve(find="ql", Ts=units.Quantity(400, "degC")), "Ts"),
-    (lambda: rodtemp.solve(q=4e8, R=0.0041, Tc=units.Quantity([1500.0], "degC")), "Tc"),
-    (lambda: rodtemp.melting_linear_power(400, melting_point=units.Quantity(2800, "degC")), "melting_point"),
-    (lambda: rodtemp.conductivity(units.Quantity([1000.0], "degC")), "T"),
-    (lambda: rodtemp.conductivity_integral(units.Quantity(1000.0, "degC")), "T"),
-    (lambda: rodtemp.center_temperature(1e8, da.from_array(units.Quantity(np.array([4.1]), "mm")), 300), "R"),
-    (lambda: rodtemp.center_temperature(1e8, units.Quantity(da.from_array(np.array([4.1])), "mm"), 300), "R"),
-], ids=["scalar R", "array q", "array Ts", "dimensionless factor", "factor in mm/m", "reason", "roots",
-        "profile", "solve Ts", "solve Tc", "melting point", "conductivity", "conductivity integral",
-        "Dask array of quantities", "quantity of a Dask array"])
+@pytest.mark.parametrize(
+    "call, name",
+    [
+        (lambda: rodtemp.center_temperature(1e8, units.Quantity(4.1, "mm"), 300), "R"),
+        (lambda: rodtemp.center_temperature(units.Quantity([1e8, 2e8], "W/m**3"), 0.005, 300), "q"),
+        (lambda: rodtemp.center_temperature(1e8, 0.005, units.Quantity(np.array([300.0, 400.0]), "degC")), "Ts"),
+        (
+            lambda: rodtemp.center_temperature(1e8, 0.005, 300, conductivity_factor=units.Quantity(0.9, "")),
+            "conductivity_factor",
+        ),
+        (
+            lambda: rodtemp.center_temperature(
+                pd.DataFrame({"q": [1e8], "R": [0.005], "Ts": [300.0]}), conductivity_factor=units.Quantity(900, "mm/m")
+            ),
+            "conductivity_factor",
+        ),
+        (lambda: rodtemp.reason(1e8, units.Quantity(4.1, "mm"), 300), "R"),
+        (lambda: rodtemp.roots(1e8, units.Quantity(4.1, "mm"), 300), "R"),
+        (lambda: rodtemp.profile(4e8, units.Quantity(4.1, "mm"), 400, 4), "R"),
+        (lambda: rodtemp.solve(find="ql", Ts=units.Quantity(400, "degC")), "Ts"),
+        (lambda: rodtemp.solve(q=4e8, R=0.0041, Tc=units.Quantity([1500.0], "degC")), "Tc"),
+        (lambda: rodtemp.melting_linear_power(400, melting_point=units.Quantity(2800, "degC")), "melting_point"),
+        (lambda: rodtemp.conductivity(units.Quantity([1000.0], "degC")), "T"),
+        (lambda: rodtemp.conductivity_integral(units.Quantity(1000.0, "degC")), "T"),
+        (lambda: rodtemp.center_temperature(1e8, da.from_array(units.Quantity(np.array([4.1]), "mm")), 300), "R"),
+        (lambda: rodtemp.center_temperature(1e8, units.Quantity(da.from_array(np.array([4.1])), "mm"), 300), "R"),
+    ],
+    ids=[
+        "scalar R",
+        "array q",
+        "array Ts",
+        "dimensionless factor",
+        "factor in mm/m",
+        "reason",
+        "roots",
+        "profile",
+        "solve Ts",
+        "solve Tc",
+        "melting point",
+        "conductivity",
+        "conductivity integral",
+        "Dask array of quantities",
+        "quantity of a Dask array",
+    ],
+)
 def test_a_quantity_with_a_unit_is_refused_not_stripped(call, name):
     with warnings.catch_warnings():
         warnings.simplefilter("error")  # pint's warning that its unit was dropped
-        with pytest.raises(TypeError, match=f"\\(\\): {name} is a quantity with a unit .*rodtemp does not "
-                                            "understand units yet: pass (its number in|a plain number)"):
+        with pytest.raises(
+            TypeError,
+            match=f"\\(\\): {name} is a quantity with a unit .*rodtemp does not "
+            "understand units yet: pass (its number in|a plain number)",
+        ):
             call()
 
 
@@ -162,15 +210,24 @@ def test_profile_with_n_out_of_range_is_a_value_error(n):
 
 
 # The same bad rods as the window's explanations: each reason in the CLI's words.
-@pytest.mark.parametrize("q, R, Ts, linear, why", [
-    (3e9, 0.008, 400.0, False, r"the source would heat the centre past the conductor limit T\* \(irrational, just above 5004\.5084989859915 °C\)"),
-    (-3e9, 0.008, 300.0, False, r"the sink would cool the centre below absolute zero \(-273\.15 °C\)"),
-    (4e8, 0.0041, 5100.0, False, r"Ts = 5100 °C is past the conductor limit"),
-    (4e8, 0.0041, -300.0, False, r"Ts = -300 °C is below absolute zero"),
-    (np.nan, 0.0041, 400.0, False, r"an input is not a finite number"),
-    (4e8, -0.0041, 400.0, False, r"R = -0\.0041 m, and a rod's radius cannot be negative"),
-    (25e3, -0.0041, 400.0, True, r"R = -0\.0041 m, and a rod's radius cannot be negative"),
-])
+@pytest.mark.parametrize(
+    "q, R, Ts, linear, why",
+    [
+        (
+            3e9,
+            0.008,
+            400.0,
+            False,
+            r"the source would heat the centre past the conductor limit T\* \(irrational, just above 5004\.5084989859915 °C\)",
+        ),
+        (-3e9, 0.008, 300.0, False, r"the sink would cool the centre below absolute zero \(-273\.15 °C\)"),
+        (4e8, 0.0041, 5100.0, False, r"Ts = 5100 °C is past the conductor limit"),
+        (4e8, 0.0041, -300.0, False, r"Ts = -300 °C is below absolute zero"),
+        (np.nan, 0.0041, 400.0, False, r"an input is not a finite number"),
+        (4e8, -0.0041, 400.0, False, r"R = -0\.0041 m, and a rod's radius cannot be negative"),
+        (25e3, -0.0041, 400.0, True, r"R = -0\.0041 m, and a rod's radius cannot be negative"),
+    ],
+)
 def test_profile_without_a_solution_says_why_as_the_cli_does(cli, q, R, Ts, linear, why):
     with pytest.raises(ValueError, match="^profile\\(\\): no physical solution: " + why) as raised:
         rodtemp.profile(q, R, Ts, 10, linear_power=linear)
@@ -186,8 +243,11 @@ def test_profile_of_a_rod_without_a_radius_is_refused_as_the_cli_does(cli):
     assert cli("--profile", "2", "1e8", "0", "300", check=False).returncode == 2
 
 
-@pytest.mark.parametrize("args", [("4e8", 0.0041, 400.0, 10), (4e8, 0.0041, 400.0, 10.0), (Q_VALUES, 0.0041, 400.0, 10)],
-                         ids=["text", "float n", "array q"])
+@pytest.mark.parametrize(
+    "args",
+    [("4e8", 0.0041, 400.0, 10), (4e8, 0.0041, 400.0, 10.0), (Q_VALUES, 0.0041, 400.0, 10)],
+    ids=["text", "float n", "array q"],
+)
 def test_profile_of_non_numbers_is_a_type_error(args):
     with pytest.raises(TypeError):
         rodtemp.profile(*args)
@@ -239,14 +299,18 @@ def test_out_for_scalars_has_no_dimensions():
     assert_same_bits(out, rodtemp.center_temperature(1e8, 0.005, 300))
 
 
-@pytest.mark.parametrize("out, error, message", [
-    ([0.0, 0.0], TypeError, "out must be a numpy array of float64, not list"),
-    (np.zeros(2, dtype=np.float32), TypeError, "out must have dtype float64, not float32"),
-    (np.zeros(2, dtype=np.int64), TypeError, "out must have dtype float64, not int64"),
-    (np.zeros(3), ValueError, r"out has shape \(3,\), and q, R and Ts broadcast to \(2,\)"),
-    (np.zeros((1, 2)), ValueError, r"out has shape \(1, 2\), and q, R and Ts broadcast to \(2,\)"),
-    (np.broadcast_to(0.0, (2,)), ValueError, "out is read-only"),
-], ids=["list", "float32", "int64", "longer", "another shape", "read-only"])
+@pytest.mark.parametrize(
+    "out, error, message",
+    [
+        ([0.0, 0.0], TypeError, "out must be a numpy array of float64, not list"),
+        (np.zeros(2, dtype=np.float32), TypeError, "out must have dtype float64, not float32"),
+        (np.zeros(2, dtype=np.int64), TypeError, "out must have dtype float64, not int64"),
+        (np.zeros(3), ValueError, r"out has shape \(3,\), and q, R and Ts broadcast to \(2,\)"),
+        (np.zeros((1, 2)), ValueError, r"out has shape \(1, 2\), and q, R and Ts broadcast to \(2,\)"),
+        (np.broadcast_to(0.0, (2,)), ValueError, "out is read-only"),
+    ],
+    ids=["list", "float32", "int64", "longer", "another shape", "read-only"],
+)
 def test_out_of_the_wrong_kind_is_refused(out, error, message):
     with pytest.raises(error, match=message):
         rodtemp.center_temperature([1e8, 2e8], 0.005, 300, out=out)
@@ -259,7 +323,7 @@ def test_out_may_share_memory_with_an_input(shift):
     memory = filled(TS_VALUES, 40)
     Ts = memory[1:39]
     expected = rodtemp.center_temperature(filled(Q_VALUES, 38), 0.005, Ts.copy())
-    out = memory[1 + shift:39 + shift]
+    out = memory[1 + shift : 39 + shift]
     rodtemp.center_temperature(filled(Q_VALUES, 38), 0.005, Ts, out=out)
     assert_same_bits(out, expected)
 

@@ -33,8 +33,15 @@ def batch(cli, columns, find, *options):
 
 @pytest.mark.parametrize(
     "find, knowns",
-    [("Tc", ["q", "R", "Ts"]), ("Tc", ["ql", "Ts"]), ("Ts", ["q", "R", "Tc"]), ("Ts", ["ql", "Tc"]),
-     ("q", ["Tc", "R", "Ts"]), ("ql", ["Tc", "Ts"]), ("R", ["q", "Tc", "Ts"])],
+    [
+        ("Tc", ["q", "R", "Ts"]),
+        ("Tc", ["ql", "Ts"]),
+        ("Ts", ["q", "R", "Tc"]),
+        ("Ts", ["ql", "Tc"]),
+        ("q", ["Tc", "R", "Ts"]),
+        ("ql", ["Tc", "Ts"]),
+        ("R", ["q", "Tc", "Ts"]),
+    ],
 )
 @pytest.mark.parametrize("factor", [1.0, 0.9])
 def test_every_unknown_is_the_batch_tool_bit_for_bit(cli, find, knowns, factor):
@@ -56,7 +63,9 @@ def test_power_to_melt():
     assert rodtemp.solve(find="ql", Ts=400, melting_point=2800) == rodtemp.melting_linear_power(400, melting_point=2800)
     assert rodtemp.melting_linear_power(400, conductivity_factor=0.9) < 92615.99717634293
     Ts = np.array([300.0, 400.0, np.nan])
-    assert_same_bits(rodtemp.melting_linear_power(Ts), np.array([rodtemp.melting_linear_power(300.0), 92615.99717634293, np.nan]))
+    assert_same_bits(
+        rodtemp.melting_linear_power(Ts), np.array([rodtemp.melting_linear_power(300.0), 92615.99717634293, np.nan])
+    )
 
 
 def test_conductivity_factor_on_the_existing_functions(cli):

@@ -60,9 +60,18 @@ def chromium(language="ru", downloads=None):
     fresh profile, the given browser language and a download folder."""
     options = webdriver.ChromeOptions()
     profile = tempfile.mkdtemp(prefix="rodtemp-chromium-")
-    for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                     f"--user-data-dir={profile}", "--window-size=900,1200", f"--accept-lang={language}"]:
+    for argument in [
+        "--headless=new",
+        "--no-sandbox",
+        "--disable-gpu",
+        "--no-first-run",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        f"--user-data-dir={profile}",
+        "--window-size=900,1200",
+        f"--accept-lang={language}",
+    ]:
         options.add_argument(argument)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)

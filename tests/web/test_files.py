@@ -21,12 +21,14 @@ def drop(driver, path):
     File from disk, in a drop event's DataTransfer."""
     holder = driver.execute_script(
         "const input = document.createElement('input'); input.type = 'file'; input.id = 'dragged';"
-        "document.body.append(input); return input;")
+        "document.body.append(input); return input;"
+    )
     holder.send_keys(str(path))
     driver.execute_script(
         "const t = new DataTransfer(); t.items.add(document.getElementById('dragged').files[0]);"
         "document.getElementById('dragged').remove();"
-        "document.getElementById('drop').dispatchEvent(new DragEvent('drop', {dataTransfer: t, bubbles: true}));")
+        "document.getElementById('drop').dispatchEvent(new DragEvent('drop', {dataTransfer: t, bubbles: true}));"
+    )
 
 
 def finished(driver):
@@ -52,8 +54,9 @@ def csv(rows, separator=",", decimal="."):
 
 def rods(n, seed=1):
     generator = random.Random(seed)
-    return [(generator.uniform(-1e8, 2e9), generator.uniform(1e-3, 1e-2), generator.uniform(-200, 1500))
-            for _ in range(n)]
+    return [
+        (generator.uniform(-1e8, 2e9), generator.uniform(1e-3, 1e-2), generator.uniform(-200, 1500)) for _ in range(n)
+    ]
 
 
 FILES = {
@@ -65,16 +68,27 @@ FILES = {
 }
 
 
-@pytest.mark.parametrize("how, name, in_culture, report", [
-    ("choose", "cases.csv", False, "Топливо расплавится в"),
-    ("drop", "cases-ru.csv", True, "Топливо расплавится в"),
-    ("drop", "stops.csv", False,
-     "Топливо расплавится в 1 строке; первая — строка 3 (UO₂ плавится при 2840 °C, а полином описывает только "
-     "твёрдое топливо).\nРасчёт остановлен: line 4, column R: 'x' is not a number"),
-    ("choose", "utf16.txt", False, ""),
-    ("choose", "commas.csv", False,
-     "Расчёт остановлен: line 2, column R: '0,005' is not a number; for a decimal comma, tick «Числа в формате языка»"),
-])
+@pytest.mark.parametrize(
+    "how, name, in_culture, report",
+    [
+        ("choose", "cases.csv", False, "Топливо расплавится в"),
+        ("drop", "cases-ru.csv", True, "Топливо расплавится в"),
+        (
+            "drop",
+            "stops.csv",
+            False,
+            "Топливо расплавится в 1 строке; первая — строка 3 (UO₂ плавится при 2840 °C, а полином описывает только "
+            "твёрдое топливо).\nРасчёт остановлен: line 4, column R: 'x' is not a number",
+        ),
+        ("choose", "utf16.txt", False, ""),
+        (
+            "choose",
+            "commas.csv",
+            False,
+            "Расчёт остановлен: line 2, column R: '0,005' is not a number; for a decimal comma, tick «Числа в формате языка»",
+        ),
+    ],
+)
 def test_a_file_is_answered_as_the_cli_answers_it(browser, server, tmp_path, how, name, in_culture, report):
     path = tmp_path / name
     path.write_bytes(FILES[name]())
@@ -99,8 +113,7 @@ def test_offline_after_the_first_visit_and_installable(server, tmp_path):
     path.write_bytes(FILES["cases.csv"]())
     try:
         open_page(driver, server, "locale=ru")
-        driver.execute_async_script(
-            "navigator.serviceWorker.ready.then(() => arguments[arguments.length - 1](true))")
+        driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[arguments.length - 1](true))")
         errors = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
         assert errors == []
         server.stop()
@@ -134,8 +147,10 @@ def test_measure_first_answer_cold_and_a_million_rows(server, tmp_path):
         choose(driver, path)
         wait(driver, finished, seconds=600)
         seconds = float(driver.execute_script("return document.documentElement.dataset.lastBatchSeconds"))
-        print(f"\nmeasured: first answer after a cold navigation {first:.0f} ms; 1 000 000 rows "
-              f"({path.stat().st_size / 1e6:.1f} MB) in {seconds:.2f} s in the page, "
-              f"{1e6 / seconds / 1e6:.2f} M rows/s ({time.monotonic() - started:.1f} s with the file's choosing)")
+        print(
+            f"\nmeasured: first answer after a cold navigation {first:.0f} ms; 1 000 000 rows "
+            f"({path.stat().st_size / 1e6:.1f} MB) in {seconds:.2f} s in the page, "
+            f"{1e6 / seconds / 1e6:.2f} M rows/s ({time.monotonic() - started:.1f} s with the file's choosing)"
+        )
     finally:
         driver.quit()

@@ -31,24 +31,29 @@ def solve(driver):
 def result(driver):
     return driver.execute_script(
         "const box = document.getElementById('textBox4');"
-        "return [box.value, box.title, box.getAttribute('aria-description') || ''];")
+        "return [box.value, box.title, box.getAttribute('aria-description') || ''];"
+    )
 
 
 def dialog(driver):
     return driver.execute_script(
         "const d = document.getElementById('message');"
         "return d.open ? [document.getElementById('messageCaption').textContent,"
-        " document.getElementById('messageText').textContent, document.activeElement.textContent] : null;")
+        " document.getElementById('messageText').textContent, document.activeElement.textContent] : null;"
+    )
 
 
-@pytest.mark.parametrize("locale, icu, q, R, Ts", [
-    ("ru", "ru_RU", "500 000 000", "0,006", "350"),
-    ("de", "de_DE", "100.000.000", "0,005", "300"),
-    ("en", "en_US", "1e8", "0.005", "-100"),
-    ("fr", "fr_FR", "1,5e9", "0,005", "400"),
-    ("sv", "sv_SE", "−1e8", "0,005", "−100"),
-    ("ar", "ar", "100000000", "0\u066b005", "300"),
-])
+@pytest.mark.parametrize(
+    "locale, icu, q, R, Ts",
+    [
+        ("ru", "ru_RU", "500 000 000", "0,006", "350"),
+        ("de", "de_DE", "100.000.000", "0,005", "300"),
+        ("en", "en_US", "1e8", "0.005", "-100"),
+        ("fr", "fr_FR", "1,5e9", "0,005", "400"),
+        ("sv", "sv_SE", "−1e8", "0,005", "−100"),
+        ("ar", "ar", "100000000", "0\u066b005", "300"),
+    ],
+)
 def test_answers_as_the_window_in_each_culture(browser, server, locale, icu, q, R, Ts):
     open_page(browser, server, f"locale={locale}")
     fill(browser, q, R, Ts)
@@ -73,18 +78,43 @@ def test_the_browser_language_is_the_culture(server):
         driver.quit()
 
 
-@pytest.mark.parametrize("locale, q, R, Ts, field, reason, answer_with", [
-    ("ru", "", "0,005", "300", "textBox1", "значение не введено.", "button"),
-    ("ru", "1e8", "0.005", "x", "textBox2",
-     "текст не является числом. Ожидается число вида 12,5 или 1,5E+08.", "escape"),
-    ("ru", "1e8", "0,005", "1e999", "textBox3", "число слишком велико.", "enter"),
-    ("en", "1,5", "0.005", "300", "textBox1",
-     "разделитель групп разрядов «,» стоит не на месте. Десятичный разделитель — «.».", "button"),
-    ("de", "1.5", "0,005", "300", "textBox1",
-     "разделитель групп разрядов «.» стоит не на месте. Десятичный разделитель — «,».", "button"),
-])
-def test_a_field_that_is_no_number_is_named_with_the_reason(browser, server, locale, q, R, Ts, field, reason,
-                                                             answer_with):
+@pytest.mark.parametrize(
+    "locale, q, R, Ts, field, reason, answer_with",
+    [
+        ("ru", "", "0,005", "300", "textBox1", "значение не введено.", "button"),
+        (
+            "ru",
+            "1e8",
+            "0.005",
+            "x",
+            "textBox2",
+            "текст не является числом. Ожидается число вида 12,5 или 1,5E+08.",
+            "escape",
+        ),
+        ("ru", "1e8", "0,005", "1e999", "textBox3", "число слишком велико.", "enter"),
+        (
+            "en",
+            "1,5",
+            "0.005",
+            "300",
+            "textBox1",
+            "разделитель групп разрядов «,» стоит не на месте. Десятичный разделитель — «.».",
+            "button",
+        ),
+        (
+            "de",
+            "1.5",
+            "0,005",
+            "300",
+            "textBox1",
+            "разделитель групп разрядов «.» стоит не на месте. Десятичный разделитель — «,».",
+            "button",
+        ),
+    ],
+)
+def test_a_field_that_is_no_number_is_named_with_the_reason(
+    browser, server, locale, q, R, Ts, field, reason, answer_with
+):
     open_page(browser, server, f"locale={locale}")
     browser.execute_script("document.getElementById('textBox4').value = 'прежний результат'")
     fill(browser, q, R, Ts)
@@ -98,7 +128,8 @@ def test_a_field_that_is_no_number_is_named_with_the_reason(browser, server, loc
         browser.switch_to.active_element.send_keys(Keys.ESCAPE if answer_with == "escape" else Keys.ENTER)
     wait(browser, lambda d: dialog(d) is None)
     focused = browser.execute_script(
-        "const f = document.activeElement; return [f.id, f.selectionStart, f.selectionEnd, f.value.length]")
+        "const f = document.activeElement; return [f.id, f.selectionStart, f.selectionEnd, f.value.length]"
+    )
     assert focused[0] == field and focused[1] == 0 and focused[2] == focused[3]
     assert result(browser)[0] == "прежний результат"
 
@@ -114,25 +145,50 @@ def test_quit_closes_the_window(browser, server):
     assert browser.find_element(By.ID, "closed").text.startswith("Окно закрыто.")
 
 
-LIMIT = "Нет решения: при такой мощности температура в центре превысила бы предел, до которого полином описывает " \
-        "проводник (около 5004,50849898599 °C)."
+LIMIT = (
+    "Нет решения: при такой мощности температура в центре превысила бы предел, до которого полином описывает "
+    "проводник (около 5004,50849898599 °C)."
+)
 
 
-@pytest.mark.parametrize("q, R, Ts, shown, explanation", [
-    ("1,5e9", "0,005", "400", "3373,1540075088",
-     "Топливо расплавится: UO₂ плавится при 2840 °C, а полином описывает только твёрдое топливо."),
-    ("1e8", "0,005", "300", "404,673449543778", ""),
-    ("1e10", "0,005", "300", "Нет решения", LIMIT),
-    ("-1e10", "0,005", "300", "Нет решения",
-     "Нет решения: при таком стоке тепла температура в центре опустилась бы ниже абсолютного нуля (-273,15 °C)."),
-    ("1e8", "-0,005", "300", "Нет решения", "Нет решения: радиус стержня не может быть отрицательным."),
-    ("1e8", "0,005", "6000", "Нет решения",
-     "Нет решения: температура поверхности выше предела, до которого полином описывает проводник "
-     "(около 5004,50849898599 °C)."),
-    ("1e8", "0,005", "-300", "Нет решения",
-     "Нет решения: температура поверхности ниже абсолютного нуля (-273,15 °C)."),
-    ("не число", "0,005", "300", "Нет решения", "Нет решения: введено не конечное число."),
-])
+@pytest.mark.parametrize(
+    "q, R, Ts, shown, explanation",
+    [
+        (
+            "1,5e9",
+            "0,005",
+            "400",
+            "3373,1540075088",
+            "Топливо расплавится: UO₂ плавится при 2840 °C, а полином описывает только твёрдое топливо.",
+        ),
+        ("1e8", "0,005", "300", "404,673449543778", ""),
+        ("1e10", "0,005", "300", "Нет решения", LIMIT),
+        (
+            "-1e10",
+            "0,005",
+            "300",
+            "Нет решения",
+            "Нет решения: при таком стоке тепла температура в центре опустилась бы ниже абсолютного нуля (-273,15 °C).",
+        ),
+        ("1e8", "-0,005", "300", "Нет решения", "Нет решения: радиус стержня не может быть отрицательным."),
+        (
+            "1e8",
+            "0,005",
+            "6000",
+            "Нет решения",
+            "Нет решения: температура поверхности выше предела, до которого полином описывает проводник "
+            "(около 5004,50849898599 °C).",
+        ),
+        (
+            "1e8",
+            "0,005",
+            "-300",
+            "Нет решения",
+            "Нет решения: температура поверхности ниже абсолютного нуля (-273,15 °C).",
+        ),
+        ("не число", "0,005", "300", "Нет решения", "Нет решения: введено не конечное число."),
+    ],
+)
 def test_no_solution_and_melting_are_explained(browser, server, q, R, Ts, shown, explanation):
     open_page(browser, server, "locale=ru")
     fill(browser, "1e8", "0,005", "2000")
@@ -172,7 +228,8 @@ def test_the_profile_is_drawn_with_the_melting_line(browser, server):
     chart = browser.execute_script(
         "const c = Chart.getChart('profileChart');"
         "return [c.data.datasets.map(d => d.label), c.data.datasets[0].data.length,"
-        " c.options.scales.x.title.text, c.options.scales.y.title.text]")
+        " c.options.scales.x.title.text, c.options.scales.y.title.text]"
+    )
     labels, points, x_title, y_title = chart
     centre = result(browser)[0]
     assert labels[0] == "T(r)" and labels[3] == "Плавление UO₂, 2840 °C"
@@ -183,5 +240,6 @@ def test_the_profile_is_drawn_with_the_melting_line(browser, server):
     red = browser.execute_script(
         "const c = document.getElementById('profileChart'); const g = c.getContext('2d');"
         "const d = g.getImageData(0, 0, c.width, c.height).data; let n = 0;"
-        "for (let i = 0; i < d.length; i += 4) if (d[i] > 150 && d[i + 1] < 90 && d[i + 2] < 80) n++; return n;")
+        "for (let i = 0; i < d.length; i += 4) if (d[i] > 150 && d[i + 1] < 90 && d[i + 2] < 80) n++; return n;"
+    )
     assert red > 500
