@@ -28,12 +28,15 @@
 #include "cli/message.hpp"
 #include "cli/plot.hpp"
 #include "numeric/center_temperature.hpp"
+#include "words/words.hpp"
 
 namespace rodtemp::cli {
 
 namespace {
 constexpr QSize kPictureSize{kPlotWidth, 640};
-const QString kTitle = QStringLiteral("Распределение температуры по радиусу топливного стержня");
+namespace ru = rodtemp::words::ru;
+QString word(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+const QString kTitle = word(ru::profileTitle);
 
 // Qt, and the image libraries under it, write their own warnings to standard
 // error (a missing XDG_RUNTIME_DIR, "libpng error: ..."). While a picture is
@@ -148,13 +151,13 @@ std::unique_ptr<QChart> buildChart(std::span<const rodtemp_plot_point> profile, 
     const rodtemp_plot_point centre = profile.front();
     const rodtemp_plot_point surface = profile.back();
     const double rEnd = surface.r * rScale;
-    chart->addSeries(mark(QStringLiteral("Центр"), {0.0, centre.T}, QColor(0x8E, 0x1B, 0x10), numbers));
-    chart->addSeries(mark(QStringLiteral("Поверхность"), {rEnd, surface.T}, QColor(0x1F, 0x4E, 0x9A), numbers));
+    chart->addSeries(mark(word(ru::profileCentre), {0.0, centre.T}, QColor(0x8E, 0x1B, 0x10), numbers));
+    chart->addSeries(mark(word(ru::profileSurface), {rEnd, surface.T}, QColor(0x1F, 0x4E, 0x9A), numbers));
 
     // The melting point is drawn when the curve comes within 10 % of it.
     if (highest >= 0.9 * meltingPoint) {
         auto* melting = new QLineSeries;
-        melting->setName(QStringLiteral("Плавление UO₂, ") +
+        melting->setName(word(ru::profileMelting) + QStringLiteral(", ") +
                          numbers.celsius(meltingPoint, QLocale::FloatingPointShortest));
         melting->append(0.0, meltingPoint);
         melting->append(rEnd, meltingPoint);
@@ -167,7 +170,7 @@ std::unique_ptr<QChart> buildChart(std::span<const rodtemp_plot_point> profile, 
     }
 
     QCategoryAxis* axisR = roundAxis(0.0, rEnd, 5, numbers);
-    axisR->setTitleText(inMillimetres ? QStringLiteral("r, мм") : QStringLiteral("r/R"));
+    axisR->setTitleText(inMillimetres ? word(ru::axisMillimetres) : QStringLiteral("r/R"));
     // A flat or nearly flat profile still gets a span: Qt takes an axis
     // whose ends agree to about 1e-12 relative for an empty one, and draws
     // neither ticks nor curve.
@@ -177,7 +180,7 @@ std::unique_ptr<QChart> buildChart(std::span<const rodtemp_plot_point> profile, 
     const double low = std::min(lowest, middle - span / 2) - 0.08 * span;
     const double high = std::max(highest, middle + span / 2) + 0.12 * span;
     QCategoryAxis* axisT = roundAxis(low, high, 6, numbers);
-    axisT->setTitleText(QStringLiteral("T, °C"));
+    axisT->setTitleText(word(ru::axisTemperature));
     chart->addAxis(axisR, Qt::AlignBottom);
     chart->addAxis(axisT, Qt::AlignLeft);
     for (QAbstractSeries* series : chart->series()) {

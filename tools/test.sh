@@ -26,6 +26,7 @@ git ls-files -z 'web/*.js' 'tests/web/*.mjs' | xargs -0 "${eslint[@]}"
 sed 's/@RODTEMP_SITE_FILES@/"index.html"/' web/service-worker.js.in |
     "${eslint[@]}" --stdin --stdin-filename web/service-worker.js
 echo "eslint: no findings"
+python3 tools/words_once.py
 
 echo "== build with warnings as errors, and tests"
 cmake --workflow --preset ci | tee -a "$log"

@@ -6,23 +6,35 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <initializer_list>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "numeric/center_temperature.hpp"
 #include "numeric/domain.hpp"
 #include "text/culture_number.hpp"
+#include "words/words.hpp"
 
 namespace {
+namespace ru = rodtemp::words::ru;
+
+// A word of the table, or one with its {names} filled in.
+QString word(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString filled(std::string_view text, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+    return QString::fromStdString(rodtemp::words::filled(text, values));
+}
+
 // The design texts. "\r\n" is a line break; a label shows it as one.
-const QString kCaption = QStringLiteral("Расчёт температуры в центре стержня  ");
-const QString kLabel1 = QStringLiteral("Расчёт температуры в центре топливного \r\nстержня из оксида урана");
-const QString kLabel2 = QStringLiteral("Мощность источника, Вт/м^3");
-const QString kLabel3 = QStringLiteral("Радиус топливного стержня, м");
-const QString kLabel4 = QStringLiteral("Заданное значение температуры поверхности \r\nтопливного стержня, С^o");
-const QString kButton1 = QStringLiteral("Решить");
-const QString kLabel5 = QStringLiteral("Температураа в центре топливного стержня, С^o\r\n");
-const QString kNoSolution = QStringLiteral("Нет решения");
+const QString kCaption = word(ru::caption);
+const QString kLabel1 = word(ru::label1);
+const QString kLabel2 = word(ru::label2);
+const QString kLabel3 = word(ru::label3);
+const QString kLabel4 = word(ru::label4);
+const QString kButton1 = word(ru::button1);
+const QString kLabel5 = word(ru::label5);
+const QString kNoSolution = word(ru::noSolution);
 
 // The geometry is designed for a font whose average character is 6 × 13 px.
 constexpr QSizeF kDesignCell{6.0, 13.0};
@@ -42,50 +54,39 @@ QString fieldName(const QLabel* label) { return label->text().simplified(); }
 
 QString reason(rodtemp::text::NumberError error, const rodtemp::text::NumberCulture& culture) {
     using rodtemp::text::NumberError;
-    const QString separator = QString::fromStdString(culture.decimalSeparator);
     switch (error) {
         case NumberError::Empty:
-            return QStringLiteral("значение не введено.");
+            return word(ru::numberEmpty);
         case NumberError::TooLarge:
-            return QStringLiteral("число слишком велико.");
+            return word(ru::numberTooLarge);
         case NumberError::MisplacedGroupSeparator:
-            return QStringLiteral("разделитель групп разрядов «%1» стоит не на месте. Десятичный разделитель — «%2».")
-                .arg(QString::fromStdString(culture.groupSeparator), separator);
+            return filled(ru::numberMisplacedGroup,
+                          {{"group", culture.groupSeparator}, {"decimal", culture.decimalSeparator}});
         default:
-            return QStringLiteral("текст не является числом. Ожидается число вида 12") + separator +
-                   QStringLiteral("5 или 1") + separator + QStringLiteral("5E+08.");
+            return filled(ru::numberMalformed, {{"decimal", culture.decimalSeparator}});
     }
 }
+
 // Why the result field says «Нет решения», in the words of the window.
 QString noSolutionExplained(rodtemp::NoSolutionReason reason, const rodtemp::text::NumberCulture& culture) {
     using rodtemp::NoSolutionReason;
-    auto number = [&](double value) { return QString::fromStdString(rodtemp::text::formatNumber(value, culture)); };
-    const QString limit = number(rodtemp::conductorLimitTemperature());
-    const QString zero = number(rodtemp::kAbsoluteZeroCelsius);
+    const std::string limit = rodtemp::text::formatNumber(rodtemp::conductorLimitTemperature(), culture);
+    const std::string zero = rodtemp::text::formatNumber(rodtemp::kAbsoluteZeroCelsius, culture);
     switch (reason) {
         case NoSolutionReason::notFinite:
-            return QStringLiteral("Нет решения: введено не конечное число.");
+            return word(ru::noSolutionNotFinite);
         case NoSolutionReason::negativeRadius:
-            return QStringLiteral("Нет решения: радиус стержня не может быть отрицательным.");
+            return word(ru::noSolutionNegativeRadius);
         case NoSolutionReason::noRadius:
-            return QStringLiteral("Нет решения: у стержня с линейной мощностью радиус должен быть положительным.");
+            return word(ru::noSolutionNoRadius);
         case NoSolutionReason::surfaceBelowAbsoluteZero:
-            return QStringLiteral("Нет решения: температура поверхности ниже абсолютного нуля (%1 °C).").arg(zero);
+            return filled(ru::noSolutionSurfaceBelowAbsoluteZero, {{"zero", zero}});
         case NoSolutionReason::surfaceBeyondConductor:
-            return QStringLiteral(
-                       "Нет решения: температура поверхности выше предела, до которого полином "
-                       "описывает проводник (около %1 °C).")
-                .arg(limit);
+            return filled(ru::noSolutionSurfaceBeyondConductor, {{"limit", limit}});
         case NoSolutionReason::centreBeyondConductor:
-            return QStringLiteral(
-                       "Нет решения: при такой мощности температура в центре превысила бы предел, до "
-                       "которого полином описывает проводник (около %1 °C).")
-                .arg(limit);
+            return filled(ru::noSolutionCentreBeyondConductor, {{"limit", limit}});
         case NoSolutionReason::centreBelowAbsoluteZero:
-            return QStringLiteral(
-                       "Нет решения: при таком стоке тепла температура в центре опустилась бы ниже "
-                       "абсолютного нуля (%1 °C).")
-                .arg(zero);
+            return filled(ru::noSolutionCentreBelowAbsoluteZero, {{"zero", zero}});
         case NoSolutionReason::none:
         default:  // the window's rods never meet the other unknowns' reasons
             break;
@@ -94,8 +95,7 @@ QString noSolutionExplained(rodtemp::NoSolutionReason reason, const rodtemp::tex
 }
 
 QString meltingExplained(const rodtemp::text::NumberCulture& culture) {
-    return QStringLiteral("Топливо расплавится: UO₂ плавится при %1 °C, а полином описывает только твёрдое топливо.")
-        .arg(QString::fromStdString(rodtemp::text::formatNumber(rodtemp::kMeltingPointCelsius, culture)));
+    return filled(ru::melting, {{"meltingPoint", rodtemp::text::formatNumber(rodtemp::kMeltingPointCelsius, culture)}});
 }
 }  // namespace
 
@@ -204,10 +204,11 @@ void MyForm::showResult(const QString& text, const QString& explanation) {
 
 bool MyForm::reportConversionError(QLineEdit* field, rodtemp::text::NumberError error) {
     QMessageBox box(QMessageBox::Critical, windowTitle(),
-                    QStringLiteral("Поле «%1»: %2").arg(field->accessibleName(), reason(error, culture_)),
+                    filled(ru::fieldMessage, {{"field", field->accessibleName().toStdString()},
+                                              {"reason", reason(error, culture_).toStdString()}}),
                     QMessageBox::NoButton, this);
-    QPushButton* proceed = box.addButton(QStringLiteral("Продолжить"), QMessageBox::AcceptRole);
-    QPushButton* quit = box.addButton(QStringLiteral("Выход"), QMessageBox::RejectRole);
+    QPushButton* proceed = box.addButton(word(ru::proceed), QMessageBox::AcceptRole);
+    QPushButton* quit = box.addButton(word(ru::quit), QMessageBox::RejectRole);
     box.setDefaultButton(proceed);
     box.setEscapeButton(proceed);
     box.exec();

@@ -3,8 +3,8 @@
 // a progress bar, and offered for download.
 "use strict";
 
-// The core of form.js, which the page loads first.
-/* global rodtempCore */
+// The core and the words of form.js, which the page loads first.
+/* global rodtempCore, filled */
 (() => {
   const $ = (id) => document.getElementById(id);
   let worker = null;
@@ -68,9 +68,8 @@
       document.documentElement.dataset.lastBatchSeconds = seconds.toFixed(3);
       const lines = [];
       if (data.meltingRows > 0) {
-        lines.push(`Топливо расплавится в ${data.meltingRows} ${rowsWord(data.meltingRows)}; первая — строка ` +
-          `${data.firstMeltingLine} (UO₂ плавится при ${core.format(core.temperature(2))} °C, ` +
-          "а полином описывает только твёрдое топливо).");
+        lines.push(filled("meltingRows", {count: data.meltingRows, rows: rowsWord(data.meltingRows),
+          line: data.firstMeltingLine, meltingPoint: core.format(core.temperature(2))}));
       }
       if (data.error) lines.push(`Расчёт остановлен: ${data.error}`);
       report(lines.join("\n"), !data.error);

@@ -3,16 +3,25 @@
 // explanations it gives as the result field's tooltip.
 "use strict";
 
+// The words people read, from the table every front end reads (words.js,
+// which the page loads first), in the window's language.
+/* global WORDS */
+const word = (key) => WORDS[key].ru;
+// A word with each of its {names} filled in.
+function filled(key, values) {
+  return Object.entries(values).reduce((text, [name, value]) => text.replaceAll(`{${name}}`, value), word(key));
+}
+
 // The design texts, as the desktop window has them. "\r\n" is a line break;
 // a label shows it as one.
-const kCaption = "Расчёт температуры в центре стержня  ";
-const kLabel1 = "Расчёт температуры в центре топливного \r\nстержня из оксида урана";
-const kLabel2 = "Мощность источника, Вт/м^3";
-const kLabel3 = "Радиус топливного стержня, м";
-const kLabel4 = "Заданное значение температуры поверхности \r\nтопливного стержня, С^o";
-const kButton1 = "Решить";
-const kLabel5 = "Температураа в центре топливного стержня, С^o\r\n";
-const kNoSolution = "Нет решения";
+const kCaption = word("caption");
+const kLabel1 = word("label1");
+const kLabel2 = word("label2");
+const kLabel3 = word("label3");
+const kLabel4 = word("label4");
+const kButton1 = word("button1");
+const kLabel5 = word("label5");
+const kNoSolution = word("noSolution");
 
 // The geometry is designed for a font whose average character is 6 × 13 px.
 const kDesignCell = {width: 6, height: 13};
@@ -60,48 +69,28 @@ function fieldName(field) {
 }
 
 function reason(error, culture) {
-  const separator = culture.decimal;
   switch (error) {
     case "empty":
-      return "значение не введено.";
+      return word("numberEmpty");
     case "tooLarge":
-      return "число слишком велико.";
+      return word("numberTooLarge");
     case "misplacedGroupSeparator":
-      return `разделитель групп разрядов «${culture.group}» стоит не на месте. Десятичный разделитель — «${separator}».`;
+      return filled("numberMisplacedGroup", {group: culture.group, decimal: culture.decimal});
     default:
-      return "текст не является числом. Ожидается число вида 12" + separator + "5 или 1" + separator + "5E+08.";
+      return filled("numberMalformed", {decimal: culture.decimal});
   }
 }
 
-// Why the result field says «Нет решения», in the words of the window.
+// Why the result field says «Нет решения», in the words of the window: the
+// reason's name (notFinite, …) names its word.
 function noSolutionExplained(why, core) {
-  const limit = core.format(core.temperature(0));
-  const zero = core.format(core.temperature(1));
-  switch (why) {
-    case "notFinite":
-      return "Нет решения: введено не конечное число.";
-    case "negativeRadius":
-      return "Нет решения: радиус стержня не может быть отрицательным.";
-    case "noRadius":
-      return "Нет решения: у стержня с линейной мощностью радиус должен быть положительным.";
-    case "surfaceBelowAbsoluteZero":
-      return `Нет решения: температура поверхности ниже абсолютного нуля (${zero} °C).`;
-    case "surfaceBeyondConductor":
-      return "Нет решения: температура поверхности выше предела, до которого полином " +
-        `описывает проводник (около ${limit} °C).`;
-    case "centreBeyondConductor":
-      return "Нет решения: при такой мощности температура в центре превысила бы предел, до " +
-        `которого полином описывает проводник (около ${limit} °C).`;
-    case "centreBelowAbsoluteZero":
-      return "Нет решения: при таком стоке тепла температура в центре опустилась бы ниже " +
-        `абсолютного нуля (${zero} °C).`;
-  }
-  return "";
+  const key = why && `noSolution${why[0].toUpperCase()}${why.slice(1)}`;
+  if (!key || !(key in WORDS)) return "";
+  return filled(key, {limit: core.format(core.temperature(0)), zero: core.format(core.temperature(1))});
 }
 
 function meltingExplained(core) {
-  return `Топливо расплавится: UO₂ плавится при ${core.format(core.temperature(2))} °C, ` +
-    "а полином описывает только твёрдое топливо.";
+  return filled("melting", {meltingPoint: core.format(core.temperature(2))});
 }
 
 const $ = (id) => document.getElementById(id);
@@ -138,7 +127,7 @@ function showResult(text, explanation) {
 function reportConversionError(field, error, culture) {
   const dialog = $("message");
   $("messageCaption").textContent = kCaption;
-  $("messageText").textContent = `Поле «${fieldName(field)}»: ${reason(error, culture)}`;
+  $("messageText").textContent = filled("fieldMessage", {field: fieldName(field), reason: reason(error, culture)});
   return new Promise((resolve) => {
     $("proceed").onclick = () => dialog.close("proceed");
     $("quit").onclick = () => dialog.close("quit");
@@ -203,6 +192,8 @@ async function button1Click() {
 function setUpWindow() {
   document.title = kCaption.trim();
   $("caption").textContent = kCaption;
+  $("proceed").textContent = word("proceed");
+  $("quit").textContent = word("quit");
   for (const [id, text] of [["label1", kLabel1], ["label2", kLabel2], ["label3", kLabel3], ["label4", kLabel4],
     ["label5", kLabel5]]) {
     $(id).textContent = displayed(text);

@@ -3,7 +3,9 @@
 // the melting point of UO₂ when the curve comes within 10 % of it.
 "use strict";
 
-const kProfileTitle = "Распределение температуры по радиусу топливного стержня";
+// The words, from the table every front end reads (words.js).
+/* global WORDS */
+const kProfileTitle = WORDS.profileTitle.ru;
 const kProfilePoints = 200;
 let profileChart = null;
 let answers = 0;
@@ -78,8 +80,8 @@ function drawProfile(core, profile) {
   const datasets = [
     {label: "T(r)", data: curve, borderColor: "#c0392b", borderWidth: 2.5, pointRadius: 0, pointStyle: "line",
       order: 3},
-    mark(`Центр, ${celsius(centre.y, culture)}`, centre, "#8e1b10"),
-    mark(`Поверхность, ${celsius(surface.y, culture)}`, surface, "#1f4e9a"),
+    mark(`${WORDS.profileCentre.ru}, ${celsius(centre.y, culture)}`, centre, "#8e1b10"),
+    mark(`${WORDS.profileSurface.ru}, ${celsius(surface.y, culture)}`, surface, "#1f4e9a"),
   ];
   if (highest >= 0.9 * melting) {
     datasets.push({label: `Плавление UO₂, ${celsius(melting, culture, 0)}`,
@@ -117,8 +119,8 @@ function drawProfile(core, profile) {
         tooltip: {callbacks: {label: (item) => celsius(item.parsed.y, culture, 2)}},
       },
       scales: {
-        x: axis(inMillimetres ? "r, мм" : "r/R", rTicks, 0, surface.x),
-        y: axis("T, °C", tTicks, lowest, highest),
+        x: axis(inMillimetres ? WORDS.axisMillimetres.ru : "r/R", rTicks, 0, surface.x),
+        y: axis(WORDS.axisTemperature.ru, tTicks, lowest, highest),
       },
     },
   };
