@@ -1,0 +1,155 @@
+// The lane arithmetic of the vector path (center_temperatures_simd.cpp),
+// for each instruction set it is compiled for: the double-double steps, the
+// exact product's error with and without the instruction, the residual in
+// compensated Horner, the seed's gather and the proofs' signs, each the
+// scalar path's operations in its order. Included inside the per-target
+// namespace, once for each target (Highway's -inl header idiom), so it has
+// no include guard of the usual kind.
+
+#if defined(RODTEMP_CENTER_TEMPERATURES_LANES_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RODTEMP_CENTER_TEMPERATURES_LANES_INL_H_
+#undef RODTEMP_CENTER_TEMPERATURES_LANES_INL_H_
+#else
+#define RODTEMP_CENTER_TEMPERATURES_LANES_INL_H_
+#endif
+
+// A lane's double-double.
+struct DD {
+    V hi;
+    V lo;
+};
+
+// std::min and std::max as the scalar path calls them, NaNs and signed
+// zeros included: min(a, b) is b < a ? b : a, max(a, b) is a < b ? b : a.
+HWY_INLINE V MinAsStd(V a, V b) { return hn::IfThenElse(hn::Lt(b, a), b, a); }
+HWY_INLINE V MaxAsStd(V a, V b) { return hn::IfThenElse(hn::Lt(a, b), b, a); }
+
+// fma(a, b, −p), p = RN(a·b): the product's rounding error. With the
+// instruction, the instruction. Without it (SSE4, SSSE3, the portable
+// targets, where Highway's MulAdd is a product and a sum rounded apart),
+// Dekker's product of Veltkamp's halves under the conditions
+// fused_multiply_add.hpp states for it: |p| within [2^-900, 2^1000] and no
+// NaN, or a zero operand, for which fma gives +0. A lane outside them is
+// cleared from `exact` and goes to the scalar path.
+HWY_INLINE V ProductError(D d, V a, V b, V p, M& exact) {
+#if HWY_NATIVE_FMA
+    (void)d;
+    (void)exact;
+    return hn::MulAdd(a, b, hn::Neg(p));
+#else
+    const V splitter = hn::Set(d, split::kSplitter);
+    const V ca = splitter * a;
+    const V ah = ca - (ca - a);
+    const V al = a - ah;
+    const V cb = splitter * b;
+    const V bh = cb - (cb - b);
+    const V bl = b - bh;
+    const V error = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+    const V magnitude = hn::Abs(p);
+    const M inRange =
+        hn::And(hn::Ge(magnitude, hn::Set(d, split::kLowest)), hn::Le(magnitude, hn::Set(d, split::kHighest)));
+    const M zeroOperand = hn::Or(hn::Eq(a, hn::Zero(d)), hn::Eq(b, hn::Zero(d)));
+    exact = hn::And(exact, hn::Or(hn::AndNot(hn::IsNaN(error), inRange), zeroOperand));
+    return hn::IfThenZeroElse(zeroOperand, error);
+#endif
+}
+
+HWY_INLINE DD TwoProd(D d, V a, V b, M& exact) {
+    const V p = a * b;
+    return {p, ProductError(d, a, b, p, exact)};
+}
+
+HWY_INLINE DD TwoSum(V a, V b) {
+    const V s = a + b;
+    const V bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+HWY_INLINE DD FastTwoSum(V a, V b) {
+    const V s = a + b;
+    return {s, b - (s - a)};
+}
+
+// x + y for two double-doubles (add).
+HWY_INLINE DD Add(D, DD x, DD y) {
+    const DD s = TwoSum(x.hi, y.hi);
+    return FastTwoSum(s.hi, s.lo + (x.lo + y.lo));
+}
+
+// scaledIntegralDoubleDoubleInDomain: compensated Horner with Fast2Sum.
+HWY_INLINE DD ScaledIntegral(D d, V x, M& exact) {
+    DD p = TwoProd(d, hn::Set(d, poly::a10), x, exact);
+    DD s = FastTwoSum(hn::Set(d, poly::b10), p.hi);
+    V lo = p.lo + s.lo;
+    p = TwoProd(d, s.hi, x, exact);
+    s = FastTwoSum(hn::Set(d, poly::c10), p.hi);
+    lo = lo * x + (p.lo + s.lo);
+    p = TwoProd(d, s.hi, x, exact);
+    s = FastTwoSum(hn::Set(d, poly::d10), p.hi);
+    lo = lo * x + (p.lo + s.lo);
+    p = TwoProd(d, s.hi, x, exact);
+    return {p.hi, lo * x + p.lo};
+}
+
+// scaledSlopeDouble.
+HWY_INLINE V ScaledSlope(D d, V x) {
+    return ((hn::Set(d, 4 * poly::a10) * x + hn::Set(d, 3 * poly::b10)) * x + hn::Set(d, 2 * poly::c10)) * x +
+           hn::Set(d, poly::d10);
+}
+
+// seedFor, the table's coefficients gathered.
+HWY_INLINE V Seed(D d, const Model& m, V w) {
+    const hn::RebindToSigned<D> di;
+    const V far = MinAsStd(w * hn::Set(d, kSeedFarScale) + hn::Set(d, 1.0), hn::Set(d, double{kSeedEntries - 1}));
+    const M isFar = hn::Ge(w, hn::Set(d, kSeedSplit));
+    // Near F* (above about 4470 °C) by √w; the square root, slow in
+    // vectors, only when a lane needs it.
+    V v = far;
+    if (!hn::AllTrue(d, isFar)) {
+        v = hn::IfThenElse(isFar, far, hn::Sqrt(MaxAsStd(hn::Zero(d), w)) * hn::Set(d, m.seedNearScale));
+    }
+    const V round = hn::Set(d, kSeedRound);
+    const V rounded = v + round;
+    const V u = v - (rounded - round);
+    // The entry is the low 32 bits of `rounded`; each entry is one cache
+    // line of doubles.
+    static_assert(sizeof(Model::SeedQuintic) == 8 * sizeof(double));
+    const auto entry = hn::And(hn::BitCast(di, rounded), hn::Set(di, std::int64_t{0xffffffff}));
+    const auto first = hn::ShiftLeft<3>(entry);
+    const double* table = &m.seed[0].c[0];
+    V c[kSeedDegree + 1];
+    for (int k = 0; k <= kSeedDegree; ++k) c[k] = hn::GatherIndex(d, table, hn::Add(first, hn::Set(di, k)));
+    const V u2 = u * u;
+    return ((c[0] + c[1] * u) + u2 * (c[2] + c[3] * u)) + (u2 * u2) * (c[4] + c[5] * u);
+}
+
+HWY_INLINE V Clamped(D d, const Model& m, V x) {
+    return MinAsStd(MaxAsStd(x, hn::Set(d, m.lowestKeyBelow)), hn::Set(d, m.aboveLimit));
+}
+
+// The residual at t (residualAt), what signBound and provenSigns read of it.
+struct Residual {
+    V hi;
+    V lo;
+    V error;
+    V slope;
+};
+
+HWY_INLINE V SignBound(D d, const Residual& g, V reach, V error) {
+    const V delta = reach * hn::Set(d, 1 + kStepLowPartBound) + error;
+    const V slope = hn::Abs(g.slope);
+    return g.error + delta * (hn::Set(d, kMaxSlopeError) + delta * hn::Set(d, kHalfCurvatureBound)) + error * slope +
+           (hn::Abs(g.hi) + delta * slope + hn::Abs(g.lo)) * hn::Set(d, kSignEvaluationError);
+}
+
+// G at t + step, step a double (its low part 0), as provenSigns sums it.
+HWY_INLINE V SignValue(D d, const Residual& g, V step) {
+    return (g.hi + step * g.slope) + (g.lo + hn::Zero(d) * g.slope);
+}
+
+// A rod inside every range, put in the lanes of rods the vector path does
+// not take and of those past the end, so that nothing there overflows or
+// gathers out of the table.
+constexpr double kSafeQ = 1e8, kSafeR = 0.005, kSafeTs = 300;
+
+#endif  // RODTEMP_CENTER_TEMPERATURES_LANES_INL_H_
