@@ -120,10 +120,16 @@ def no_solution(q, R, Ts, mask, linear_power, threads, factor, offset=()):
     codes = _np.asarray(_rodtemp.reason(q, R, Ts, linear_power, threads, factor))
     if mask is not None:
         codes = _np.where(mask, 0, codes)
-    bad = _np.argwhere(codes != 0)
-    if bad.size == 0:
-        return None
-    at = tuple(bad[0])
+    # A single rod has no index for argwhere to find: its code is checked alone.
+    if codes.ndim == 0:
+        if codes == 0:
+            return None
+        at = ()
+    else:
+        bad = _np.argwhere(codes != 0)
+        if bad.size == 0:
+            return None
+        at = tuple(bad[0])
     rod = [_np.broadcast_to(_np.asarray(x, dtype=_np.float64), codes.shape)[at] for x in (q, R, Ts)]
     place = tuple(int(i) + start for i, start in zip(at, offset)) if offset else tuple(int(i) for i in at)
     where = f"rod {place[0] if len(place) == 1 else place}" if place else "the rod"

@@ -55,6 +55,9 @@ def test_errors_raise_names_the_first_rod_without_a_solution_and_why():
     assert_same_bits(
         rodtemp.center_temperature(q[0], 0.005, 300, errors="raise"), rodtemp.center_temperature(q[0], 0.005, 300)
     )
+    # One rod alone, as a number: raised too, never a NaN.
+    with pytest.raises(ValueError, match=r"^center_temperature\(\): the rod \(q=5000000000\.0, R=0\.005"):
+        rodtemp.center_temperature(5e9, 0.005, 300, errors="raise")
     masked = np.ma.array([1e8, 5e9], mask=[0, 1])
     assert rodtemp.center_temperature(masked, 0.005, 300, errors="raise").mask.tolist() == [False, True]
     with pytest.raises(ValueError, match="errors must be 'nan' or 'raise'"):
