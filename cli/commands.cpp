@@ -82,9 +82,9 @@ int runBatchMode(const Options& options, const ModelSettings& settings, const te
     // The rows written are summed up before a bad row stops the run.
     if (report.meltingRows > 0) {
         const bool one = report.meltingRows == 1;
-        say("warning: the fuel would melt " + meltingPointText(settings) + " in " + std::to_string(report.meltingRows) +
-            (one ? " row, on line " : " rows, the first on line ") + std::to_string(report.firstMeltingLine) +
-            "; the temperature polynomial describes solid fuel only");
+        warnOfMelting(settings, " in " + std::to_string(report.meltingRows) +
+                                    (one ? " row, on line " : " rows, the first on line ") +
+                                    std::to_string(report.firstMeltingLine));
     }
     if (status != csv::BatchStatus::Complete) return fail(kExitBadInput, report.error);
     if (report.badRows > 0) {

@@ -77,8 +77,7 @@ int noAnswer(const Question& question, const Answer& answered, const text::Numbe
 
 void warnIfMelting(const Answer& answered, const ModelSettings& settings) {
     if (answered.melts) {
-        say("warning: the fuel would melt " + meltingPointText(settings) +
-            "; the temperature polynomial describes solid fuel only");
+        warnOfMelting(settings);
     }
 }
 

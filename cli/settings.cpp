@@ -101,4 +101,9 @@ int printConductivity(const Options& options, const ModelSettings& settings, con
     return kExitOk;
 }
 
+void warnOfMelting(const ModelSettings& settings, const std::string& where) {
+    say("warning: the fuel would melt " + meltingPointText(settings) + where +
+        "; the temperature polynomial describes solid fuel only");
+}
+
 }  // namespace rodtemp::cli

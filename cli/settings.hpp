@@ -17,6 +17,10 @@ std::optional<ModelSettings> readSettings(const Options& options, const text::Nu
 // "(UO2 melts at 2840 °C)", from the melting point in use.
 std::string meltingPointText(const ModelSettings& settings);
 
+// "warning: the fuel would melt (UO2 melts at 2840 °C)", then `where` (" in
+// 3 rows, …" or nothing), then why it matters, on standard error.
+void warnOfMelting(const ModelSettings& settings, const std::string& where = {});
+
 // k(T) in W/(m·K) on standard output (with --json, T, k and F(T)); the exit
 // code.
 int printConductivity(const Options& options, const ModelSettings& settings, const text::NumberCulture* culture);

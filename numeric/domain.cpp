@@ -140,14 +140,21 @@ double fourDigits(double x) {
 }
 }  // namespace
 
+// T* is irrational: the largest double below it is the last surface inside,
+// and the clearest way to say where the limit lies.
+std::string conductorLimitPhrase(const std::function<std::string(double)>& number) {
+    return "the conductor limit T* (irrational, just above " + number(hottestSurfaceTemperature()) + " °C)";
+}
+
+std::string absoluteZeroPhrase(const std::function<std::string(double)>& number) {
+    return "absolute zero (" + number(kAbsoluteZeroCelsius) + " °C)";
+}
+
 std::string noSolutionMessage(NoSolutionReason reason, const TypedRod& rod,
                               const std::function<std::string(double)>& number) {
-    // T* is irrational: the largest double below it is the last surface
-    // inside, and the clearest way to say where the limit lies.
-    const std::string conductor = "the conductor limit T* (irrational, just above " +
-                                  number(hottestSurfaceTemperature()) +
-                                  " °C), where the temperature polynomial stops describing a conductor";
-    const std::string absoluteZero = "absolute zero (" + number(kAbsoluteZeroCelsius) + " °C)";
+    const std::string conductor =
+        conductorLimitPhrase(number) + ", where the temperature polynomial stops describing a conductor";
+    const std::string absoluteZero = absoluteZeroPhrase(number);
     // How far the source goes past what a rod of this radius and surface
     // can take before its centre reaches `integral` (F* or F(−273.15)), in
     // the units it was typed in; a figure for people, to four digits.

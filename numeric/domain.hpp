@@ -60,6 +60,11 @@ struct TypedRod {
 // "no physical solution: " and why, in English, for a reason other than
 // none, with how far the rod is past the limit it crosses; the numbers
 // written by `number`.
+// The ends of the model's temperatures as messages name them: "the conductor
+// limit T* (irrational, just above … °C)" and "absolute zero (-273.15 °C)".
+std::string conductorLimitPhrase(const std::function<std::string(double)>& number);
+std::string absoluteZeroPhrase(const std::function<std::string(double)>& number);
+
 std::string noSolutionMessage(NoSolutionReason reason, const TypedRod& rod,
                               const std::function<std::string(double)>& number = shortestText);
 

@@ -153,9 +153,8 @@ std::string noAnswerMessage(Unknown find, const Given& given, const Values& v, N
     const double source = linear ? value(Unknown::ql) : value(Unknown::q);
     const double R = has(given, Unknown::R) ? value(Unknown::R) : 1.0;
     const auto temperature = [&](Unknown u) { return std::string(nameOf(u)) + " = " + number(value(u)) + " °C"; };
-    const std::string conductor =
-        "the conductor limit T* (irrational, just above " + number(hottestSurfaceTemperature()) + " °C)";
-    const std::string absoluteZero = "absolute zero (" + number(kAbsoluteZeroCelsius) + " °C)";
+    const std::string conductor = conductorLimitPhrase(number);
+    const std::string absoluteZero = absoluteZeroPhrase(number);
     std::string why;
     switch (reason) {
         case NoSolutionReason::givenCentreBelowAbsoluteZero:
