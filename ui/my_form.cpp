@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "answer/answer_text.hpp"
 #include "numeric/center_temperature.hpp"
 #include "numeric/domain.hpp"
 #include "text/culture_number.hpp"
@@ -190,10 +191,8 @@ void MyForm::button1_Click() {
         showResult(kNoSolution, noSolutionExplained(rodtemp::noSolutionReason(q, R, Ts), culture_));
         return;
     }
-    const rodtemp::Decimal shown = rodtemp::exactTemperatureDigits({q, R, Ts}, *Tc, 15);
-    showResult(
-        QString::fromStdString(rodtemp::text::formatNumber(shown.negative, shown.digits, shown.exponent, culture_)),
-        rodtemp::fuelWouldMelt(*Tc, Ts) ? meltingExplained(culture_) : QString());
+    showResult(QString::fromStdString(rodtemp::centreText(q, R, Ts, *Tc, culture_)),
+               rodtemp::fuelWouldMelt(*Tc, Ts) ? meltingExplained(culture_) : QString());
 }
 
 void MyForm::showResult(const QString& text, const QString& explanation) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "answer/answer_text.hpp"
 #include "numeric/center_temperature.hpp"
 #include "numeric/domain.hpp"
 #include "numeric/profile.hpp"
@@ -90,8 +91,7 @@ EMSCRIPTEN_KEEPALIVE const char* rodtemp_solve() {
         returned.clear();
         return nameOf(rodtemp::noSolutionReason(q, R, Ts));
     }
-    const rodtemp::Decimal shown = rodtemp::exactTemperatureDigits({q, R, Ts}, *Tc, 15);
-    returned = rodtemp::text::formatNumber(shown.negative, shown.digits, shown.exponent, pageCulture());
+    returned = rodtemp::centreText(q, R, Ts, *Tc, pageCulture());
     return rodtemp::fuelWouldMelt(*Tc, Ts) ? "melting" : "answer";
 }
 
