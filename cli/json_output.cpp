@@ -1,4 +1,4 @@
-// The JSON of --conductivity and --profile, written by nlohmann::json.
+// The JSON of --conductivity and --profile (json_output.hpp).
 #include "json_output.hpp"
 
 #include "answer/answer_json.hpp"
@@ -6,26 +6,31 @@
 namespace rodtemp::cli {
 
 std::string conductivityJson(double T, std::optional<double> k, std::optional<double> F) {
-    nlohmann::ordered_json object;
-    object["T"] = jsonNumber(T);
-    object["k"] = k ? jsonNumber(*k) : nlohmann::ordered_json(nullptr);
-    object["F"] = F ? jsonNumber(*F) : nlohmann::ordered_json(nullptr);
-    object["units"] = {{"T", "°C"}, {"k", "W/(m·K)"}, {"F", "W/m"}};
-    return object.dump();
+    std::string out;
+    JsonObjectWriter object(out);
+    object.number("T", T);
+    k ? object.number("k", *k) : object.null("k");
+    F ? object.number("F", *F) : object.null("F");
+    object.strings("units", {{"T", "°C"}, {"k", "W/(m·K)"}, {"F", "W/m"}});
+    object.close();
+    return out;
 }
 
 std::string ProfileJson::begin(const Question& question, const Answer& answer) {
-    nlohmann::ordered_json object = answerJson(question, answer, nullptr);
-    object["units"]["r"] = "m";
-    object["units"]["T"] = "°C";
-    std::string text = object.dump();
-    text.pop_back();  // the closing brace: the points follow
-    return text + ",\"profile\":[";
+    std::string out;
+    JsonObjectWriter object(out);
+    writeAnswerMembers(object, question, answer, nullptr, false, {{"r", "m"}, {"T", "°C"}});
+    object.key("profile");
+    out += '[';
+    return out;  // the points follow, then kEnd closes the list and the object
 }
 
 void ProfileJson::appendPoint(std::string& out, double r, double T, bool first) {
     if (!first) out += ',';
-    out += nlohmann::ordered_json{{"r", jsonNumber(r)}, {"T", jsonNumber(T)}}.dump();
+    JsonObjectWriter point(out);
+    point.number("r", r);
+    point.number("T", T);
+    point.close();
 }
 
 }  // namespace rodtemp::cli

@@ -3,8 +3,6 @@
 // k(T) for --conductivity, and a profile, the answer's object with its
 // points. Numbers are JSON numbers whatever the culture; none is null.
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <optional>
 #include <string>

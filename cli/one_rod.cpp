@@ -177,7 +177,7 @@ int printAnswer(const Question& question, const Options& options, const text::Nu
     const Answer answered = answer(question);
     std::string out;
     if (options.json) {
-        out = answerJson(question, answered, culture).dump() + '\n';
+        out = answerJson(question, answered, culture) + '\n';
     } else if (answered.value) {
         out = answerText(question, answered, culture) + '\n';
         if (answered.margin) out += marginLine(*answered.margin, culture) + '\n';
@@ -205,7 +205,7 @@ int printProfile(double q, double R, double Ts, const Options& options, const Mo
     ProfileWalk walk(rod, n);
     const std::optional<ProfilePoint> centre = walk.at(0);
     if (!centre) {
-        if (options.json) std::fputs((answerJson(question, answered, culture).dump() + '\n').c_str(), stdout);
+        if (options.json) std::fputs((answerJson(question, answered, culture) + '\n').c_str(), stdout);
         return noAnswer(question, answered, culture);
     }
 #ifdef RODTEMP_HAVE_PLOT

@@ -168,6 +168,18 @@ private:
             splitFields(names, separator_, fields);
             std::string scratch;
             for (const std::string_view field : fields) rows_.headerNames.emplace_back(fieldValue(field, scratch));
+            // A JSON object names each member once: two columns that are
+            // not the question's, of one name, would give it twice.
+            for (std::size_t f = 0; f < fields.size(); ++f) {
+                const std::string& name = rows_.headerNames[f];
+                for (std::size_t g = 0; g < f; ++g) {
+                    if (columns_.ofField[f] < 0 && columns_.ofField[g] < 0 && rows_.headerNames[g] == name) {
+                        error = onLine(record.line) + ": the header repeats the column " + text::quotedShort(name) +
+                                ", and a JSON object names each member once; rename one of them";
+                        return false;
+                    }
+                }
+            }
             output.clear();
             return true;
         }
@@ -195,15 +207,23 @@ private:
     // two keys of a JSON object) would share it; empty when there is none.
     std::string clashingColumn() const {
         const bool json = options_.json, margin = options_.margin;
-        const std::pair<const char*, bool> added[] = {{nameOf(columns_.unknown), true},
-                                                      {"margin", margin},
-                                                      {"ql_melt", margin},
-                                                      {"error", json || options_.keepGoing},
-                                                      {"line", json},
-                                                      {"melts", json},
-                                                      {"reason", json}};
+        const std::string text = std::string(nameOf(columns_.unknown)) + "_text";
+        const std::pair<std::string_view, bool> added[] = {{nameOf(columns_.unknown), true},
+                                                           {"margin", margin},
+                                                           {"ql_melt", margin},
+                                                           {"ql_ratio", json && margin},
+                                                           {"error", json || options_.keepGoing},
+                                                           {"line", json},
+                                                           {"find", json},
+                                                           {"units", json},
+                                                           {"reason", json},
+                                                           {"message", json},
+                                                           {"melts", json},
+                                                           {"melting_point", json},
+                                                           {"conductivity_factor", json},
+                                                           {text, json && options_.culture}};
         for (const auto& [name, adds] : added) {
-            if (adds && columns_.hasColumn(name)) return name;
+            if (adds && columns_.hasColumn(name)) return std::string(name);
         }
         return {};
     }

@@ -53,6 +53,8 @@ TEST_F(CliSeams, BatchRowsKeepTheHeadersShape) {
         {"the margin's columns", "q,R,Ts,margin\n", 2, "", "already has a column 'margin'", {"--margin"}},
         {"the error column", "q,R,Ts,error\n", 2, "", "already has a column 'error'", {"--keep-going"}},
         {"a JSON key", "q,R,Ts,line\n", 2, "", "already has a column 'line'", {"--json"}},
+        {"another JSON key", "q,R,Ts,units\n", 2, "", "already has a column 'units'", {"--json"}},
+        {"two columns of one name in JSON", "id,q,R,Ts,id\n", 2, "", "the header repeats the column 'id'", {"--json"}},
         {"an error column is only text without --keep-going", "q,R,Ts,error\n" + answered.substr(0, 13) + ",x\n", 0,
          "q,R,Ts,error,Tc\n1e8,0.005,300,x,404.6734495437784\n", ""},
     });

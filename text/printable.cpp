@@ -9,9 +9,9 @@ namespace rodtemp::text {
 namespace {
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// The length of the well-formed UTF-8 sequence at the start of `text`, or 0
-// when it does not start with one.
-std::size_t sequenceLength(std::string_view text) {
+}  // namespace
+
+std::size_t utf8SequenceLength(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[0]);
     std::size_t length = 0;
     std::uint32_t lowest = 0;
@@ -39,6 +39,7 @@ std::size_t sequenceLength(std::string_view text) {
     return code < lowest || code > 0x10FFFF || surrogate ? 0 : length;
 }
 
+namespace {
 // Whether a character a terminal acts on instead of showing: C0, DEL, or a
 // C1 control (U+0080 to U+009F), which some terminals obey in UTF-8 too.
 bool isControl(std::string_view character) {
@@ -63,7 +64,7 @@ void appendEscaped(std::string& out, std::string_view bytes) {
 template <class Each>
 void forEachCharacter(std::string_view text, Each&& each) {
     while (!text.empty()) {
-        const std::size_t length = sequenceLength(text);
+        const std::size_t length = utf8SequenceLength(text);
         const std::string_view character = text.substr(0, length == 0 ? 1 : length);
         if (!each(character, length != 0)) return;
         text.remove_prefix(character.size());

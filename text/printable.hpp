@@ -17,6 +17,10 @@ inline constexpr std::size_t kShownCharacters = 40;
 // UTF-8 written as \xHH; everything else as it is.
 std::string printable(std::string_view text);
 
+// The length of the well-formed UTF-8 character at the start of `text` (not
+// empty), or 0 when it does not start with one.
+std::size_t utf8SequenceLength(std::string_view text);
+
 // Where the first byte lies that starts no well-formed UTF-8 character;
 // none when all of `text` is UTF-8.
 std::optional<std::size_t> firstNonUtf8Byte(std::string_view text);

@@ -11,7 +11,7 @@ program=(
     # toolchain
     g++ cmake ninja-build pkg-config
     # libraries
-    libicu-dev libdragonbox-dev libcli11-dev nlohmann-json3-dev libgmp-dev libmpfr-dev libhwy-dev
+    libicu-dev libdragonbox-dev libcli11-dev libgmp-dev libmpfr-dev libhwy-dev
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev
     # the manual pages are written at build time
     help2man
@@ -23,7 +23,7 @@ web=(
     # fetched with apt-get source (dpkg-dev) and built by tools/wasm-gmp.sh
     cmake ninja-build pkg-config emscripten nodejs dpkg-dev
     # header-only libraries compiled into the module, and the page's chart
-    libdragonbox-dev libfast-float-dev nlohmann-json3-dev libjs-chart.js
+    libdragonbox-dev libfast-float-dev libjs-chart.js
     # the server of tools/web.sh
     python3
 )
@@ -33,7 +33,7 @@ development=(
     # the format check of the Python and the JavaScript
     black eslint
     # tests, benchmarks and their peers
-    libgtest-dev libgmock-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
+    libgtest-dev libgmock-dev nlohmann-json3-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
     # the Python module, and what its tests and examples use
     pybind11-dev python3-dev python3-pytest python3-pandas python3-dask python3-distributed python3-matplotlib
     python3-pint

@@ -26,21 +26,17 @@ set(CMAKE_CXX_COMPILE_OPTIONS_PIC "")
 # alone: /usr/include itself would put the host's C library in front of the
 # WebAssembly one.
 find_path(RODTEMP_FAST_FLOAT_ROOT fast_float/fast_float.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-find_path(RODTEMP_NLOHMANN_ROOT nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 file(GLOB dragonbox_roots /usr/include/dragonbox-1.*)
-if(NOT RODTEMP_FAST_FLOAT_ROOT OR NOT RODTEMP_NLOHMANN_ROOT OR NOT dragonbox_roots)
-    message(FATAL_ERROR "The WebAssembly build needs libfast-float-dev, nlohmann-json3-dev and libdragonbox-dev")
+if(NOT RODTEMP_FAST_FLOAT_ROOT OR NOT dragonbox_roots)
+    message(FATAL_ERROR "The WebAssembly build needs libfast-float-dev and libdragonbox-dev")
 endif()
 list(GET dragonbox_roots 0 dragonbox_root)
 set(host_headers "${PROJECT_BINARY_DIR}/host-include")
 file(MAKE_DIRECTORY "${host_headers}")
 file(CREATE_LINK "${RODTEMP_FAST_FLOAT_ROOT}/fast_float" "${host_headers}/fast_float" SYMBOLIC)
-file(CREATE_LINK "${RODTEMP_NLOHMANN_ROOT}/nlohmann" "${host_headers}/nlohmann" SYMBOLIC)
 file(CREATE_LINK "${dragonbox_root}/dragonbox" "${host_headers}/dragonbox" SYMBOLIC)
 include_directories(SYSTEM "${host_headers}")
 add_library(dragonbox::dragonbox INTERFACE IMPORTED)
-add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
-set(nlohmann_json_FOUND TRUE)
 
 # Every source sees the pieces of <bit> and <charconv> that emscripten's
 # libc++ lacks, under their standard names.
