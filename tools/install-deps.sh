@@ -42,8 +42,10 @@ development=(
     # manual pages, the checks Debian runs on packages, and a minimal Debian
     # to install them into without what they only recommend
     man-db lintian desktop-file-utils appstream debootstrap
-    # the page in a real browser
-    chromium chromium-driver python3-selenium
+    # the page in each browser engine: Chromium, WebKitGTK's MiniBrowser (on
+    # Xvfb, driven by WebKitWebDriver) and Firefox ESR (through Marionette);
+    # locales holds what localedef makes the locale WebKit's language comes from
+    chromium chromium-driver python3-selenium webkit2gtk-driver firefox-esr locales
 )
 
 case "${1:-}" in

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then checks the format and builds and runs every
 # test: the suite with warnings as errors, the page (its WebAssembly module
-# against that native build, and the page in headless Chromium), the package
+# against that native build, and the page in Chromium, WebKit and Firefox), the package
 # check (as root), the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the mutation proof of the proof constants, and
 # each fuzzer for a bounded time.
@@ -31,7 +31,7 @@ python3 tools/words_once.py
 echo "== build with warnings as errors, and tests"
 cmake --workflow --preset ci | tee -a "$log"
 
-echo "== page: the core in WebAssembly against the native build, the page in Chromium"
+echo "== page: the core in WebAssembly against the native build, the page in Chromium, WebKit and Firefox"
 bash tools/wasm-gmp.sh
 cmake --workflow --preset wasm | tee -a "$log"
 

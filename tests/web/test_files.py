@@ -1,7 +1,9 @@
 """CSV files answered in the page as rodtemp-cli --batch answers them, chosen
-or dropped, downloaded byte for byte; the page offline and installable; and
-the figures the page is measured by (printed, never asserted)."""
+or dropped, downloaded byte for byte, in each browser engine; the page
+offline and installable, and the figures the page is measured by (printed,
+never asserted), in Chromium."""
 
+import base64
 import pathlib
 import random
 import time
@@ -36,13 +38,33 @@ def finished(driver):
 
 
 def download(driver, name):
-    """Clicks the download link and returns the file's bytes."""
-    target = pathlib.Path(driver.downloads) / name
-    target.unlink(missing_ok=True)
+    """Clicks the download link and returns the file's bytes. WebKitWebDriver
+    has no way to set where MiniBrowser downloads: there the page reads the
+    link's file back instead."""
     link = driver.find_element(By.ID, "download")
     assert link.get_attribute("download") == name
+    if driver.engine == "webkit":
+        return base64.b64decode(
+            driver.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                "fetch(arguments[0].href).then((r) => r.blob()).then((blob) => {"
+                "  const reader = new FileReader(); reader.onload = () => done(reader.result.split(',')[1]);"
+                "  reader.readAsDataURL(blob); });",
+                link,
+            )
+        )
+    target = pathlib.Path(driver.downloads) / name
+    target.unlink(missing_ok=True)
     link.click()
-    wait(driver, lambda d: target.exists() and not pathlib.Path(str(target) + ".crdownload").exists())
+    # Chromium writes to name.crdownload, Firefox to name.part, and both then
+    # rename; Firefox first holds the name with an empty file, and an answer
+    # always has its header line.
+    wait(
+        driver,
+        lambda d: target.exists()
+        and target.stat().st_size > 0
+        and not any(pathlib.Path(f"{target}.{partial}").exists() for partial in ("crdownload", "part")),
+    )
     return target.read_bytes()
 
 
@@ -106,6 +128,8 @@ def test_a_file_is_answered_as_the_cli_answers_it(browser, server, tmp_path, how
     assert shown.startswith(report)
 
 
+# Chromium only: whether the page can be installed is asked of its DevTools,
+# which also set where it downloads.
 def test_offline_after_the_first_visit_and_installable(server, tmp_path):
     driver = chromium(downloads=tmp_path)
     driver.downloads = tmp_path
@@ -132,6 +156,7 @@ def test_offline_after_the_first_visit_and_installable(server, tmp_path):
         driver.quit()
 
 
+# Chromium only: the figures docs/web.md gives are Chromium's.
 def test_measure_first_answer_cold_and_a_million_rows(server, tmp_path):
     """Prints what the page is measured by: the first answer after a cold
     navigation, and a million rows answered in the page."""

@@ -1,4 +1,4 @@
-"""The window in the page, in real headless Chromium, as a person uses it:
+"""The window in the page, in each browser engine, as a person uses it:
 the answer in each culture as rodtemp-cli --locale writes it, each reason a
 field is refused, no solution and melting with their explanations, Enter on
 the button, and the profile under the window."""
@@ -7,7 +7,7 @@ import pytest
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from conftest import chromium, cli, console_errors, open_page, screenshot, wait
+from conftest import ENGINES, cli, console_errors, open_page, screenshot, wait
 
 CAPTION = "Расчёт температуры в центре стержня  "
 FIELDS = {
@@ -21,7 +21,8 @@ def fill(driver, q, R, Ts):
     for name, text in zip(FIELDS, (q, R, Ts)):
         field = driver.find_element(By.ID, name)
         field.clear()
-        field.send_keys(text)
+        if text:  # WebKitWebDriver refuses to type no keys
+            field.send_keys(text)
 
 
 def solve(driver):
@@ -65,15 +66,17 @@ def test_answers_as_the_window_in_each_culture(browser, server, locale, icu, q, 
     assert console_errors(browser) == []
 
 
-def test_the_browser_language_is_the_culture(server):
-    driver = chromium(language="de")
+@pytest.mark.parametrize("engine", ENGINES)
+def test_the_browser_language_is_the_culture(server, engine):
+    driver = ENGINES[engine](language="de")
     try:
         open_page(driver, server)
         fill(driver, "1e8", "0,005", "300")
         solve(driver)
         wait(driver, lambda d: result(d)[0] != "")
         assert result(driver)[0] == "404,673449543778"
-        assert "«de»" in driver.find_element(By.ID, "culture").text
+        # WebKitGTK names the country of the system's locale too.
+        assert ("«de-DE»" if engine == "webkit" else "«de»") in driver.find_element(By.ID, "culture").text
     finally:
         driver.quit()
 
