@@ -76,21 +76,18 @@ int printConductivity(const Options& options, const ModelSettings& settings, con
     if (!T) return fail(kExitBadInput, error);
     const double k = conductivity(*T, settings.conductivityFactor);
     const double F = conductivityIntegralAt(*T, settings.conductivityFactor);
-    if (std::isnan(k)) {
+    if (std::isnan(k) || std::isnan(F)) {
         if (options.json) {
             std::fputs((conductivityJson(*T, std::nullopt, std::nullopt) + '\n').c_str(), stdout);
         }
-        return fail(kExitNoSolution, "no conductivity: T = " + formatted(*T, culture) +
-                                         " °C is outside the temperatures the model describes (" +
-                                         formatted(kAbsoluteZeroCelsius, culture) +
-                                         " °C up to the conductor limit, just above " +
-                                         formatted(hottestSurfaceTemperature(), culture) + " °C)");
-    }
-    if (!std::isfinite(k) || !std::isfinite(F)) {
+        if (!insideTheModel(*T)) {
+            return fail(kExitNoSolution, "no conductivity: T = " + formatted(*T, culture) +
+                                             " °C is outside the temperatures the model describes (" +
+                                             formatted(kAbsoluteZeroCelsius, culture) +
+                                             " °C up to the conductor limit, just above " +
+                                             formatted(hottestSurfaceTemperature(), culture) + " °C)");
+        }
         // A factor near the largest double scales k(T) or F(T) past it.
-        if (options.json) {
-            std::fputs((conductivityJson(*T, std::nullopt, std::nullopt) + '\n').c_str(), stdout);
-        }
         return fail(kExitNoSolution, "no conductivity: k(T) or its integral F(T) at T = " + formatted(*T, culture) +
                                          " °C, times the conductivity factor " +
                                          formatted(settings.conductivityFactor, culture) +

@@ -192,14 +192,19 @@ std::optional<double> meltingLinearPower(double Ts, double meltingPoint, double 
     return linearPowerFor(meltingPoint, Ts, s).value;
 }
 
+namespace {
+// A value past the largest double is no answer, as for the other unknowns.
+double finiteOrNaN(double v) { return std::isfinite(v) ? v : kNaN; }
+}  // namespace
+
 double conductivity(double T, double s) {
     if (!temperatureInside(T) || !std::isfinite(s) || !(s > 0)) return kNaN;
-    return nearestDouble(scaledSlopeExact(exactly(T)) * exactly(s) / (4 * polynomial::scale));
+    return finiteOrNaN(nearestDouble(scaledSlopeExact(exactly(T)) * exactly(s) / (4 * polynomial::scale)));
 }
 
 double conductivityIntegralAt(double T, double s) {
     if (!temperatureInside(T) || !std::isfinite(s) || !(s > 0)) return kNaN;
-    return nearestDouble(scaledIntegralExact(exactly(T)) * exactly(s) / polynomial::scale);
+    return finiteOrNaN(nearestDouble(scaledIntegralExact(exactly(T)) * exactly(s) / polynomial::scale));
 }
 
 }  // namespace rodtemp

@@ -105,7 +105,8 @@ std::string noAnswerMessage(Unknown find, const Given& given, const Values& valu
 
 // k(T) = F′(T)/4 in W/(m·K), and F(T) = 4∫₀ᵀ k dT in W/m, each times the
 // conductivity factor s, the double nearest the exact value, for
-// −273.15 ≤ T < T* and s > 0; NaN elsewhere.
+// −273.15 ≤ T < T* and s > 0; NaN elsewhere, and where the exact value is
+// beyond the largest double (a factor near it).
 double conductivity(double T, double conductivityFactor = 1);
 double conductivityIntegralAt(double T, double conductivityFactor = 1);
 

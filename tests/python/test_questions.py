@@ -85,6 +85,9 @@ def test_conductivity_and_its_integral(cli):
     assert np.isnan(k[3]) and k[2] == 6.142
     assert rodtemp.conductivity_integral(0.0) == 0.0
     assert rodtemp.conductivity_integral(1000.0) == 34.824 * 1000 - 0.01822 * 1e6 + 5.3e-6 * 1e9 - 5e-10 * 1e12
+    # A factor that scales either past the largest double gives no answer, not an infinity.
+    assert np.isnan(rodtemp.conductivity(1000.0, conductivity_factor=1e308))
+    assert np.isnan(rodtemp.conductivity_integral(1000.0, conductivity_factor=1e308))
 
 
 @pytest.mark.parametrize(
