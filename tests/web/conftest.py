@@ -67,10 +67,17 @@ def server():
     s.stop()
 
 
-def chromium(language="ru", downloads=None):
+def chromium(language="ru", downloads=None, phone=None):
     """Headless Chromium as root on a machine without a display, with a
-    fresh profile, the given browser language and a download folder."""
+    fresh profile, the given browser language and a download folder; with
+    `phone` (width, height), a phone's screen, touch and pixel ratio, as
+    Chromium's device mode emulates one."""
     options = webdriver.ChromeOptions()
+    if phone:
+        width, height = phone
+        options.add_experimental_option(
+            "mobileEmulation", {"deviceMetrics": {"width": width, "height": height, "pixelRatio": 3, "touch": True}}
+        )
     profile = tempfile.mkdtemp(prefix="rodtemp-chromium-")
     atexit.register(shutil.rmtree, profile, True)
     for argument in [

@@ -7,7 +7,7 @@ import pytest
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from conftest import ENGINES, cli, console_errors, open_page, screenshot, wait
+from conftest import ENGINES, chromium, cli, console_errors, open_page, screenshot, wait
 
 CAPTION = "Расчёт температуры в центре стержня  "
 FIELDS = {
@@ -246,3 +246,43 @@ def test_the_profile_is_drawn_with_the_melting_line(browser, server):
         "for (let i = 0; i < d.length; i += 4) if (d[i] > 150 && d[i + 1] < 90 && d[i + 2] < 80) n++; return n;"
     )
     assert red > 500
+
+
+def test_on_a_phone_the_window_fits_and_a_tap_answers(server):
+    """At 360 × 740 the page does not scroll sideways, every field, the
+    button and the answer are on the first screen and large enough to tap,
+    and a tap on «Решить» answers as a click does."""
+    driver = chromium(phone=(360, 740))
+    try:
+        open_page(driver, server, "locale=ru")
+        width = driver.execute_script("return document.documentElement.clientWidth")
+        assert width == 360
+        assert driver.execute_script("return document.documentElement.scrollWidth") <= width
+        for name in ["textBox1", "textBox2", "textBox3", "button1", "textBox4"]:
+            box = driver.execute_script(
+                "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                "return [r.left, r.right, r.bottom, r.width, r.height];",
+                name,
+            )
+            left, right, bottom, w, h = box
+            assert left >= 0 and right <= width and bottom <= 740, (name, box)
+            assert w >= 24 and h >= 24, (name, box)
+        fill(driver, "1e8", "0,005", "300")
+        driver.execute_script("document.getElementById('textBox3').blur()")
+        button = driver.find_element(By.ID, "button1")
+        driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [center(button)]})
+        driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        wait(driver, lambda d: result(d)[0] != "")
+        screenshot(driver, "phone")
+        assert result(driver)[0] == cli("--locale", "ru_RU", "1e8", "0,005", "300").decode().strip()
+        assert driver.execute_script("return document.documentElement.scrollWidth") <= width
+    finally:
+        driver.quit()
+
+
+def center(element):
+    """The element's centre in the viewport, for a touch."""
+    r = element.parent.execute_script(
+        "const r = arguments[0].getBoundingClientRect(); return [r.x, r.y, r.width, r.height];", element
+    )
+    return {"x": r[0] + r[2] / 2, "y": r[1] + r[3] / 2}
