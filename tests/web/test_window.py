@@ -248,6 +248,21 @@ def test_the_profile_is_drawn_with_the_melting_line(browser, server):
     assert red > 500
 
 
+def test_the_page_sends_nothing_to_another_origin(browser, server):
+    """The page's policy lets nothing leave it: a request to any other origin
+    (another port of this machine here) is refused before it is made."""
+    open_page(browser, server, "locale=ru")
+    # The policy, not a closed port, must be what stops it: its violation
+    # event says so.
+    stopped = browser.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "document.addEventListener('securitypolicyviolation', (e) => done(e.violatedDirective), {once: true});"
+        "fetch('http://127.0.0.1:9/rods.csv', {method: 'POST', body: 'q,R,Ts'})"
+        ".then(() => done('sent'), () => setTimeout(() => done('failed without the policy'), 1000));"
+    )
+    assert stopped.startswith("connect-src")
+
+
 def test_on_a_phone_the_window_fits_and_a_tap_answers(server):
     """At 360 × 740 the page does not scroll sideways, every field, the
     button and the answer are on the first screen and large enough to tap,
