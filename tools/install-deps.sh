@@ -46,6 +46,8 @@ development=(
     # Xvfb, driven by WebKitWebDriver) and Firefox ESR (through Marionette);
     # locales holds what localedef makes the locale WebKit's language comes from
     chromium chromium-driver python3-selenium webkit2gtk-driver firefox-esr locales
+    # the printed note read back from its PDF
+    poppler-utils
 )
 
 case "${1:-}" in

@@ -3,13 +3,14 @@
 # and writes the service worker with a cache named for the content of all
 # of them, so that any change reaches people who have the page offline.
 #   cmake -DSITE=<folder> -DSOURCE=<web folder> -DICON=<svg> -DCHART=<chart.min.js> -DWORDS=<words.js>
-#         -DFILES=<a;b> -P site.cmake
+#         -DVERSION=<x.y.z> -DFILES=<a;b> -P site.cmake
 # The window's caption names the page and the installed app, and a line
 # describes them, from the table of words.
 file(READ "${SOURCE}/../words/words.json" words)
 string(JSON RODTEMP_CAPTION GET "${words}" caption ru)
 string(STRIP "${RODTEMP_CAPTION}" RODTEMP_CAPTION)
 string(JSON RODTEMP_DESCRIPTION GET "${words}" pageDescription ru)
+set(RODTEMP_VERSION "${VERSION}")
 foreach(file IN LISTS FILES)
     if(file MATCHES "\\.(html|webmanifest)$")
         configure_file("${SOURCE}/${file}" "${SITE}/${file}" @ONLY)

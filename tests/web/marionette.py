@@ -200,6 +200,10 @@ class Firefox:
     def find_element(self, by, value):
         return self.wrap(self.command("WebDriver:FindElement", using=by, value=value)["value"])
 
+    def print_page(self, print_options=None):
+        """The page printed to PDF, base64, as selenium's print_page gives it."""
+        return self.command("WebDriver:Print", **(print_options.to_dict() if print_options else {}))["value"]
+
     def save_screenshot(self, path):
         pathlib.Path(path).write_bytes(base64.b64decode(self.command("WebDriver:TakeScreenshot")["value"]))
 

@@ -3,9 +3,14 @@ the answer in each culture as rodtemp-cli --locale writes it, each reason a
 field is refused, no solution and melting with their explanations, Enter on
 the button, and the profile under the window."""
 
+import base64
+import re
+import subprocess
+
 import pytest
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.common.print_page_options import PrintOptions
 
 from conftest import ENGINES, chromium, cli, console_errors, open_page, screenshot, wait
 
@@ -246,6 +251,43 @@ def test_the_profile_is_drawn_with_the_melting_line(browser, server):
         "for (let i = 0; i < d.length; i += 4) if (d[i] > 150 && d[i + 1] < 90 && d[i + 2] < 80) n++; return n;"
     )
     assert red > 500
+
+
+def test_the_printed_note_is_one_sheet_of_the_calculation(browser, server, tmp_path):
+    """Printed, the page is one A4 sheet: the question with its units, the
+    answer in the page's culture, the model, rodtemp's version and the link
+    that repeats it, and none of the window's controls."""
+    if browser.engine == "webkit":
+        pytest.skip("WebKitWebDriver has no print command")
+    open_page(browser, server, "locale=ru&q=1e8&R=0,005&Ts=300")
+    wait(browser, lambda d: result(d)[0] != "")
+    pdf = tmp_path / "note.pdf"
+    # A4, as a person's print dialog takes it from the page's own @page rule.
+    sheet = PrintOptions()
+    sheet.page_width, sheet.page_height = 21.0, 29.7
+    pdf.write_bytes(base64.b64decode(browser.print_page(sheet)))
+    info = subprocess.run(["pdfinfo", str(pdf)], capture_output=True, text=True, check=True).stdout
+    assert re.search(r"^Pages:\s+1$", info, re.M), info
+    assert re.search(r"^Page size:\s+59[4-6](\.\d+)? x 84[12]", info, re.M), info  # A4 in points
+    text = " ".join(
+        subprocess.run(["pdftotext", str(pdf), "-"], capture_output=True, text=True, check=True).stdout.split()
+    )
+    answer = cli("--locale", "ru_RU", "1e8", "0,005", "300").decode().strip()
+    version = cli("--version").decode().split()[-1]
+    for expected in [
+        "Мощность источника, Вт/м^3 1e8",
+        "Радиус топливного стержня, м 0,005",
+        "поверхности топливного стержня",
+        answer,
+        "34,824·T",
+        "2840 °C",
+        f"rodtemp {version}",
+        "q=1e8",
+        "R=0%2C005",
+        "Ts=300",
+    ]:
+        assert expected in text, (expected, text)
+    assert "Решить" not in text and "Расчёт из файла CSV" not in text
 
 
 def test_the_page_sends_nothing_to_another_origin(browser, server):
