@@ -33,6 +33,10 @@ cmake --workflow --preset ci | tee -a "$log"
 
 echo "== page: the core in WebAssembly against the native build, the page in Chromium, WebKit and Firefox"
 bash tools/wasm-gmp.sh
+# The page's test tools from the npm registry (axe-core), as the lockfile
+# pins them; nothing of them is shipped.
+command -v npm >/dev/null || { echo "npm is needed to install the page's test tools"; exit 1; }
+(cd tests/web && npm ci --no-audit --no-fund --silent)
 cmake --workflow --preset wasm | tee -a "$log"
 
 echo "== package"

@@ -4,6 +4,7 @@ field is refused, no solution and melting with their explanations, Enter on
 the button, and the profile under the window."""
 
 import base64
+import pathlib
 import re
 import subprocess
 
@@ -343,3 +344,31 @@ def center(element):
         "const r = arguments[0].getBoundingClientRect(); return [r.x, r.y, r.width, r.height];", element
     )
     return {"x": r[0] + r[2] / 2, "y": r[1] + r[3] / 2}
+
+
+AXE = pathlib.Path(__file__).resolve().parent / "node_modules" / "axe-core" / "axe.min.js"
+
+
+def serious_violations(driver):
+    """axe-core's serious and critical findings on the page as it stands,
+    each with the elements it names."""
+    assert AXE.exists(), "axe-core is missing: the test command installs it (npm ci in tests/web)"
+    return driver.execute_async_script(
+        AXE.read_text(encoding="utf-8") + ";\n"
+        "const done = arguments[arguments.length - 1];"
+        "axe.run(document, {resultTypes: ['violations']}).then((r) => done(r.violations"
+        ".filter((v) => v.impact === 'serious' || v.impact === 'critical')"
+        ".map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)));"
+    )
+
+
+@pytest.mark.parametrize("phone", [None, (360, 740)], ids=["desktop", "phone"])
+def test_no_serious_accessibility_violation_with_a_question_answered(server, phone):
+    driver = chromium(phone=phone)
+    try:
+        open_page(driver, server, "locale=ru&q=1e8&R=0,005&Ts=300")
+        wait(driver, lambda d: result(d)[0] != "")
+        driver.set_script_timeout(60)
+        assert serious_violations(driver) == []
+    finally:
+        driver.quit()
