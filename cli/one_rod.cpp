@@ -13,6 +13,7 @@
 
 #include "answer/answer_json.hpp"
 #include "answer/answer_text.hpp"
+#include "answer/profile_text.hpp"
 #include "cli/command_line.hpp"
 #include "cli/commands.hpp"
 #include "cli/json_output.hpp"
@@ -87,17 +88,6 @@ bool sameRoots(const Roots& a, const Roots& b) {
         return std::bit_cast<std::uint64_t>(x.re) == std::bit_cast<std::uint64_t>(y.re) &&
                std::bit_cast<std::uint64_t>(x.im) == std::bit_cast<std::uint64_t>(y.im);
     });
-}
-
-// The temperature as the chosen culture shows it: the exact root's own 15
-// digits, as the window shows them, or the shortest text of the double.
-void appendTemperature(std::string& out, const RodPoint& point, double T, const text::NumberCulture* culture) {
-    if (culture) {
-        const Decimal shown = exactTemperatureDigits(point, T, 15);
-        text::appendNumber(out, shown.negative, shown.digits, shown.exponent, *culture);
-    } else {
-        text::appendShortest(out, T);
-    }
 }
 
 // Standard output written in pieces as it grows, each checked, so that a long
@@ -220,10 +210,12 @@ int printProfile(double q, double R, double Ts, const Options& options, const Mo
         if (!plotProfile(*points, *options.plot, numbers, error)) return fail(kExitBadInput, error);
     }
 #endif
-    // With a comma as the decimal separator the columns are split by semicolons.
-    const char separator = culture && culture->decimalSeparator == "," ? ';' : ',';
     PiecewiseOutput out;
-    out.text() = options.json ? ProfileJson::begin(question, answered) : std::string("r") + separator + "T\n";
+    if (options.json) {
+        out.text() = ProfileJson::begin(question, answered);
+    } else {
+        appendProfileHeader(out.text(), culture);
+    }
     for (int i = 0; i <= n; ++i) {
         // Between the centre and the surface every radius has its root.
         const std::optional<ProfilePoint> point = i == 0 ? centre : walk.at(i);
@@ -231,17 +223,7 @@ int printProfile(double q, double R, double Ts, const Options& options, const Mo
         if (options.json) {
             ProfileJson::appendPoint(out.text(), point->r, point->T, i == 0);
         } else {
-            // In place: a million rows allocate nothing each.
-            if (culture) {
-                out.text() += text::formatNumber(point->r, *culture);
-            } else {
-                text::appendShortest(out.text(), point->r);
-            }
-            out.text() += separator;
-            RodPoint at = rod;
-            at.r = point->r;
-            appendTemperature(out.text(), at, point->T, culture);
-            out.text() += '\n';
+            appendProfileRow(out.text(), rod, *point, culture);
         }
         if (!out.writeWhenFull()) return fail(kExitBadInput, writeFailure(out.error()));
     }

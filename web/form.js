@@ -40,6 +40,8 @@ const rodtempCore = createRodtemp().then((module) => {
     answer: module.cwrap("rodtemp_answer", "string", []),
     format: module.cwrap("rodtemp_format", "string", ["number"]),
     temperature: module.cwrap("rodtemp_temperature", "number", ["number"]),
+    // The profile of the rod last read as CSV, as rodtemp-cli --profile n --locale writes it.
+    profileCsv: module.cwrap("rodtemp_profile_csv", "string", ["number"]),
     // The profile of the rod last read: n + 1 points {r, T}.
     profile(n) {
       const count = module._rodtemp_profile(n);

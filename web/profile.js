@@ -131,6 +131,24 @@ function drawProfile(core, profile) {
   return true;
 }
 
+// The profile drawn, offered as the CLI's CSV and as the picture on screen.
+let downloadUrls = [];
+function offerDownloads(core) {
+  for (const url of downloadUrls) URL.revokeObjectURL(url);
+  downloadUrls = [];
+  const offer = (id, blob, text) => {
+    const url = URL.createObjectURL(blob);
+    downloadUrls.push(url);
+    const link = document.getElementById(id);
+    link.href = url;
+    link.textContent = text;
+  };
+  offer("profileCsv", new Blob([core.profileCsv(kProfilePoints)], {type: "text/csv"}), WORDS.profileCsvLink.ru);
+  document.getElementById("profileChart").toBlob((png) => {
+    if (png) offer("profilePng", png, WORDS.profilePngLink.ru);
+  });
+}
+
 document.addEventListener("rodtemp-answer", async (event) => {
   const section = document.getElementById("profile");
   const answer = ++answers;
@@ -144,6 +162,12 @@ document.addEventListener("rodtemp-answer", async (event) => {
   if (answer !== answers) return;  // a later answer has come meanwhile
   // A rod of no radius has no profile to draw.
   section.hidden = !drawProfile(core, profile);
+  if (!section.hidden) {
+    // Drawn while the section was hidden, the chart takes its size now, so
+    // that the picture offered is the one on screen.
+    profileChart.resize();
+    offerDownloads(core);
+  }
   // The stamp is this drawing's time, not a value read before the await.
   // eslint-disable-next-line require-atomic-updates
   document.documentElement.dataset.profileDrawn = String(Date.now());

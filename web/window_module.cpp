@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "answer/answer_text.hpp"
+#include "answer/profile_text.hpp"
 #include "numeric/center_temperature.hpp"
 #include "numeric/domain.hpp"
 #include "numeric/profile.hpp"
@@ -128,4 +129,16 @@ EMSCRIPTEN_KEEPALIVE int rodtemp_profile(int n) {
 }
 
 EMSCRIPTEN_KEEPALIVE const double* rodtemp_profile_points() { return profile.data(); }
+
+// The same profile as CSV in the page's culture, as rodtemp-cli --profile n
+// --locale writes it, for download.
+EMSCRIPTEN_KEEPALIVE const char* rodtemp_profile_csv(int n) {
+    const auto [q, R, Ts] = inputs;
+    std::string out;
+    rodtemp::appendProfileHeader(out, &pageCulture());
+    for (const rodtemp::ProfilePoint& point : rodtemp::temperatureProfile(q, R, Ts, n)) {
+        rodtemp::appendProfileRow(out, {q, R, Ts}, point, &pageCulture());
+    }
+    return handOut(std::move(out));
+}
 }

@@ -37,11 +37,11 @@ def finished(driver):
     return driver.find_element(By.ID, "downloadLine").is_displayed()
 
 
-def download(driver, name):
-    """Clicks the download link and returns the file's bytes. WebKitWebDriver
+def download(driver, name, link_id="download"):
+    """Clicks a download link and returns the file's bytes. WebKitWebDriver
     has no way to set where MiniBrowser downloads: there the page reads the
     link's file back instead."""
-    link = driver.find_element(By.ID, "download")
+    link = driver.find_element(By.ID, link_id)
     assert link.get_attribute("download") == name
     if driver.engine == "webkit":
         return base64.b64decode(
@@ -179,3 +179,14 @@ def test_measure_first_answer_cold_and_a_million_rows(server, tmp_path):
         )
     finally:
         driver.quit()
+
+
+def test_the_profile_downloads_as_the_cli_writes_it(browser, server):
+    """The profile under the window comes as the CSV of rodtemp-cli --profile
+    --locale, byte for byte, and as the picture on screen, a PNG."""
+    open_page(browser, server, "locale=ru&q=1e8&R=0,005&Ts=300")
+    wait(browser, lambda d: d.execute_script("return document.getElementById('profilePng').textContent !== ''"))
+    assert download(browser, "profile.csv", "profileCsv") == cli(
+        "--profile", "200", "--locale", "ru_RU", "1e8", "0,005", "300"
+    )
+    assert download(browser, "profile.png", "profilePng").startswith(b"\x89PNG\r\n")
