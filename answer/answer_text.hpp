@@ -20,11 +20,13 @@ void appendAnswerText(std::string& out, const Question& question, const Answer& 
                       const text::NumberCulture* culture);
 std::string answerText(const Question& question, const Answer& answer, const text::NumberCulture* culture);
 
-// The centre temperature Tc of the classic question (q, R, Ts), found by any
-// road to the same double (the window's starts from the quartic's root), as
-// the culture shows it. Defined apart (centre_text.cpp), so that the page's
+// The temperature T of a rod at a point (its centre, or the radius
+// `point.r`), found by any road to the same double (the window's starts from
+// the quartic's root), as the culture shows it: the exact root's 15
+// significant digits. Defined apart (centre_text.cpp), so that the page's
 // window module links this alone.
-void appendCentreText(std::string& out, double q, double R, double Ts, double Tc, const text::NumberCulture& culture);
+void appendTemperatureText(std::string& out, const RodPoint& point, double T, const text::NumberCulture& culture);
+// The same for the classic question's centre, Tc from q, R and Ts.
 std::string centreText(double q, double R, double Ts, double Tc, const text::NumberCulture& culture);
 
 // Any other figure (a margin, a limit) in the culture, or its shortest text.

@@ -25,8 +25,7 @@ void appendProfileRow(std::string& out, const RodPoint& rod, const ProfilePoint&
         out += profileSeparator(culture);
         RodPoint at = rod;
         at.r = point.r;
-        const Decimal shown = exactTemperatureDigits(at, point.T, kShownDigits);
-        text::appendNumber(out, shown.negative, shown.digits, shown.exponent, *culture);
+        appendTemperatureText(out, at, point.T, *culture);
     } else {
         text::appendShortest(out, point.r);
         out += profileSeparator(culture);

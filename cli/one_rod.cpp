@@ -60,11 +60,11 @@ std::optional<Inputs> readInputs(const Options& options, const text::NumberCultu
 void hintAtUnits(const Options& options, const Inputs& inputs, const text::NumberCulture* culture) {
     const auto [q, R, Ts] = inputs.values;
     if (!inputs.withUnit[1] && std::isfinite(R) && R >= 0.1) {
-        say("hint: R = " + formatted(R, culture) + " m is a rod of " + formatted(R * 2, culture) +
-            " m across; for millimetres, write the unit: " + formatted(R, culture) + "mm");
+        say("hint: R = " + figureText(R, culture) + " m is a rod of " + figureText(R * 2, culture) +
+            " m across; for millimetres, write the unit: " + figureText(R, culture) + "mm");
     }
     if (!inputs.withUnit[0] && !options.linearPower && q != 0 && std::fabs(q) < 1e5) {
-        say("hint: q = " + formatted(q, culture) +
+        say("hint: q = " + figureText(q, culture) +
             " W/m³ is a very weak source; for a linear heat rate in W/m, add --linear-power");
     }
 }
@@ -73,7 +73,7 @@ namespace {
 // "no physical solution: " and why, in the numbers of the chosen culture.
 int noAnswer(const Question& question, const Answer& answered, const text::NumberCulture* culture) {
     return fail(kExitNoSolution,
-                noAnswerMessage(question, answered, [culture](double value) { return formatted(value, culture); }));
+                noAnswerMessage(question, answered, [culture](double value) { return figureText(value, culture); }));
 }
 
 void warnIfMelting(const Answer& answered, const ModelSettings& settings) {
@@ -146,9 +146,9 @@ int printRoots(double q, double R, double Ts, const text::NumberCulture* culture
     }
     std::string out;
     for (const Complex& root : roots) {
-        out += formatted(root.re, culture);
+        out += figureText(root.re, culture);
         out += ' ';
-        out += formatted(root.im, culture);
+        out += figureText(root.im, culture);
         out += '\n';
     }
     std::fputs(out.c_str(), stdout);
@@ -156,8 +156,8 @@ int printRoots(double q, double R, double Ts, const text::NumberCulture* culture
 }
 
 std::string marginLine(const Margin& margin, const text::NumberCulture* culture) {
-    return "margin to melting: " + formatted(margin.toMelting, culture) +
-           " °C; ql/ql_melt: " + (margin.share ? formatted(*margin.share, culture) : std::string("none"));
+    return "margin to melting: " + figureText(margin.toMelting, culture) +
+           " °C; ql/ql_melt: " + (margin.share ? figureText(*margin.share, culture) : std::string("none"));
 }
 
 int printAnswer(const Question& question, const Options& options, const text::NumberCulture* culture) {

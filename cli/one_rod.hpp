@@ -23,9 +23,6 @@ struct Inputs {
 };
 std::optional<Inputs> readInputs(const Options& options, const text::NumberCulture* culture, std::string& error);
 
-// A number in the culture, or in the shortest text without one.
-inline std::string formatted(double value, const text::NumberCulture* culture) { return figureText(value, culture); }
-
 // Any question's answer on standard output, as text (with the margin's line)
 // or JSON; on standard error why there is none, or that the fuel melts; the
 // exit code. The question is refused (exit 2) when it cannot be asked.

@@ -38,10 +38,10 @@ std::optional<ModelSettings> readSettings(const Options& options, const text::Nu
         const auto T = readNumber(options.meltingPoint, text::Quantity::temperature, "--melting-point", culture, error);
         if (!T) return std::nullopt;
         if (!insideTheModel(*T)) {
-            error = "--melting-point: " + formatted(*T, culture) +
-                    " °C is outside the temperatures the model describes (" + formatted(kAbsoluteZeroCelsius, culture) +
-                    " °C up to the conductor limit, just above " + formatted(hottestSurfaceTemperature(), culture) +
-                    " °C)";
+            error = "--melting-point: " + figureText(*T, culture) +
+                    " °C is outside the temperatures the model describes (" +
+                    figureText(kAbsoluteZeroCelsius, culture) + " °C up to the conductor limit, just above " +
+                    figureText(hottestSurfaceTemperature(), culture) + " °C)";
             return std::nullopt;
         }
         settings.meltingPoint = *T;
@@ -56,7 +56,7 @@ std::optional<ModelSettings> readSettings(const Options& options, const text::Nu
             return std::nullopt;
         }
         if (!(std::isfinite(s.value) && s.value > 0)) {
-            error = "--conductivity-factor: " + formatted(s.value, culture) +
+            error = "--conductivity-factor: " + figureText(s.value, culture) +
                     " is not a positive finite number (k is scaled by it: 0.9 for 10 % lower)";
             return std::nullopt;
         }
@@ -81,19 +81,19 @@ int printConductivity(const Options& options, const ModelSettings& settings, con
             std::fputs((conductivityJson(*T, std::nullopt, std::nullopt) + '\n').c_str(), stdout);
         }
         if (!insideTheModel(*T)) {
-            return fail(kExitNoSolution, "no conductivity: T = " + formatted(*T, culture) +
+            return fail(kExitNoSolution, "no conductivity: T = " + figureText(*T, culture) +
                                              " °C is outside the temperatures the model describes (" +
-                                             formatted(kAbsoluteZeroCelsius, culture) +
+                                             figureText(kAbsoluteZeroCelsius, culture) +
                                              " °C up to the conductor limit, just above " +
-                                             formatted(hottestSurfaceTemperature(), culture) + " °C)");
+                                             figureText(hottestSurfaceTemperature(), culture) + " °C)");
         }
         // A factor near the largest double scales k(T) or F(T) past it.
-        return fail(kExitNoSolution, "no conductivity: k(T) or its integral F(T) at T = " + formatted(*T, culture) +
+        return fail(kExitNoSolution, "no conductivity: k(T) or its integral F(T) at T = " + figureText(*T, culture) +
                                          " °C, times the conductivity factor " +
-                                         formatted(settings.conductivityFactor, culture) +
+                                         figureText(settings.conductivityFactor, culture) +
                                          ", is beyond the largest double");
     }
-    const std::string out = options.json ? conductivityJson(*T, k, F) : formatted(k, culture);
+    const std::string out = options.json ? conductivityJson(*T, k, F) : figureText(k, culture);
     std::fputs((out + '\n').c_str(), stdout);
     return kExitOk;
 }

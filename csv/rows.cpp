@@ -67,9 +67,8 @@ void RowWriter::writeRow(const Block& block, const Record& row, Piece& piece, do
     const text::NumberCulture* culture = options.culture;
     if (Tc && culture) {
         // The exact root's own 15 digits, as the window shows them.
-        const Decimal shown = exactTemperatureDigits({q, R, Ts, 0, columns.linearSource()}, *Tc, 15);
         piece.shown.clear();
-        text::appendNumber(piece.shown, shown.negative, shown.digits, shown.exponent, *culture);
+        appendTemperatureText(piece.shown, {q, R, Ts, 0, columns.linearSource()}, *Tc, *culture);
     }
     const std::string_view line = block.text(row.begin, row.end);
     // The row as it came, the separator, Tc and the line end.

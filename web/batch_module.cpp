@@ -9,6 +9,7 @@
 
 #include "csv/batch.hpp"
 #include "page_culture.hpp"
+#include "words/words.hpp"
 
 // clang-format off
 // Hands the batch's output to the script that started it, a piece at a
@@ -45,7 +46,7 @@ EMSCRIPTEN_KEEPALIVE int rodtemp_batch(const char* path, int inCulture) {
     rodtemp::csv::BatchOptions options;
     options.culture = inCulture != 0 ? &pageCulture() : nullptr;
     // The page's way to a decimal comma is its checkbox, not --locale.
-    options.decimalCommaHint = "; for a decimal comma, tick «Числа в формате языка»";
+    options.decimalCommaHint = rodtemp::words::ru::batchDecimalCommaHint;
     const auto status = rodtemp::csv::runBatch(in, out, options, batchReport);
     std::fclose(out);
     ::close(in);
