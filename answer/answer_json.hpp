@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "numeric/question.hpp"
+#include "numeric/question/question.hpp"
 #include "text/culture.hpp"
 
 namespace rodtemp {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "numeric/question.hpp"
+#include "numeric/question/question.hpp"
 #include "text/culture.hpp"
 
 namespace rodtemp {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "numeric/exact_temperature.hpp"
-#include "numeric/profile.hpp"
+#include "numeric/exact/exact_temperature.hpp"
+#include "numeric/question/profile.hpp"
 #include "text/culture.hpp"
 
 namespace rodtemp {

@@ -16,11 +16,11 @@
 
 #include "bench/cases.hpp"
 #include "bench/sqrtn_probe.hpp"
-#include "numeric/center_temperature.hpp"
-#include "numeric/center_temperatures.hpp"
-#include "numeric/center_temperatures_targets.hpp"
-#include "numeric/temperature_polynomial.hpp"
-#include "numeric/unknowns.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/equation/temperature_polynomial.hpp"
+#include "numeric/question/unknowns.hpp"
+#include "numeric/vectors/center_temperatures.hpp"
+#include "numeric/vectors/center_temperatures_targets.hpp"
 
 namespace rodtemp {
 

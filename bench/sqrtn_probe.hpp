@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "numeric/ferrari.hpp"
+#include "numeric/equation/ferrari.hpp"
 
 namespace rodtemp {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "numeric/center_temperature.hpp"
+#include "numeric/equation/center_temperature.hpp"
 
 namespace rodtemp::cli {
 

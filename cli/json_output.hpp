@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "numeric/question.hpp"
+#include "numeric/question/question.hpp"
 
 namespace rodtemp::cli {
 

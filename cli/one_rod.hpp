@@ -9,7 +9,7 @@
 
 #include "answer/answer_text.hpp"
 #include "cli/options.hpp"
-#include "numeric/question.hpp"
+#include "numeric/question/question.hpp"
 #include "text/culture.hpp"
 
 namespace rodtemp::cli {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "numeric/model_settings.hpp"
+#include "numeric/question/model_settings.hpp"
 
 namespace rodtemp::cli {
 

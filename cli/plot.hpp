@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "numeric/center_temperature.hpp"
+#include "numeric/equation/center_temperature.hpp"
 
 namespace rodtemp::cli {
 

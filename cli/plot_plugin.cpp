@@ -27,7 +27,7 @@
 
 #include "cli/message.hpp"
 #include "cli/plot.hpp"
-#include "numeric/center_temperature.hpp"
+#include "numeric/equation/center_temperature.hpp"
 #include "words/words.hpp"
 
 namespace rodtemp::cli {

@@ -11,7 +11,7 @@
 
 #include "cli/options.hpp"
 
-#include "numeric/unknowns.hpp"
+#include "numeric/question/unknowns.hpp"
 #include "text/culture.hpp"
 
 namespace rodtemp::cli {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "numeric/center_temperature.hpp"
-#include "numeric/model_settings.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/question/model_settings.hpp"
 #include "text/culture.hpp"
 
 namespace rodtemp::csv {

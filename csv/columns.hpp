@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "numeric/unknowns.hpp"
+#include "numeric/question/unknowns.hpp"
 #include "text/culture.hpp"
 #include "text/quantity.hpp"
 

@@ -17,7 +17,7 @@
 #include "csv/columns.hpp"
 #include "csv/output.hpp"
 #include "csv/reader.hpp"
-#include "numeric/question.hpp"
+#include "numeric/question/question.hpp"
 
 namespace rodtemp::csv {
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "numeric/center_temperature.hpp"
-#include "numeric/exact_temperature.hpp"
-#include "numeric/ferrari.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/equation/ferrari.hpp"
+#include "numeric/exact/exact_temperature.hpp"
 
 namespace {
 void checkBothRoads(double q, double R, double Ts) {

@@ -8,9 +8,9 @@
 #include <pybind11/stl.h>
 
 #include "functions.hpp"
-#include "numeric/center_temperature.hpp"
-#include "numeric/center_temperatures.hpp"
-#include "numeric/domain.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/question/domain.hpp"
+#include "numeric/vectors/center_temperatures.hpp"
 
 namespace py = pybind11;
 

@@ -4,8 +4,8 @@
 
 #include "arrays.hpp"
 #include "functions.hpp"
-#include "numeric/domain.hpp"
-#include "numeric/profile.hpp"
+#include "numeric/question/domain.hpp"
+#include "numeric/question/profile.hpp"
 
 namespace rodtemp::python {
 

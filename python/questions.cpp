@@ -10,9 +10,9 @@
 #include "arrays.hpp"
 #include "functions.hpp"
 #include "loops.hpp"
-#include "numeric/center_temperature.hpp"
-#include "numeric/question.hpp"
-#include "numeric/unknowns.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/question/question.hpp"
+#include "numeric/question/unknowns.hpp"
 
 namespace rodtemp::python {
 

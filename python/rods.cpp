@@ -11,9 +11,9 @@
 #include "arrays.hpp"
 #include "functions.hpp"
 #include "loops.hpp"
-#include "numeric/center_temperature.hpp"
-#include "numeric/center_temperatures.hpp"
-#include "numeric/domain.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/question/domain.hpp"
+#include "numeric/vectors/center_temperatures.hpp"
 
 namespace rodtemp::python {
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "numeric/complex.hpp"
+#include "numeric/equation/complex.hpp"
 
 namespace rodtemp::testing {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "bits.hpp"
-#include "numeric/center_temperature.hpp"
-#include "numeric/domain.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/question/domain.hpp"
 
 namespace rodtemp {
 namespace {

@@ -29,11 +29,11 @@
 #include <vector>
 
 #include "bits.hpp"
-#include "numeric/center_temperature.hpp"
-#include "numeric/center_temperatures.hpp"
-#include "numeric/center_temperatures_targets.hpp"
-#include "numeric/exact_temperature.hpp"
-#include "numeric/x86_instruction_sets.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/exact/exact_temperature.hpp"
+#include "numeric/vectors/center_temperatures.hpp"
+#include "numeric/vectors/center_temperatures_targets.hpp"
+#include "numeric/vectors/x86_instruction_sets.hpp"
 
 namespace rodtemp {
 namespace {

@@ -31,7 +31,7 @@
 #include "bits.hpp"
 #include "cli_harness.hpp"
 #include "grouped_number_cases.hpp"
-#include "numeric/center_temperature.hpp"
+#include "numeric/equation/center_temperature.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
 

@@ -1,7 +1,7 @@
 // The stored culture table (text/culture_table_data.cpp), which the page
 // reads numbers by, answers every name as ICU does on the desktop: an ICU
 // update or a change to the table's shape not followed by
-// tests/culture_table_writer fails here.
+// text/culture_table_writer.cpp fails here.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace rodtemp::text {
 namespace {
 
-const char* const kRerun = "; run tests/culture_table_writer again";
+const char* const kRerun = "; run culture_table_writer (text/culture_table_writer.cpp) again";
 
 TEST(StoredCultures, AnswerEveryNameAsIcuDoes) {
     EXPECT_EQ(kStoredCulturesIcuVersion, U_ICU_VERSION) << kRerun;

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "numeric/center_temperature.hpp"
-#include "numeric/ordered_grid.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/exact/ordered_grid.hpp"
 #include "proof_arithmetic.hpp"
 
 namespace rodtemp {

@@ -24,11 +24,11 @@
 #include <utility>
 #include <vector>
 
-#include "numeric/center_temperature.hpp"
-#include "numeric/conductivity_integral.hpp"
-#include "numeric/exact_temperature.hpp"
-#include "numeric/nearest_double.hpp"
-#include "numeric/ordered_grid.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/exact/conductivity_integral.hpp"
+#include "numeric/exact/exact_temperature.hpp"
+#include "numeric/exact/nearest_double.hpp"
+#include "numeric/exact/ordered_grid.hpp"
 #include "proof_arithmetic.hpp"
 
 namespace rodtemp {

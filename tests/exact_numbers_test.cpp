@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "numeric/exact_numbers.hpp"
+#include "numeric/exact/exact_numbers.hpp"
 
 namespace rodtemp {
 namespace {

@@ -13,8 +13,8 @@
 #include <optional>
 #include <random>
 
-#include "numeric/center_temperature.hpp"
-#include "numeric/exact_temperature.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/exact/exact_temperature.hpp"
 
 namespace rodtemp {
 namespace {

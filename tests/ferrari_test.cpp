@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "bits.hpp"
-#include "numeric/ferrari.hpp"
-#include "numeric/temperature_polynomial.hpp"
+#include "numeric/equation/ferrari.hpp"
+#include "numeric/equation/temperature_polynomial.hpp"
 
 namespace rodtemp {
 namespace {

@@ -19,9 +19,9 @@
 
 #include "bits.hpp"
 #include "mpfr_reference.hpp"
-#include "numeric/center_temperature.hpp"
-#include "numeric/center_temperatures.hpp"
-#include "numeric/exact_temperature.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/exact/exact_temperature.hpp"
+#include "numeric/vectors/center_temperatures.hpp"
 
 namespace rodtemp {
 namespace {

@@ -18,9 +18,9 @@
 
 #include "bits.hpp"
 #include "mpfr_reference.hpp"
-#include "numeric/center_temperature.hpp"
-#include "numeric/exact_temperature.hpp"
-#include "numeric/rational_path.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/exact/exact_temperature.hpp"
+#include "numeric/exact/rational_path.hpp"
 
 namespace rodtemp {
 namespace {

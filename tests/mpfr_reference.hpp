@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "numeric/exact_temperature.hpp"
+#include "numeric/exact/exact_temperature.hpp"
 
 namespace rodtemp::testing {
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "grouped_number_cases.hpp"
-#include "numeric/center_temperature.hpp"
+#include "numeric/equation/center_temperature.hpp"
 #include "text/culture.hpp"
 #include "text/culture_number.hpp"
 #include "ui/my_form.hpp"

@@ -11,8 +11,8 @@
 #include <limits>
 #include <random>
 
-#include "numeric/fused_multiply_add.hpp"
-#include "numeric/pi_bracket.hpp"
+#include "numeric/exact/fused_multiply_add.hpp"
+#include "numeric/exact/pi_bracket.hpp"
 
 namespace {
 using rodtemp::detail::emulatedFusedMultiplyAdd;

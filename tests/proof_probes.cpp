@@ -1,13 +1,13 @@
-// The one place the proof tests see numeric/error_bounds.hpp and the fast
+// The one place the proof tests see numeric/exact/error_bounds.hpp and the fast
 // path's evaluations (proof_probes.hpp). No test framework here: it is what
 // tools/mutate.sh rebuilds, with the core, for each changed constant.
 
 #include "proof_probes.hpp"
 
-#include "numeric/answer_enclosure.hpp"
-#include "numeric/error_bounds.hpp"
-#include "numeric/proven_fast_path.hpp"
-#include "numeric/seed_table.hpp"
+#include "numeric/exact/answer_enclosure.hpp"
+#include "numeric/exact/error_bounds.hpp"
+#include "numeric/exact/proven_fast_path.hpp"
+#include "numeric/exact/seed_table.hpp"
 
 namespace rodtemp::testing::proofs {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The proof constants (numeric/error_bounds.hpp) and the fast path's
+// The proof constants (numeric/exact/error_bounds.hpp) and the fast path's
 // evaluations, as the proof tests see them: through proof_probes.cpp alone,
 // so that changing one constant (tools/mutate.sh) rebuilds that file and the
 // core, not every test. The names are the constants' own.
@@ -8,8 +8,8 @@
 
 #include <optional>
 
-#include "numeric/double_double.hpp"
-#include "numeric/exact_temperature.hpp"
+#include "numeric/exact/double_double.hpp"
+#include "numeric/exact/exact_temperature.hpp"
 
 namespace rodtemp::testing::proofs {
 

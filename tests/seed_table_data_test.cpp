@@ -1,12 +1,12 @@
-// The stored seed table and exact decisions (numeric/seed_table_data.cpp)
+// The stored seed table and exact decisions (numeric/exact/seed_table_data.cpp)
 // are still those buildModel derives: a change to the model or to the
-// table's shape that was not followed by tests/seed_table_writer fails
+// table's shape that was not followed by numeric/exact/seed_table_writer.cpp fails
 // here, as does a stored constant edited by hand.
 
 #include <gtest/gtest.h>
 
 #include "bits.hpp"
-#include "numeric/seed_table.hpp"
+#include "numeric/exact/seed_table.hpp"
 
 namespace rodtemp {
 namespace {
@@ -21,7 +21,7 @@ static_assert(sizeof(detail::Model) == 128 + detail::kSeedEntries * sizeof(detai
 
 TEST(StoredSeedTable, IsWhatBuildModelDerives) {
     const detail::Model derived = detail::buildModel();
-    const char* rerun = "; run tests/seed_table_writer again";
+    const char* rerun = "; run seed_table_writer (numeric/exact/seed_table_writer.cpp) again";
     const detail::StoredDecisions& decided = detail::kStoredDecisions;
     EXPECT_TRUE(sameBits(decided.belowLimit, derived.belowLimit)) << "T* below" << rerun;
     EXPECT_EQ(decided.limitMidpointBelowLimit, derived.limitMidpointBelowLimit) << rerun;

@@ -11,8 +11,8 @@
 #include <random>
 
 #include "mpfr_reference.hpp"
-#include "numeric/center_temperature.hpp"
-#include "numeric/unknowns.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/question/unknowns.hpp"
 
 namespace rodtemp {
 namespace {

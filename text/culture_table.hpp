@@ -32,7 +32,7 @@ struct CultureTable {
     std::span<const StoredLocale> locales;
 };
 
-// The table written by tests/culture_table_writer from this ICU version.
+// The table written by text/culture_table_writer.cpp from this ICU version.
 extern const CultureTable kStoredCultures;
 extern const std::string_view kStoredCulturesIcuVersion;
 

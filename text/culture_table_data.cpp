@@ -1,5 +1,5 @@
 // The number symbols of the cultures as ICU 72.1 has them (culture_table.hpp),
-// stored. Written by tests/culture_table_writer; not edited by hand.
+// stored. Written by text/culture_table_writer.cpp; not edited by hand.
 
 #include "culture_table.hpp"
 

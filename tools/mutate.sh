@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Mutation proof of the proof constants: changes each constant of
-# numeric/error_bounds.hpp in turn, too small and too large, rebuilds the core
+# numeric/exact/error_bounds.hpp in turn, too small and too large, rebuilds the core
 # and proofs_test in a copy of the tree, runs it, and prints which tests
 # caught each change. Fails when a change in the unsound direction survives.
 # A few minutes on two cores; tools/test.sh runs it after the sanitizers.
@@ -28,7 +28,7 @@ cd "$(dirname "$0")/.."
 # is 10¹⁰·2^-1022 exactly, and its share of the slack moves with
 # kSourceUnderflowFactor; kMaxIntegralMagnitude and kMaxSlopeError are
 # computed from kBoundReach and kSlopeRelativeError. The seed table a run
-# uses is stored (numeric/seed_table_data.cpp) and does not follow a
+# uses is stored (numeric/exact/seed_table_data.cpp) and does not follow a
 # mutation of kSeedFarScale: its starts then come from the wrong entries,
 # which the seed tests see, and StoredSeedTable in numeric_test would too.
 mutations='
@@ -118,7 +118,7 @@ started=$SECONDS
 rm -rf "$src"
 mkdir -p "$src"
 tar --exclude='./build*' --exclude=./.git -cf - . | tar -xf - -C "$src"
-target=$src/numeric/error_bounds.hpp
+target=$src/numeric/exact/error_bounds.hpp
 pristine=$work/error_bounds.hpp
 cp "$target" "$pristine"
 touch "$target"

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "answer/answer_text.hpp"
-#include "numeric/center_temperature.hpp"
-#include "numeric/domain.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/question/domain.hpp"
 #include "text/culture_number.hpp"
 #include "words/words.hpp"
 

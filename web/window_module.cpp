@@ -10,9 +10,9 @@
 
 #include "answer/answer_text.hpp"
 #include "answer/profile_text.hpp"
-#include "numeric/center_temperature.hpp"
-#include "numeric/domain.hpp"
-#include "numeric/profile.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/question/domain.hpp"
+#include "numeric/question/profile.hpp"
 #include "page_culture.hpp"
 #include "text/culture_number.hpp"
 

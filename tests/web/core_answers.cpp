@@ -34,8 +34,8 @@
 #include <vector>
 
 #include "csv/batch.hpp"
-#include "numeric/center_temperature.hpp"
-#include "numeric/fused_multiply_add.hpp"
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/exact/fused_multiply_add.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
 

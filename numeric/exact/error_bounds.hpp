@@ -1,0 +1,256 @@
+#pragma once
+// Every constant the proofs of rounding rest on, each with its derivation:
+// the error bounds of the double-double evaluations, the domain where the
+// cheaper sums are exact, the margins of the domain decision, 1/π in
+// double-double, and the constants of the seed table. The code uses them by
+// these names only, so that each is stated, and can be checked, once.
+//
+// Notation: u = 2^-53, the unit roundoff of a double; "scaled" quantities
+// are 10¹⁰ times those of F, whose polynomial then has integer coefficients
+// (temperature_polynomial.hpp); Σ|terms| is the sum of the absolute values of
+// the terms of a polynomial at x, which bounds the error of Horner's rule.
+
+#include <bit>
+#include <cstdint>
+
+#include "numeric/equation/temperature_polynomial.hpp"
+#include "numeric/exact/double_double.hpp"
+
+namespace rodtemp::detail {
+
+// |x| as std::fabs computes it, usable in constant expressions.
+constexpr double magnitude(double x) {
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~(std::uint64_t{1} << 63));
+}
+
+// ---- The conductivity integral at the arguments of the fast path -----------
+// Σ|terms| of 10¹⁰·F(x): what the error of evaluating it is proportional to.
+constexpr double scaledIntegralMagnitude(double x) {
+    namespace poly = polynomial;
+    const double ax = magnitude(x);
+    return (((-poly::a10 * ax + poly::b10) * ax - poly::c10) * ax + poly::d10) * ax;
+}
+
+// Horner's rule of degree three in double errs by less than γ₆ < 6.01·u of
+// Σ|terms|; 2^-50 = 8u covers that, and the rounding of the bound itself.
+inline constexpr double kSlopeRelativeError = 0x1p-50;
+
+// The error bound of 10¹⁰·F′(x) evaluated in double by Horner's rule.
+constexpr double scaledSlopeError(double x) {
+    namespace poly = polynomial;
+    const double ax = magnitude(x);
+    return (((-4 * poly::a10 * ax + 3 * poly::b10) * ax - 2 * poly::c10) * ax + poly::d10) * kSlopeRelativeError;
+}
+
+// Where Fast2Sum, with the coefficient first, is as exact as TwoSum in the
+// compensated Horner steps of 10¹⁰·F(x): there each coefficient outweighs
+// the product added to it (|5x| ≤ 25025 < 53000; |(53000 − 5x)·x| ≤ 1.41e8
+// < 1.822e8; |((53000 − 5x)·x − 1.822e8)·x| ≤ 2.12e11 < 3.4824e11, with room
+// for any rounding). Every x the fast path evaluates at lies in it: T_s in
+// [−273.15, T*), and roots clamped to the doubles around [−273.15, T*],
+// T* ≈ 5004.51.
+inline constexpr double kFastSumDomainLow = -274;
+inline constexpr double kFastSumDomainHigh = 5005;
+
+// A reach beyond that domain on both sides. Σ|terms| and the slope's error
+// bound grow with |x|, so their values at 5100 hold for every argument of the
+// fast path, and cost nothing per answer.
+inline constexpr double kBoundReach = 5100;
+inline constexpr double kMaxIntegralMagnitude = scaledIntegralMagnitude(kBoundReach);
+inline constexpr double kMaxSlopeError = scaledSlopeError(kBoundReach);
+
+// ---- The equation G(T) = 10¹⁰·F(T) − H in double-double ----------------------
+// 10¹⁰·F in double-double by compensated Horner's rule errs by at most
+// γ₇·γ₈·Σ|terms| (γₙ = n·u/(1 − n·u): a hair below 2^-100). H and
+// G = 10¹⁰·F − H add a few double-double operations; 10¹⁰·F's low part
+// carries the error of Horner's rule in double, up to γ₇·Σ|terms|, so each
+// rounding of a sum of low parts adds up to 8u² of Σ|terms|: 80u² (2^-99.7)
+// per Σ|terms| the bound carries in all. 2^-96 leaves a factor of 12 for the
+// rounding of the bounds.
+inline constexpr double kRelativeBound = 0x1p-96;
+
+// Underflow in a product loses at most 2^-1075 absolutely (a sum of doubles
+// never rounds there); such a loss is carried forward by factors below 1 in
+// F and by at most 10¹⁰ (2^33.3) in a source term, apart from underflow in R²
+// and r², which kSourceUnderflowFactor covers. Off the centre a linear source
+// computes 10¹⁰·q′/π first and then multiplies it by 1 − ρ², up to
+// 1 + kLinearRatioHigh² = 2^800: two dozen such losses stay below 2^-239.
+inline constexpr double kUnderflowSlack = 0x1p-200;
+
+// A volumetric source 10¹⁰·q·(R² − r²): underflow in R² and r² is
+// multiplied by 10¹⁰·|q|, that is 10¹⁰·|q|·2^-1068 covers it with a factor
+// of 64 to spare. A subnormal operand costs dozens of cycles, so the bound
+// is |q|·2^-46 times 10¹⁰·2^-1022 (exact, and normal), and only |q| below
+// 7000 makes the product subnormal; it is then short by at most 2^-1075,
+// which kUnderflowSlack covers many times over.
+inline constexpr double kSourceUnderflowFactor = 0x1p-46;
+inline constexpr double kScaledSmallestNormal = polynomial::scale * 0x1p-1022;
+
+// ---- A linear source 10¹⁰·q′·(1 − r²/R²)/π --------------------------------------
+// 1/π as the double-double nearest it: hi = RN(1/π), lo = RN(1/π − hi).
+// |lo| < ulp(hi)/2 = 2^-55, so lo is off by at most ulp(lo)/2 ≤ 2^-109, and
+// 1/π > 2^-2: the pair is within 2^-107 of 1/π relatively (2^-107.87 in
+// fact).
+inline constexpr DoubleDouble kInversePi{0x1.45f306dc9c883p-2, -0x1.6b01ec5417056p-56};
+inline constexpr double kInversePiRelativeError = 0x1p-107;
+
+// The source in double-double errs by less than 2^-100 of
+// S = 10¹⁰·|q′|/π·(1 + ρ²), ρ = r/R, computed in double (from kInversePi.hi
+// and ρ's high part, within 8u of the exact value), which the equation's
+// error adds to kRelativeBound·S:
+//  • at the centre: q′·hi exact (twoProd), q′·lo, the sum of the low parts
+//    and their scaling round to within 8u² (2^-103) of 10¹⁰·|q′|·hi, plus
+//    kInversePiRelativeError for 1/π itself;
+//  • elsewhere: ρ = ρhi + ρlo within 2^-106·ρ (the remainder r − ρhi·R is
+//    a double, ρlo its quotient rounded), ρ² within 2^-102·ρ², 1 − ρ² within
+//    2^-102·ρ² + 2^-103·(1 + ρ²) ≤ 2^-101·(1 + ρ²); 10¹⁰·q′/π by two products
+//    of a double-double and a double within 2·2^-104 + 2^-107; their product
+//    (double-double times double-double, 8u² = 2^-103): at most 6.1·2^-103 of
+//    S in all.
+// Both stay below 2^-100 with room for the 8u by which S's double may fall
+// short of the exact value.
+inline constexpr double kLinearSourceRelativeError = 0x1p-100;
+static_assert(kInversePiRelativeError + 0x1p-103 < kLinearSourceRelativeError);
+
+// Off the centre the ratio ρ = r/R is taken in double-double only where no
+// step underflows or overflows: R ≥ 2^-500 keeps the remainder r − ρhi·R a
+// double (its quantum is at least 2^-109·|r| ≥ 2^-1009), and ρhi in
+// [2^-400, 2^400] keeps ρhi², its low part and 2·ρhi·ρlo normal. Elsewhere
+// the exact path decides.
+inline constexpr double kLinearRadiusLow = 0x1p-500;
+inline constexpr double kLinearRatioLow = 0x1p-400;
+inline constexpr double kLinearRatioHigh = 0x1p400;
+
+// ---- A conductivity scaled by s: the source x = hi + lo divided by s ------------
+// h = RN(hi/s), the remainder hi − h·s exactly (one fused multiply-add; it is
+// a double, below u·|hi|(1 + u)), and (remainder + lo)/s in two roundings.
+// x/s = h + (remainder + lo)/s exactly, so only those two roundings err:
+// (2u + u²)·(|remainder| + |lo|)/s. Every source has |lo| ≤ 3u·(1 + u)³ of
+// its magnitude M (its ledger in the proof tests), so the error is below
+// (2u + u²)·(4u + 4u²)·M/s ≈ 8u² = 2^-103 of M/s. 2^-100 leaves room for M/s
+// rounded down and for the rounding of the bound. The quotient's low part,
+// up to 4u of M/s, is not normalised; kRelativeBound's room covers the
+// sums it enters.
+inline constexpr double kFactorDivisionRelativeError = 0x1p-100;
+// The division carries by 1/s whatever the source lost to underflow, up to
+// 2^-240.8 (a linear source far off the centre; kUnderflowSlack), and the
+// slack of a volumetric one, up to 2^-10.8 for the largest |q|. The
+// first must stay inside kUnderflowSlack, 1/s < 2^40; the second, with H's
+// other errors (a few hundred), below kDomainMargin where the quick
+// domain check takes H, 1/s < 2^30. 2^-20 leaves a factor of 1600 on the
+// tighter. Above 1 the division shrinks the source, its losses and its
+// slack alike: no bound limits the factor there, and 2^20 mirrors the low
+// end. Factors outside [2^-20, 2^20], far from any conductivity (a factor
+// of a few either way spans the measurements), go the exact path.
+inline constexpr double kFactorLow = 0x1p-20;
+inline constexpr double kFactorHigh = 0x1p20;
+
+// ---- Answers other than a temperature (answer_enclosure.hpp) -------------------------
+// 10¹⁰·(F(a) − F(b)) for a, b in the fast path's domain is evaluated as
+// G(t) = 10¹⁰·F(t) − H with H = 10¹⁰·F(b) and no source (so H's sum is
+// exact): the equation's and the residual's bounds, kRelativeBound·Σ|terms|
+// each. Their underflow slack, a few 2^-1075 with no source, lies far
+// inside their room.
+inline constexpr double kIntegralDifferenceError = 2 * kRelativeBound * kMaxIntegralMagnitude;
+// π as the double-double nearest it: hi = RN(π), lo = RN(π − hi). lo lies in
+// [2^-53, 2^-52), so the pair is within ulp(lo)/2 = 2^-106 of π by its
+// rounding alone; in fact π − (hi + lo) is −1.95·2^-109, 2^-109.7 of π
+// relatively, which 2^-108 covers.
+inline constexpr DoubleDouble kPi{0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
+inline constexpr double kPiRelativeError = 0x1p-108;
+// Each step of an answer's chain errs by less than 9u² = 2^-102.8 of its
+// normalised result hi: a double-double times a double (one rounding of the
+// low parts, 2u²); divided by a double (the remainder exact, then two
+// roundings of a low part below 2u·|hi|: 4u²); times π (the product of two
+// double-doubles, 8u², and π's own error); a square root (the remainder
+// exact, d = rest + lo below 3u·r², the correction d/(2r) within 2u of
+// itself, below 1.5u·r: 3u²; and the second-order term, below
+// (3u)²/8·r: 1.2u²). Every operand, and each result, is normalised,
+// |lo| ≤ u·|hi|. 2^-100 leaves room for hi against the exact result, for
+// the rounding of the bound, and for low parts lost to underflow (below
+// 2^-1075 each, 2^-115 of a result in range).
+inline constexpr double kAnswerStepRelativeError = 0x1p-100;
+// The error carried in from the step before, times |y|, 1/|y| or π.hi, is
+// rounded to nearest, as are its growth and the sum with the step's own
+// error: three roundings that may take 3u of it, and π exceeds π.hi by
+// 0.35u more. Grown by 2^-50 = 8u it stays at or above the exact product.
+inline constexpr double kCarriedErrorGrowth = 1 + 0x1p-50;
+// Where those bounds hold. A product of doubles with exponents a and b lies
+// below 2^(a + b + 2), and its error, or a remainder, is a double when
+// a + b ≥ −970. Each product of a step (x.hi·y, h·y, r²) lies within
+// (1 − u)³ of an operand or a result, so operands and results of at least
+// 2^-969/(1 − u)³ ensure it; 2^-960 leaves a factor of 2^9. Above, no bound
+// rests on the range: a step that overflows gets an infinite error anyway,
+// and 2^960 mirrors the low end.
+inline constexpr double kAnswerRangeLow = 0x1p-960;
+inline constexpr double kAnswerRangeHigh = 0x1p960;
+
+// ---- The domain F(−273.15) ≤ H ≤ F* ------------------------------------------------
+// Far from both ends plain doubles decide: H lies inside when its high part
+// lies more than this margin inside both ends and its error bound is below
+// the margin. The low parts and the rounding of the differences add less
+// than 1, and where the high part lies that far inside the bound is below
+// 500: H and F(T_s) lie in [F(−273.15), F*] there, so the source is below
+// 2·10^15 (scaled), and its magnitude at most 2^54 times that
+// (|R² − r²| ≥ 2^-54·(R² + r²) for doubles R ≠ |r|, and likewise 1 − ρ²).
+inline constexpr double kDomainMargin = 1e6;
+// H − F(−273.15) and F* − H in double-double: each a sum of two
+// double-doubles, within u·(2 + u) of their low parts and u² of their high
+// parts. Neither H nor F* is normalised: each carries 10¹⁰·F's low part, up
+// to γ₇·Σ|terms|, which the room in H's bound (kRelativeBound above) pays
+// for; the rest of the low parts is at most 6u of |H| + |F*| (which bounds
+// |F(−273.15)| and the source), 13u² of it in all. 2^-100 leaves room for
+// the rounding of the bound.
+inline constexpr double kDomainSumRelativeError = 0x1p-100;
+// 10¹⁰·F(−273.15), an exact rational, to the nearest double-double: within
+// 2^-104 of its magnitude; 2^-100 of its high part bounds that.
+inline constexpr double kZeroIntegralRelativeError = 0x1p-100;
+// F* − F(t) for t the double below T*: F′(T*) = 0, so it is at most
+// max|10¹⁰·F″|/2 near T* (1.4e8) times ulp(5004)² = 2^-80, 1.2e-16 in
+// scaled units; 1e-15 bounds it.
+inline constexpr double kLimitIntegralSlack = 1e-15;
+
+// ---- Signs of G at steps from a point ----------------------------------------------
+// max |10¹⁰·F″|/2 on [−300, 5100]: |10¹⁰·F″| is largest at −300, 4.652e8,
+// and stays below 5e8 down to −396, where the lowest decimal boundaries lie.
+inline constexpr double kHalfCurvatureBound = 2.5e8;
+// The fast path keeps away from the subnormal range, where half the gap
+// between neighbouring doubles is no double.
+inline constexpr double kTiny = 0x1p-900;
+// A step δ = δhi + δlo (stepsToMidpoints) has |δlo| at most 2u·|δhi| and
+// a rounding: |δ| ≤ |δhi|·(1 + 2^-50) covers that, and the rounding of the
+// product.
+inline constexpr double kStepLowPartBound = 0x1p-50;
+// G(t) + δ·F′(t) evaluated in double as (Ghi + δhi·F′) + (Glo + δlo·F′):
+// five roundings, each below u of what they round, which is below
+// |Ghi| + |δ|·|F′| + |Glo|; 2^-50 = 8u of that bounds them all.
+inline constexpr double kSignEvaluationError = 0x1p-50;
+// A step to a midpoint in double-double, hi + lo: exact in the common case,
+// and otherwise within 2^-105 of it (one rounding of the low parts); the
+// bound 2^-100 of |hi| covers either.
+inline constexpr double kStepRelativeError = 0x1p-100;
+// One bound serves every Newton step up to this reach, so that it can be
+// ready when the residual is: 2^-30, and less near 0 °C (2^-20 of the
+// binade). Its terms in the reach then stay below 3 % of the largest |G| at
+// a midpoint (the slope times half an ulp) anywhere up to 4000 °C, and far
+// below it at the usual temperatures.
+inline constexpr double kReachCap = 0x1p-30;
+inline constexpr double kReachCapPerBinade = 0x1p-20;
+
+// ---- Decimal boundaries ---------------------------------------------------------------
+// A boundary digits·10^e/2 as a double-double: 10^e within 2^-105 (|e| ≤ 22),
+// times an exact integer within 2^-104, halved exactly; its distance to t
+// adds 2^-104 of both, and t lies within a factor of 10 of the boundary.
+// That is at most 12.5·2^-104 of the boundary: 2^-100 of it bounds it all.
+inline constexpr double kBoundaryRelativeError = 0x1p-100;
+
+// ---- The seed table ---------------------------------------------------------------------
+// Only where Newton's method starts depends on these, never the answer; the
+// table and its error per piece are described in seed_table.hpp.
+inline constexpr int kSeedDegree = 5;
+inline constexpr double kSeedFarScale = 0x1p-41;  // far entry j holds w in [j − 1.5, j − 0.5]·2^41
+inline constexpr double kSeedSplit = 0x1p45;      // from here on the far entries
+inline constexpr int kSeedNearEntries = 17;       // s/h in [−0.5, 16.5], h = √(2^45)/16
+inline constexpr int kSeedEntries = 368;          // to w = 366.5·2^41, past F* − F(−274) = 7.97e14
+
+}  // namespace rodtemp::detail

@@ -1,0 +1,69 @@
+#pragma once
+// The question engine: a question to the model as a value (the knowns in
+// the model's units, the unknown, the settings, whether the margin to
+// melting is wanted), what is wrong with one, and its answer with every
+// figure derived from it. Every front end builds a Question and asks
+// answer(): none decides alone what may be asked or what an answer means.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "numeric/exact/exact_temperature.hpp"
+#include "numeric/question/domain.hpp"
+#include "numeric/question/model_settings.hpp"
+#include "numeric/question/unknowns.hpp"
+
+namespace rodtemp {
+
+struct Question {
+    Unknown find = Unknown::Tc;
+    Given given{};
+    Values values{};  // by index, in W/m³, W/m, m, °C; those not given are ignored
+    ModelSettings settings;
+    bool withMargin = false;
+
+    bool gives(Unknown u) const { return given[indexOf(u)]; }
+    double operator[](Unknown u) const { return values[indexOf(u)]; }
+    void give(Unknown u, double value) {
+        given[indexOf(u)] = true;
+        values[indexOf(u)] = value;
+    }
+};
+
+// The classic question: Tc from q (q′ with `linearPower`), R and Ts.
+Question centreQuestion(double q, double R, double Ts, bool linearPower = false, const ModelSettings& settings = {});
+
+// Empty when the question may be asked; else why not, as a sentence that
+// names what it needs (questionError's, or the margin's with Ts unknown).
+std::string questionProblem(const Question& question);
+
+struct Answer {
+    std::optional<double> value;  // the double nearest the exact answer
+    NoSolutionReason reason = NoSolutionReason::none;
+    Values values{};  // the question's, the answer under its unknown
+    // Whether the fuel melts: a found centre at or above the melting point,
+    // a given one above it, or a surface above it.
+    bool melts = false;
+    // With the margin asked for and an answer: Tm − Tc and ql/ql_melt, and
+    // ql_melt, the linear heat rate that melts the centre.
+    std::optional<Margin> margin;
+    std::optional<double> meltingPower;
+
+    double operator[](Unknown u) const { return values[indexOf(u)]; }
+};
+
+// The answer to a question questionProblem accepts.
+Answer answer(const Question& question);
+
+// The answer's value as the exact answer rounded to `significant`
+// significant digits (1 to 17), not the double rounded again: what a
+// culture shows.
+Decimal answerDigits(const Question& question, const Answer& answer, int significant);
+
+// "no physical solution: " and why, for an answer without a value; the
+// numbers written by `number`.
+std::string noAnswerMessage(const Question& question, const Answer& answer,
+                            const std::function<std::string(double)>& number = shortestText);
+
+}  // namespace rodtemp

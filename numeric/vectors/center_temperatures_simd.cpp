@@ -1,0 +1,368 @@
+// centerTemperatures with vector instructions: the proven fast path of
+// proven_fast_path.hpp for the centre of a rod with a volumetric source,
+// lane by lane in Highway's vectors, for each instruction set Highway
+// compiles for and the best the processor has picked at run time. The
+// scalar path is the reference: each lane repeats its operations in its
+// order, so that whatever a lane proves is the bit the scalar path returns,
+// and every lane that would leave the common road there (an input outside
+// the usual ranges, a domain in doubt, a step between binades, a proof that
+// fails twice) is answered by centerTemperature itself.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "numeric/vectors/center_temperatures_simd.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/equation/temperature_polynomial.hpp"
+#include "numeric/exact/error_bounds.hpp"
+#include "numeric/exact/fused_multiply_add.hpp"
+#include "numeric/exact/ordered_grid.hpp"
+#include "numeric/exact/seed_table.hpp"
+#include "numeric/vectors/center_temperatures.hpp"
+#include "numeric/vectors/center_temperatures_targets.hpp"
+#include "numeric/vectors/x86_instruction_sets.hpp"
+
+HWY_BEFORE_NAMESPACE();
+namespace rodtemp::detail::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+namespace poly = polynomial;
+
+using D = hn::ScalableTag<double>;
+using V = hn::Vec<D>;
+using M = hn::Mask<D>;
+
+#include "numeric/vectors/center_temperatures_lanes-inl.hpp"
+
+// What the first half of the fast path leaves for the second, for a vector
+// of rods: the equation, the start, and which lanes go on or have no answer.
+struct Start {
+    V rhsHi;
+    V rhsLo;
+    V rhsError;
+    V t;
+    M active;
+    M outside;
+};
+
+// equationOf, fastVerdict and the seed.
+HWY_INLINE Start Prepare(D d, const Model& m, V q, V R, V Ts) {
+    const V zero = hn::Zero(d);
+    const V margin = hn::Set(d, kDomainMargin);
+    const V belowLimit = hn::Set(d, m.belowLimit);
+    // The rods the fast path takes whole: finite, R > 0, q ≠ 0, and
+    // −273.15 ≤ T_s ≤ the double below T*. The rest (no answer, or T_s
+    // itself) the scalar checks answer.
+    M taken = hn::And(hn::And(hn::IsFinite(q), hn::IsFinite(R)), hn::IsFinite(Ts));
+    taken = hn::And(taken, hn::And(hn::Gt(R, zero), hn::Ne(q, zero)));
+    taken = hn::And(taken, hn::And(hn::Ge(Ts, hn::Set(d, kAbsoluteZeroCelsius)), hn::Le(Ts, belowLimit)));
+    q = hn::IfThenElse(taken, q, hn::Set(d, kSafeQ));
+    R = hn::IfThenElse(taken, R, hn::Set(d, kSafeR));
+    Ts = hn::IfThenElse(taken, Ts, hn::Set(d, kSafeTs));
+    M exact = taken;
+
+    // equationOf: H = 10¹⁰·(F(T_s) + q·R²) in double-double, within rhsError.
+    const DD R2 = TwoProd(d, R, R, exact);
+    const DD qR2 = TwoProd(d, R2.hi, q, exact);
+    const V scale = hn::Set(d, poly::scale);
+    const DD scaled = TwoProd(d, qR2.hi, scale, exact);
+    const V sourceLo = scaled.lo + (qR2.lo + R2.lo * q) * scale;
+    const V absQ = hn::Abs(q);
+    const V magnitude = absQ * (R * R + zero * zero) * scale;
+    const V slack = absQ * hn::Set(d, kSourceUnderflowFactor) * hn::Set(d, kScaledSmallestNormal);
+    const DD F = ScaledIntegral(d, Ts, exact);
+    const DD sum = TwoSum(F.hi, scaled.hi);
+    const DD rhs{sum.hi, sum.lo + (F.lo + sourceLo)};
+    const V rhsError = hn::Set(d, kRelativeBound) * (hn::Set(d, kMaxIntegralMagnitude) + magnitude) + slack +
+                       hn::Set(d, kUnderflowSlack);
+
+    // fastVerdict. Plain doubles decide nearly every rod inside; the
+    // rest, and the rods outside, in double-double. A domain in doubt
+    // is the scalar path's.
+    const V zeroIntegral = hn::Set(d, m.zeroIntegralDD.hi);
+    const V limitIntegral = hn::Set(d, m.limitIntegral.hi);
+    const M finite = hn::And(hn::IsFinite(rhs.hi), hn::IsFinite(rhsError));
+    const M farInside = hn::And(hn::And(hn::Gt(rhs.hi - zeroIntegral, margin), hn::Gt(limitIntegral - rhs.hi, margin)),
+                                hn::Lt(rhsError, margin));
+    // An infinite H from a finite R² lies far outside either end.
+    const M outsideByOverflow = hn::And(hn::IsInf(rhs.hi), hn::IsFinite(R * R));
+    M outside = hn::And(exact, outsideByOverflow);
+    M active = hn::AndNot(outsideByOverflow, hn::And(exact, farInside));
+    if (!hn::AllTrue(d, hn::Or(farInside, hn::Not(exact)))) {
+        const DD fromZero = Add(d, rhs, {hn::Neg(zeroIntegral), hn::Set(d, -m.zeroIntegralDD.lo)});
+        const DD toLimit = Add(d, {limitIntegral, hn::Set(d, m.limitIntegral.lo)}, {hn::Neg(rhs.hi), hn::Neg(rhs.lo)});
+        const V sumError = (hn::Abs(rhs.hi) + hn::Abs(limitIntegral)) * hn::Set(d, kDomainSumRelativeError);
+        const V zeroError = rhsError + hn::Set(d, m.zeroIntegralError) + sumError;
+        const V limitError = rhsError + hn::Set(d, m.limitIntegralError) + sumError;
+        const M outsideByBounds =
+            hn::Or(hn::Lt(fromZero.hi, hn::Neg(zeroError)), hn::Lt(toLimit.hi, hn::Neg(limitError)));
+        const M insideByBounds = hn::Not(hn::Or(hn::Le(fromZero.hi, zeroError), hn::Le(toLimit.hi, limitError)));
+        const M decided = hn::AndNot(hn::Or(farInside, outsideByOverflow), hn::And(exact, finite));
+        outside = hn::Or(outside, hn::And(decided, outsideByBounds));
+        active = hn::Or(active, hn::And(decided, hn::AndNot(outsideByBounds, insideByBounds)));
+    }
+
+    V t = Seed(d, m, hn::Set(d, m.limitIntegral.hi) - rhs.hi);
+    t = hn::IfThenElse(hn::IsFinite(t), Clamped(d, m, t), belowLimit);
+    active = hn::And(active, hn::Ge(hn::Abs(t), hn::Set(d, kTiny)));
+
+    return {rhs.hi, rhs.lo, rhsError, t, active, outside};
+}
+
+// The Newton steps and their proofs from a Start; the rods of the lanes
+// neither proves are answered by centerTemperature. Writes out[0, lanes) for
+// the rods at qs, Rs, Tss; returns how many went to the scalar path.
+HWY_INLINE std::size_t Finish(D d, const Model& m, const Start& start, const double* qs, const double* Rs,
+                              const double* Tss, double* outAt, std::size_t lanes) {
+    const hn::RebindToUnsigned<D> du;
+    const std::size_t N = hn::Lanes(d);
+    const V zero = hn::Zero(d);
+    const V aboveLimit = hn::Set(d, m.aboveLimit);
+    const V belowLimit = hn::Set(d, m.belowLimit);
+    const V tiny = hn::Set(d, kTiny);
+    const DD rhs{start.rhsHi, start.rhsLo};
+    const V rhsError = start.rhsError;
+    const M outside = start.outside;
+    M active = start.active;
+    V t = start.t;
+    // Outside the domain there is no answer.
+    M proven = outside;
+    V answer = hn::IfThenElse(outside, hn::Set(d, std::numeric_limits<double>::quiet_NaN()), zero);
+    // Two Newton steps at most: the seed is close enough that the first
+    // almost always proves its result, and a lane that needs more goes
+    // to the scalar path, which repeats these steps and takes more.
+    for (int iteration = 0; iteration < 2 && !hn::AllFalse(d, active); ++iteration) {
+        // residualAt, with the integral's products checked as above.
+        M exactHere = active;
+        const DD Ft = ScaledIntegral(d, t, exactHere);
+        active = exactHere;
+        const DD s = TwoSum(Ft.hi, hn::Neg(rhs.hi));
+        const Residual g{s.hi, s.lo + (Ft.lo - rhs.lo), rhsError + hn::Set(d, kRelativeBound * kMaxIntegralMagnitude),
+                         ScaledSlope(d, t)};
+        const V inverseSlope = hn::Set(d, 1.0) / g.slope;
+        const V binade = hn::BitCast(d, hn::And(hn::BitCast(du, t), hn::Set(du, kExponentBits)));
+        const V reachCap = MinAsStd(hn::Set(d, kReachCap), binade * hn::Set(d, kReachCapPerBinade));
+        const V capBound = SignBound(d, g, reachCap, reachCap * hn::Set(d, kStepRelativeError));
+        V next = t - (g.hi + g.lo) * inverseSlope;
+        next = hn::IfThenElse(hn::IsFinite(next), Clamped(d, m, next), t);
+        // A tiny root is the exact path's.
+        active = hn::And(active, hn::Ge(hn::Abs(next), tiny));
+
+        M upperBeyondLimit = hn::Ge(next, aboveLimit);
+        if (!m.limitMidpointBelowLimit) upperBeyondLimit = hn::Or(upperBeyondLimit, hn::Eq(next, belowLimit));
+        const M lowerBeyondLimit = m.limitMidpointBelowLimit ? hn::FirstN(d, 0) : hn::Ge(next, aboveLimit);
+
+        // stepsToMidpoints where next lies in t's binade, away from its
+        // start, and the step within it: the steps are doubles.
+        const V step = next - t;
+        const V nextMagnitude = hn::Abs(next);
+        active = hn::And(active, hn::And(hn::Gt(nextMagnitude, binade), hn::Lt(nextMagnitude, binade + binade)));
+        active = hn::And(active, hn::Lt(hn::Abs(step), binade));
+        const V half = binade * hn::Set(d, kHalfGapPerBinade);
+        const V toLower = step - half;
+        const V toUpper = step + half;
+        const V largerStep = MaxAsStd(hn::Abs(toLower), hn::Abs(toUpper));
+        const V lowerValue = SignValue(d, g, toLower);
+        const V upperValue = SignValue(d, g, toUpper);
+
+        // By the bound for the capped reach, then by the step's own.
+        M byCap = hn::AndNot(hn::Or(lowerBeyondLimit, upperBeyondLimit), hn::Le(largerStep, reachCap));
+        byCap = hn::And(byCap, hn::And(hn::Lt(lowerValue, hn::Neg(capBound)), hn::Gt(upperValue, capBound)));
+        M provenNow = hn::And(active, byCap);
+        if (!hn::AllTrue(d, hn::Or(provenNow, hn::Not(active)))) {
+            const V ownBound = SignBound(d, g, largerStep, largerStep * hn::Set(d, kStepRelativeError));
+            const M lowerBelow = hn::AndNot(lowerBeyondLimit, hn::Lt(lowerValue, hn::Neg(ownBound)));
+            const M upperAbove = hn::Or(upperBeyondLimit, hn::Gt(upperValue, ownBound));
+            provenNow = hn::And(active, hn::Or(byCap, hn::And(lowerBelow, upperAbove)));
+        }
+
+        answer = hn::IfThenElse(provenNow, next, answer);
+        proven = hn::Or(proven, provenNow);
+        // The scalar path steps on from next when it moved; anything
+        // else it does is left to it.
+        active = hn::AndNot(provenNow, hn::And(active, hn::Ne(next, t)));
+        t = next;
+    }
+
+    if (lanes == N && hn::AllTrue(d, proven)) {
+        hn::StoreU(answer, d, outAt);
+        return 0;
+    }
+    constexpr std::size_t kMaxLanes = HWY_MAX_BYTES / sizeof(double);
+    HWY_ALIGN double answers[kMaxLanes], done[kMaxLanes];
+    hn::Store(answer, d, answers);
+    hn::Store(hn::VecFromMask(d, proven), d, done);
+    std::size_t scalarRods = 0;
+    for (std::size_t i = 0; i < lanes; ++i) {
+        if (std::bit_cast<std::uint64_t>(done[i]) != 0) {
+            outAt[i] = answers[i];
+        } else {
+            outAt[i] = centerTemperature(qs[i], Rs[i], Tss[i]).value_or(std::numeric_limits<double>::quiet_NaN());
+            ++scalarRods;
+        }
+    }
+    return scalarRods;
+}
+
+// Rods through the vector path `Lanes(d)` at a time; returns how many went
+// to centerTemperature. A few vectors of rods go through the first half of
+// the path, then the same through the second: the vectors of a half do not
+// wait for each other, and the processor overlaps them.
+std::size_t CenterTemperatures(const double* qs, const double* Rs, const double* Tss, double* out, std::size_t count) {
+    const D d;
+    const std::size_t N = hn::Lanes(d);
+    const Model& m = model();
+
+    constexpr std::size_t kMaxLanes = HWY_MAX_BYTES / sizeof(double);
+    constexpr std::size_t kVectors = 8;
+    HWY_ALIGN double qTail[kMaxLanes], RTail[kMaxLanes], TsTail[kMaxLanes];
+    // The Starts of a few vectors: rhsHi, rhsLo, rhsError, t, active, outside.
+    HWY_ALIGN double stash[6][kVectors * kMaxLanes];
+    std::size_t scalarRods = 0;
+
+    for (std::size_t chunk = 0; chunk < count; chunk += kVectors * N) {
+        const std::size_t vectors = std::min(kVectors, (count - chunk + N - 1) / N);
+        for (std::size_t v = 0; v < vectors; ++v) {
+            const std::size_t begin = chunk + v * N;
+            const std::size_t lanes = std::min(N, count - begin);
+            const double* qAt = qs + begin;
+            const double* RAt = Rs + begin;
+            const double* TsAt = Tss + begin;
+            if (lanes < N) {
+                for (std::size_t i = 0; i < N; ++i) {
+                    qTail[i] = i < lanes ? qAt[i] : kSafeQ;
+                    RTail[i] = i < lanes ? RAt[i] : kSafeR;
+                    TsTail[i] = i < lanes ? TsAt[i] : kSafeTs;
+                }
+                qAt = qTail;
+                RAt = RTail;
+                TsAt = TsTail;
+            }
+            const Start start = Prepare(d, m, hn::LoadU(d, qAt), hn::LoadU(d, RAt), hn::LoadU(d, TsAt));
+            hn::Store(start.rhsHi, d, stash[0] + v * N);
+            hn::Store(start.rhsLo, d, stash[1] + v * N);
+            hn::Store(start.rhsError, d, stash[2] + v * N);
+            hn::Store(start.t, d, stash[3] + v * N);
+            hn::Store(hn::VecFromMask(d, start.active), d, stash[4] + v * N);
+            hn::Store(hn::VecFromMask(d, start.outside), d, stash[5] + v * N);
+        }
+        for (std::size_t v = 0; v < vectors; ++v) {
+            const std::size_t begin = chunk + v * N;
+            const Start start{hn::Load(d, stash[0] + v * N),
+                              hn::Load(d, stash[1] + v * N),
+                              hn::Load(d, stash[2] + v * N),
+                              hn::Load(d, stash[3] + v * N),
+                              hn::MaskFromVec(hn::Load(d, stash[4] + v * N)),
+                              hn::MaskFromVec(hn::Load(d, stash[5] + v * N))};
+            scalarRods +=
+                Finish(d, m, start, qs + begin, Rs + begin, Tss + begin, out + begin, std::min(N, count - begin));
+        }
+    }
+    return scalarRods;
+}
+
+}  // namespace rodtemp::detail::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace rodtemp {
+namespace detail {
+namespace {
+
+using Kernel = std::size_t(const double*, const double*, const double*, double*, std::size_t);
+
+struct Target {
+    const char* name;
+    Kernel* run;
+};
+
+// The kernels compiled here that this processor runs, best first. The last
+// is the build's baseline, which runs wherever the program does. The choice
+// is ours rather than HWY_DYNAMIC_DISPATCH's, which would link Highway's
+// shared library and its load-time initialisers into every run; the build
+// links no part of that library, so a kernel that used it would not link.
+// Highway's x86 targets not listed (such as AVX3_DL, where enabled) are
+// simply not offered. Trivially destructible, as Highway's own table is: a
+// thread still in a kernel while the process exits finds it intact.
+struct Targets {
+    std::array<Target, 5> list{};
+    std::size_t count = 0;
+    void add(const char* name, Kernel* run) { list.at(count++) = {name, run}; }
+    std::span<const Target> all() const { return {list.data(), count}; }
+};
+
+Targets targetsHere() {
+    Targets targets;
+    [[maybe_unused]] const X86InstructionSets x86 = x86InstructionSets();
+#if (HWY_TARGETS & HWY_AVX3) && HWY_AVX3 < HWY_STATIC_TARGET
+    if (x86.avx3) targets.add(hwy::TargetName(HWY_AVX3), &N_AVX3::CenterTemperatures);
+#endif
+#if (HWY_TARGETS & HWY_AVX2) && HWY_AVX2 < HWY_STATIC_TARGET
+    if (x86.avx2) targets.add(hwy::TargetName(HWY_AVX2), &N_AVX2::CenterTemperatures);
+#endif
+#if (HWY_TARGETS & HWY_SSE4) && HWY_SSE4 < HWY_STATIC_TARGET
+    if (x86.sse4) targets.add(hwy::TargetName(HWY_SSE4), &N_SSE4::CenterTemperatures);
+#endif
+#if (HWY_TARGETS & HWY_SSSE3) && HWY_SSSE3 < HWY_STATIC_TARGET
+    if (x86.ssse3) targets.add(hwy::TargetName(HWY_SSSE3), &N_SSSE3::CenterTemperatures);
+#endif
+    targets.add(hwy::TargetName(HWY_STATIC_TARGET), &HWY_STATIC_DISPATCH(CenterTemperatures));
+    return targets;
+}
+
+std::span<const Target> targets() {
+    static const Targets here = targetsHere();
+    return here.all();
+}
+
+// The target in use: the best, unless a test forced another.
+std::atomic<const Target*> forced{nullptr};
+
+const Target& chosen() {
+    const Target* target = forced.load(std::memory_order_acquire);
+    return target != nullptr ? *target : targets().front();
+}
+
+}  // namespace
+
+std::vector<const char*> centerTemperaturesTargets() {
+    std::vector<const char*> names;
+    for (const Target& target : targets()) names.push_back(target.name);
+    return names;
+}
+
+bool forceCenterTemperaturesTarget(const char* name) {
+    if (name == nullptr) {
+        forced.store(nullptr, std::memory_order_release);
+        return true;
+    }
+    for (const Target& target : targets()) {
+        if (std::string_view(target.name) == name) {
+            forced.store(&target, std::memory_order_release);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace detail
+
+std::size_t centerTemperatures(std::span<const double> q, std::span<const double> R, std::span<const double> Ts,
+                               std::span<double> out) {
+    return detail::chosen().run(q.data(), R.data(), Ts.data(), out.data(), out.size());
+}
+
+const char* centerTemperaturesTarget() { return detail::chosen().name; }
+
+}  // namespace rodtemp
+#endif  // HWY_ONCE
