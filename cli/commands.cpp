@@ -18,7 +18,7 @@
 #include "cli/options.hpp"
 #include "cli/parse.hpp"
 #include "cli/question.hpp"
-#include "cli/read_error.hpp"
+#include "text/read_error.hpp"
 #include "cli/settings.hpp"
 #include "csv/batch.hpp"
 #include "text/culture.hpp"

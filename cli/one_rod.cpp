@@ -19,7 +19,7 @@
 #include "cli/json_output.hpp"
 #include "cli/message.hpp"
 #include "cli/question.hpp"
-#include "cli/read_error.hpp"
+#include "text/read_error.hpp"
 #include "cli/settings.hpp"
 #include "numeric/equation/center_temperature.hpp"
 #include "numeric/question/domain.hpp"

@@ -4,16 +4,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "answer/question_words.hpp"
 #include "cli/commands.hpp"
 #include "cli/json_output.hpp"
 #include "cli/message.hpp"
 #include "cli/one_rod.hpp"
-#include "cli/read_error.hpp"
 #include "numeric/question/domain.hpp"
 #include "numeric/question/unknowns.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
 #include "text/quantity.hpp"
+#include "text/read_error.hpp"
 
 namespace rodtemp::cli {
 
@@ -26,48 +27,11 @@ std::optional<double> readNumber(const std::string& typed, text::Quantity quanti
     error = std::string(option) + ": " + quotedShort(typed) + " " + whyNotRead(typed, result, quantity, culture);
     return std::nullopt;
 }
-
-// The model's temperatures: −273.15 ≤ T < T*.
-bool insideTheModel(double T) { return std::isfinite(T) && centerTemperature(0, 0, T).has_value(); }
 }  // namespace
 
 std::optional<ModelSettings> readSettings(const Options& options, const text::NumberCulture* culture,
                                           std::string& error) {
-    ModelSettings settings;
-    if (!options.meltingPoint.empty()) {
-        const auto T = readNumber(options.meltingPoint, text::Quantity::temperature, "--melting-point", culture, error);
-        if (!T) return std::nullopt;
-        if (!insideTheModel(*T)) {
-            error = "--melting-point: " + figureText(*T, culture) +
-                    " °C is outside the temperatures the model describes (" +
-                    figureText(kAbsoluteZeroCelsius, culture) + " °C up to the conductor limit, just above " +
-                    figureText(hottestSurfaceTemperature(), culture) + " °C)";
-            return std::nullopt;
-        }
-        settings.meltingPoint = *T;
-    }
-    if (!options.conductivityFactor.empty()) {
-        // A pure number, in the culture's notation.
-        const text::NumberResult s = culture ? text::parseNumber(options.conductivityFactor, *culture)
-                                             : text::parsePlainNumber(options.conductivityFactor);
-        if (!s.ok()) {
-            error = "--conductivity-factor: " + quotedShort(options.conductivityFactor) + " " +
-                    whyNotRead(options.conductivityFactor, s, culture);
-            return std::nullopt;
-        }
-        if (!(std::isfinite(s.value) && s.value > 0)) {
-            error = "--conductivity-factor: " + figureText(s.value, culture) +
-                    " is not a positive finite number (k is scaled by it: 0.9 for 10 % lower)";
-            return std::nullopt;
-        }
-        settings.conductivityFactor = s.value;
-    }
-    return settings;
-}
-
-std::string meltingPointText(const ModelSettings& settings) {
-    return "(UO2 melts at " + text::formatShortest(settings.meltingPoint) + " °C" +
-           (settings.meltingPoint == kMeltingPointCelsius ? ")" : ", as set)");
+    return readModelSettings({options.meltingPoint, options.conductivityFactor}, culture, error);
 }
 
 int printConductivity(const Options& options, const ModelSettings& settings, const text::NumberCulture* culture) {

@@ -14,9 +14,6 @@ namespace rodtemp::cli {
 std::optional<ModelSettings> readSettings(const Options& options, const text::NumberCulture* culture,
                                           std::string& error);
 
-// "(UO2 melts at 2840 °C)", from the melting point in use.
-std::string meltingPointText(const ModelSettings& settings);
-
 // "warning: the fuel would melt (UO2 melts at 2840 °C)", then `where` (" in
 // 3 rows, …" or nothing), then why it matters, on standard error.
 void warnOfMelting(const ModelSettings& settings, const std::string& where = {});

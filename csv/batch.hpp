@@ -11,13 +11,9 @@
 #include "numeric/equation/center_temperature.hpp"
 #include "numeric/question/model_settings.hpp"
 #include "text/culture.hpp"
+#include "text/read_error.hpp"
 
 namespace rodtemp::csv {
-
-// Said after a field that reads as a number only with a decimal comma, by
-// rodtemp-cli (the page says its own).
-inline constexpr std::string_view kDecimalCommaHint =
-    "; for a decimal comma, give the culture with --locale, for example --locale ru_RU";
 
 struct BatchOptions {
     bool linearPower = false;  // column q holds q′ in W/m
@@ -46,7 +42,7 @@ struct BatchOptions {
     ModelSettings settings;
     // Said after a field that reads as a number only with a decimal comma,
     // when no culture is set: how to give one (empty: nothing).
-    std::string decimalCommaHint{kDecimalCommaHint};
+    std::string decimalCommaHint{text::kDecimalCommaHint};
     // Where to say how far the run has come (rows, rows a second), one line
     // rewritten in place every `progressSeconds`; none for silence.
     std::FILE* progress = nullptr;

@@ -143,20 +143,7 @@ bool BatchColumns::hasColumn(std::string_view name) const {
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return sameName(n, name); });
 }
 
-text::Quantity quantityOf(Unknown u) {
-    switch (u) {
-        case Unknown::q:
-            return text::Quantity::powerDensity;
-        case Unknown::ql:
-            return text::Quantity::linearPower;
-        case Unknown::R:
-            return text::Quantity::length;
-        default:
-            return text::Quantity::temperature;
-    }
-}
-
-text::Quantity BatchColumns::quantityOf(std::size_t column) const { return csv::quantityOf(known[column]); }
+text::Quantity BatchColumns::quantityOf(std::size_t column) const { return rodtemp::quantityOf(known[column]); }
 
 bool BatchColumns::readPlainRow(std::string_view record, std::array<double, 3>& values) const {
     const char* p = record.data();

@@ -11,14 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "answer/question_words.hpp"
 #include "numeric/question/unknowns.hpp"
 #include "text/culture.hpp"
 #include "text/quantity.hpp"
 
 namespace rodtemp::csv {
-
-// What each of the model's quantities measures, for reading it with its unit.
-text::Quantity quantityOf(Unknown u);
 
 // A row's working space, kept from row to row.
 struct RowScratch {
