@@ -26,4 +26,13 @@ std::string figureText(double value, const text::NumberCulture* culture) {
     return culture ? text::formatNumber(value, *culture) : text::formatShortest(value);
 }
 
+std::string answerLines(const Question& question, const Answer& answer, const text::NumberCulture* culture) {
+    std::string out = answerText(question, answer, culture) + '\n';
+    if (const std::optional<Margin>& margin = answer.margin) {
+        out += "margin to melting: " + figureText(margin->toMelting, culture) +
+               " °C; ql/ql_melt: " + (margin->share ? figureText(*margin->share, culture) : std::string("none")) + '\n';
+    }
+    return out;
+}
+
 }  // namespace rodtemp

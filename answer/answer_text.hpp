@@ -29,6 +29,11 @@ void appendTemperatureText(std::string& out, const RodPoint& point, double T, co
 // The same for the classic question's centre, Tc from q, R and Ts.
 std::string centreText(double q, double R, double Ts, double Tc, const text::NumberCulture& culture);
 
+// What rodtemp-cli prints of an answer with a value: its text, and with the
+// margin "margin to melting: 1340 °C; ql/ql_melt: 0.52" (none for a share
+// that does not exist), each on its line.
+std::string answerLines(const Question& question, const Answer& answer, const text::NumberCulture* culture);
+
 // Any other figure (a margin, a limit) in the culture, or its shortest text.
 std::string figureText(double value, const text::NumberCulture* culture);
 

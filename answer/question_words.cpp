@@ -97,6 +97,12 @@ std::optional<Unknown> namedUnknown(std::string_view find, std::string& error) {
 
 bool insideTheModel(double T) { return std::isfinite(T) && centerTemperature(0, 0, T).has_value(); }
 
+std::string outsideTheModel(double T, const text::NumberCulture* culture) {
+    return figureText(T, culture) + " °C is outside the temperatures the model describes (" +
+           figureText(kAbsoluteZeroCelsius, culture) + " °C up to the conductor limit, just above " +
+           figureText(hottestSurfaceTemperature(), culture) + " °C)";
+}
+
 std::optional<ModelSettings> readModelSettings(const TypedSettings& typed, const text::NumberCulture* culture,
                                                std::string& error) {
     ModelSettings settings;
@@ -104,10 +110,7 @@ std::optional<ModelSettings> readModelSettings(const TypedSettings& typed, const
         const auto T = readNumber(typed.meltingPoint, text::Quantity::temperature, typed.meltingName, culture, error);
         if (!T) return std::nullopt;
         if (!insideTheModel(*T)) {
-            error = std::string(typed.meltingName) + ": " + figureText(*T, culture) +
-                    " °C is outside the temperatures the model describes (" +
-                    figureText(kAbsoluteZeroCelsius, culture) + " °C up to the conductor limit, just above " +
-                    figureText(hottestSurfaceTemperature(), culture) + " °C)";
+            error = std::string(typed.meltingName) + ": " + outsideTheModel(*T, culture);
             return std::nullopt;
         }
         settings.meltingPoint = *T;
@@ -134,6 +137,11 @@ std::optional<ModelSettings> readModelSettings(const TypedSettings& typed, const
 std::string meltingPointText(const ModelSettings& settings) {
     return "(UO2 melts at " + text::formatShortest(settings.meltingPoint) + " °C" +
            (settings.meltingPoint == kMeltingPointCelsius ? ")" : ", as set)");
+}
+
+std::string meltingWarning(const ModelSettings& settings, const std::string& where) {
+    return "warning: the fuel would melt " + meltingPointText(settings) + where +
+           "; the temperature polynomial describes solid fuel only";
 }
 
 }  // namespace rodtemp

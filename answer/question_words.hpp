@@ -45,9 +45,16 @@ std::optional<ModelSettings> readModelSettings(const TypedSettings& typed, const
 
 // Whether T lies in the model's temperatures, −273.15 °C ≤ T < T*.
 bool insideTheModel(double T);
+// "9000 °C is outside the temperatures the model describes (…)", with the
+// culture's numbers.
+std::string outsideTheModel(double T, const text::NumberCulture* culture);
 
 // "(UO2 melts at 2840 °C)", from the melting point in use ("…, as set)" when
 // it is not the model's own).
 std::string meltingPointText(const ModelSettings& settings);
+
+// "warning: the fuel would melt (UO2 melts at 2840 °C)", then `where` (" in
+// 3 rows, …" or nothing), then why it matters.
+std::string meltingWarning(const ModelSettings& settings, const std::string& where = {});
 
 }  // namespace rodtemp

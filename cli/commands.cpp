@@ -18,10 +18,10 @@
 #include "cli/options.hpp"
 #include "cli/parse.hpp"
 #include "cli/question.hpp"
-#include "text/read_error.hpp"
 #include "cli/settings.hpp"
 #include "csv/batch.hpp"
 #include "text/culture.hpp"
+#include "text/read_error.hpp"
 #ifdef RODTEMP_HAVE_PLOT
 #include "cli/plot.hpp"
 #endif

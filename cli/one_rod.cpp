@@ -19,7 +19,6 @@
 #include "cli/json_output.hpp"
 #include "cli/message.hpp"
 #include "cli/question.hpp"
-#include "text/read_error.hpp"
 #include "cli/settings.hpp"
 #include "numeric/equation/center_temperature.hpp"
 #include "numeric/question/domain.hpp"
@@ -27,6 +26,7 @@
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
 #include "text/quantity.hpp"
+#include "text/read_error.hpp"
 #ifdef RODTEMP_HAVE_PLOT
 #include "cli/plot.hpp"
 #endif
@@ -155,11 +155,6 @@ int printRoots(double q, double R, double Ts, const text::NumberCulture* culture
     return kExitOk;
 }
 
-std::string marginLine(const Margin& margin, const text::NumberCulture* culture) {
-    return "margin to melting: " + figureText(margin.toMelting, culture) +
-           " °C; ql/ql_melt: " + (margin.share ? figureText(*margin.share, culture) : std::string("none"));
-}
-
 int printAnswer(const Question& question, const Options& options, const text::NumberCulture* culture) {
     if (const std::string problem = questionProblem(question); !problem.empty()) {
         return fail(kExitBadInput, problem + " (see --help)");
@@ -169,8 +164,7 @@ int printAnswer(const Question& question, const Options& options, const text::Nu
     if (options.json) {
         out = answerJson(question, answered, culture) + '\n';
     } else if (answered.value) {
-        out = answerText(question, answered, culture) + '\n';
-        if (answered.margin) out += marginLine(*answered.margin, culture) + '\n';
+        out = answerLines(question, answered, culture);
     }
     std::fputs(out.c_str(), stdout);
     if (!answered.value) return noAnswer(question, answered, culture);

@@ -28,10 +28,6 @@ std::optional<Inputs> readInputs(const Options& options, const text::NumberCultu
 // exit code. The question is refused (exit 2) when it cannot be asked.
 int printAnswer(const Question& question, const Options& options, const text::NumberCulture* culture);
 
-// "margin to melting: 1340 °C; ql/ql_melt: 0.52" with the culture's numbers
-// (none for a share that does not exist).
-std::string marginLine(const Margin& margin, const text::NumberCulture* culture);
-
 // Each mode's output on standard output; the exit code.
 int printCenterTemperature(double q, double R, double Ts, const Options& options, const ModelSettings& settings,
                            const text::NumberCulture* culture);

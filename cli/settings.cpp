@@ -45,11 +45,7 @@ int printConductivity(const Options& options, const ModelSettings& settings, con
             std::fputs((conductivityJson(*T, std::nullopt, std::nullopt) + '\n').c_str(), stdout);
         }
         if (!insideTheModel(*T)) {
-            return fail(kExitNoSolution, "no conductivity: T = " + figureText(*T, culture) +
-                                             " °C is outside the temperatures the model describes (" +
-                                             figureText(kAbsoluteZeroCelsius, culture) +
-                                             " °C up to the conductor limit, just above " +
-                                             figureText(hottestSurfaceTemperature(), culture) + " °C)");
+            return fail(kExitNoSolution, "no conductivity: T = " + outsideTheModel(*T, culture));
         }
         // A factor near the largest double scales k(T) or F(T) past it.
         return fail(kExitNoSolution, "no conductivity: k(T) or its integral F(T) at T = " + figureText(*T, culture) +
@@ -62,9 +58,6 @@ int printConductivity(const Options& options, const ModelSettings& settings, con
     return kExitOk;
 }
 
-void warnOfMelting(const ModelSettings& settings, const std::string& where) {
-    say("warning: the fuel would melt " + meltingPointText(settings) + where +
-        "; the temperature polynomial describes solid fuel only");
-}
+void warnOfMelting(const ModelSettings& settings, const std::string& where) { say(meltingWarning(settings, where)); }
 
 }  // namespace rodtemp::cli

@@ -14,8 +14,7 @@ namespace rodtemp::cli {
 std::optional<ModelSettings> readSettings(const Options& options, const text::NumberCulture* culture,
                                           std::string& error);
 
-// "warning: the fuel would melt (UO2 melts at 2840 °C)", then `where` (" in
-// 3 rows, …" or nothing), then why it matters, on standard error.
+// meltingWarning's sentence, with `where`, on standard error.
 void warnOfMelting(const ModelSettings& settings, const std::string& where = {});
 
 // k(T) in W/(m·K) on standard output (with --json, T, k and F(T)); the exit

@@ -1,15 +1,16 @@
-// The printed calculation note: after each answer, what was asked (each
-// field's label and text, as typed) and answered, the model and its
-// settings, rodtemp's version and the link that repeats the calculation,
-// for the page's print style to put on one sheet in place of the window.
+// The printed calculation note: after each answer, of the window or of the
+// questions panel, what was asked (each known's label and text, as typed)
+// and answered, the model and its settings, rodtemp's version and the link
+// that repeats the calculation, for the page's print style to put on one
+// sheet in place of the window.
 "use strict";
 
 // The words of form.js, which the page loads first.
-/* global word, filled, displayed */
+/* global word, filled, displayed, rodtempCore */
 (() => {
   const $ = (id) => document.getElementById(id);
 
-  // The link to this rod, in the page's own query: ?locale=…&q=…&R=…&Ts=….
+  // The link to the window's rod, in the page's own query: ?locale=…&q=…&R=…&Ts=….
   function linkTo(core) {
     const query = new URLSearchParams();
     if (core.culture.name) query.set("locale", core.culture.name);
@@ -19,24 +20,56 @@
     return `${location.origin}${location.pathname}?${query}`;
   }
 
-  document.addEventListener("rodtemp-answer", ({detail: {core}}) => {
+  // rows: [label, text] pairs; settings: the factor and the melting point as shown.
+  function write({rows, explanation, decimal, limit, settings, link}) {
     $("noteTitle").textContent = word("caption").trim();
-    const rows = $("noteRows");
-    rows.replaceChildren();
-    for (const [label, field] of [["label2", "textBox1"], ["label3", "textBox2"], ["label4", "textBox3"],
-      ["label5", "textBox4"]]) {
-      const row = rows.insertRow();
-      row.insertCell().textContent = displayed(word(label)).replace(/\s+/g, " ");
-      row.insertCell().textContent = $(field).value;
+    const table = $("noteRows");
+    table.replaceChildren();
+    for (const [label, text] of rows) {
+      const row = table.insertRow();
+      row.insertCell().textContent = label;
+      row.insertCell().textContent = text;
     }
-    $("noteExplanation").textContent = $("textBox4").title || "";
-    $("noteModel").textContent = filled("noteModel", {
-      decimal: core.culture.decimal,
-      limit: core.format(core.temperature(0)),
-      meltingPoint: core.format(core.temperature(2)),
-    });
+    $("noteExplanation").textContent = explanation || "";
+    $("noteModel").textContent = `${filled("noteModel", {decimal, limit})} ${filled("noteSettings", settings)}`;
     const version = document.querySelector("meta[name=rodtemp-version]").content;
     $("noteVersion").textContent = filled("noteVersion", {version});
-    $("noteLink").textContent = filled("noteLink", {link: linkTo(core)});
+    $("noteLink").textContent = filled("noteLink", {link});
+  }
+
+  document.addEventListener("rodtemp-answer", ({detail: {core}}) => {
+    write({
+      rows: [["label2", "textBox1"], ["label3", "textBox2"], ["label4", "textBox3"], ["label5", "textBox4"]].map(
+        ([label, field]) => [displayed(word(label)).replace(/\s+/g, " "), $(field).value]),
+      explanation: $("textBox4").title,
+      decimal: core.culture.decimal,
+      limit: core.format(core.temperature(0)),
+      settings: {factor: "1", meltingPoint: core.format(core.temperature(2))},
+      link: linkTo(core),
+    });
+  });
+
+  // The panel's answer: its knowns as typed, its answer as rodtemp-cli prints
+  // it, with the unit of each from the answer.
+  document.addEventListener("rodtemp-question", ({detail: {result, link}}) => {
+    const {answer} = result;
+    const rows = [];
+    for (const name of ["q", "ql", "R", "Ts", "Tc"]) {
+      const typed = document.getElementById(`ask-${name}`).value.trim();
+      if (name !== answer.find && typed) rows.push([`${name}, ${answer.units[name]}`, typed]);
+    }
+    const [value, ...more] = result.text.trimEnd().split("\n");
+    rows.push([`${answer.find}, ${answer.units[answer.find]}`, value]);
+    rodtempCore.then((core) => write({
+      rows,
+      explanation: [...more, result.message].filter(Boolean).join(" "),
+      decimal: core.culture.decimal,
+      limit: core.format(core.temperature(0)),
+      settings: {
+        factor: $("ask-factor").value.trim() || "1",
+        meltingPoint: $("ask-melting").value.trim() || core.format(core.temperature(2)),
+      },
+      link,
+    }));
   });
 })();

@@ -22,7 +22,7 @@ configure_file("${ICON}" "${SITE}/rodtemp.svg" COPYONLY)
 configure_file("${CHART}" "${SITE}/chart.min.js" COPYONLY)
 configure_file("${WORDS}" "${SITE}/words.js" COPYONLY)
 
-set(served ${FILES} rodtemp.svg chart.min.js words.js rodtemp.js rodtemp.wasm rodtemp-batch.js rodtemp-batch.wasm)
+set(served ${FILES} rodtemp.svg chart.min.js words.js rodtemp.js rodtemp.wasm rodtemp-questions.js rodtemp-questions.wasm rodtemp-batch.js rodtemp-batch.wasm)
 list(SORT served)
 set(digests "")
 set(quoted "")

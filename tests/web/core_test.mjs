@@ -256,7 +256,7 @@ try {
 }
 function measureSizes() {
   const gzipped = (name) => gzipSync(readFileSync(join(site, name)), {level: 9}).length / 1000;
-  for (const module of ["rodtemp", "rodtemp-batch"]) {
+  for (const module of ["rodtemp", "rodtemp-questions", "rodtemp-batch"]) {
     const [wasmKb, scriptKb] = [gzipped(`${module}.wasm`), gzipped(`${module}.js`)];
     console.log(`measured: ${module}.wasm + ${module}.js gzipped: ${wasmKb.toFixed(1)} + ${scriptKb.toFixed(1)} = ` +
       `${(wasmKb + scriptKb).toFixed(1)} KB`);

@@ -254,14 +254,46 @@ def test_the_profile_is_drawn_with_the_melting_line(browser, server):
     assert red > 500
 
 
-def test_the_printed_note_is_one_sheet_of_the_calculation(browser, server, tmp_path):
-    """Printed, the page is one A4 sheet: the question with its units, the
-    answer in the page's culture, the model, rodtemp's version and the link
-    that repeats it, and none of the window's controls."""
+NOTES = [
+    (
+        "locale=ru&q=1e8&R=0,005&Ts=300",
+        ["--locale", "ru_RU", "1e8", "0,005", "300"],
+        [
+            "Мощность источника, Вт/м^3 1e8",
+            "Радиус топливного стержня, м 0,005",
+            "поверхности топливного стержня",
+            "{answer}",
+            "Множитель теплопроводности: 1; UO₂ плавится при 2840 °C",
+            "q=1e8",
+            "R=0%2C005",
+            "Ts=300",
+        ],
+    ),
+    (
+        "find=ql&Tc=2500&Ts=400&conductivity-factor=0,9&locale=ru",
+        ["--locale", "ru", "--find", "ql", "--conductivity-factor", "0,9", "Tc=2500", "Ts=400"],
+        [
+            "Ts, °C 400",
+            "Tc, °C 2500",
+            "ql, W/m {answer}",
+            "Множитель теплопроводности: 0,9; UO₂ плавится при 2840 °C",
+            "Tc=2500&Ts=400",
+            "conductivity-factor=0%2C9",
+        ],
+    ),
+]
+
+
+@pytest.mark.parametrize("query, args, expected", NOTES)
+def test_the_printed_note_is_one_sheet_of_the_calculation(browser, server, tmp_path, query, args, expected):
+    """Printed, the page is one A4 sheet: the question with its units (of the
+    window, or of the questions panel), the answer in the page's culture, the
+    model and its settings, rodtemp's version and the link that repeats it,
+    and none of the window's controls."""
     if browser.engine == "webkit":
         pytest.skip("WebKitWebDriver has no print command")
-    open_page(browser, server, "locale=ru&q=1e8&R=0,005&Ts=300")
-    wait(browser, lambda d: result(d)[0] != "")
+    open_page(browser, server, query)
+    wait(browser, lambda d: d.execute_script("return document.getElementById('noteLink').textContent"))
     pdf = tmp_path / "note.pdf"
     # A4, as a person's print dialog takes it from the page's own @page rule.
     sheet = PrintOptions()
@@ -273,22 +305,12 @@ def test_the_printed_note_is_one_sheet_of_the_calculation(browser, server, tmp_p
     text = " ".join(
         subprocess.run(["pdftotext", str(pdf), "-"], capture_output=True, text=True, check=True).stdout.split()
     )
-    answer = cli("--locale", "ru_RU", "1e8", "0,005", "300").decode().strip()
+    answer = cli(*args).decode().strip()
     version = cli("--version").decode().split()[-1]
-    for expected in [
-        "Мощность источника, Вт/м^3 1e8",
-        "Радиус топливного стержня, м 0,005",
-        "поверхности топливного стержня",
-        answer,
-        "34,824·T",
-        "2840 °C",
-        f"rodtemp {version}",
-        "q=1e8",
-        "R=0%2C005",
-        "Ts=300",
-    ]:
-        assert expected in text, (expected, text)
-    assert "Решить" not in text and "Расчёт из файла CSV" not in text
+    for line in [*expected, "34,824·T", f"rodtemp {version}"]:
+        line = line.format(answer=answer)
+        assert line in text, (line, text)
+    assert "Решить" not in text and "Расчёт из файла CSV" not in text and "Другие вопросы" not in text
 
 
 def test_the_page_sends_nothing_to_another_origin(browser, server):

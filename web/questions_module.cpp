@@ -1,0 +1,92 @@
+// The page's questions module: any question rodtemp-cli answers from
+// name=value words, asked from the questions panel or from a link
+// (?find=ql&Tc=2840&Ts=400), read and answered by the same code as
+// rodtemp-cli's and written as it prints them. Loaded when the panel opens
+// or a link asks, so that the window's module stays small.
+#include <emscripten/emscripten.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "answer/answer_json.hpp"
+#include "answer/answer_text.hpp"
+#include "answer/question_words.hpp"
+#include "text/culture.hpp"
+
+namespace {
+std::string returned;
+
+// The lines of `text`, each a name=value word.
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        if (!line.empty()) lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+std::string refusal(std::string_view error) {
+    std::string out;
+    rodtemp::JsonObjectWriter object(out);
+    object.string("error", error);
+    object.close();
+    return out;
+}
+}  // namespace
+
+extern "C" {
+
+// Asks the question of `words` (name=value words, one a line) for the
+// unknown `find` (empty: the one the names leave), with the settings as
+// typed (empty: the model's own) and the margin when `margin`, its numbers
+// read and shown in the culture of `locale` (empty: the C locale, as
+// rodtemp-cli without --locale). Returns JSON: {"error": why} when the
+// question cannot be asked; else "text", what rodtemp-cli prints on
+// standard output for it (empty without an answer), "message", what it
+// says on standard error (why there is no answer, or that the fuel melts),
+// and "answer", the answer's JSON as --json writes it.
+EMSCRIPTEN_KEEPALIVE const char* rodtemp_ask(const char* words, const char* find, const char* meltingPoint,
+                                             const char* conductivityFactor, int margin, const char* locale) {
+    std::optional<rodtemp::text::NumberCulture> culture;
+    if (*locale) culture = rodtemp::text::cultureForLocale(locale);
+    const rodtemp::text::NumberCulture* shown = culture ? &*culture : nullptr;
+    std::string error;
+    const std::optional<rodtemp::ModelSettings> settings = rodtemp::readModelSettings(
+        {meltingPoint, conductivityFactor, "melting-point", "conductivity-factor"}, shown, error);
+    if (!settings) return (returned = refusal(error)).c_str();
+    std::optional<rodtemp::Question> question = rodtemp::readQuestionWords(linesOf(words), shown, error);
+    if (!question) return (returned = refusal(error)).c_str();
+    const std::optional<rodtemp::Unknown> unknown =
+        *find ? rodtemp::namedUnknown(find, error) : rodtemp::impliedUnknown(question->given, error);
+    if (!unknown) return (returned = refusal(error)).c_str();
+    question->find = *unknown;
+    question->settings = *settings;
+    question->withMargin = margin != 0;
+    if (const std::string problem = rodtemp::questionProblem(*question); !problem.empty()) {
+        return (returned = refusal(problem)).c_str();
+    }
+    const rodtemp::Answer answered = rodtemp::answer(*question);
+    returned.clear();
+    rodtemp::JsonObjectWriter object(returned);
+    object.string("text", answered.value ? rodtemp::answerLines(*question, answered, shown) : std::string());
+    if (!answered.value) {
+        object.string("message", rodtemp::noAnswerMessage(*question, answered, [shown](double value) {
+                          return rodtemp::figureText(value, shown);
+                      }));
+    } else if (answered.melts) {
+        object.string("message", rodtemp::meltingWarning(question->settings));
+    } else {
+        object.string("message", "");
+    }
+    object.key("answer");
+    returned += rodtemp::answerJson(*question, answered, shown);
+    object.close();
+    return returned.c_str();
+}
+}
