@@ -60,6 +60,7 @@ public:
     BatchStatus run(BatchReport& report) {
         std::string header;
         if (!readHeader(header, report.error)) return BatchStatus::Stopped;
+        reader_.skipLines(options_.linesBefore);
         // JSON is UTF-8, whatever the input was.
         if (!options_.json) writer_.setEncoding(reader_.utf16());
         const Block& first = blocks_[0];

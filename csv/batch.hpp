@@ -43,6 +43,12 @@ struct BatchOptions {
     // Said after a field that reads as a number only with a decimal comma,
     // when no culture is set: how to give one (empty: nothing).
     std::string decimalCommaHint{text::kDecimalCommaHint};
+    // The input is a part of a larger file: its header, then the rows that
+    // come after `linesBefore` lines of other parts past the header (line
+    // numbers count them). Each part answered so, its output past the header
+    // line, in order, is the output of the whole, when every part but the
+    // last ends with a row (blank lines at the end of the input are dropped).
+    long linesBefore = 0;
     // Where to say how far the run has come (rows, rows a second), one line
     // rewritten in place every `progressSeconds`; none for silence.
     std::FILE* progress = nullptr;

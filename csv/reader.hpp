@@ -92,6 +92,10 @@ public:
     // Until it is set, a comma, a semicolon and a tab all separate fields.
     void setSeparator(char separator) { separator_ = separator; }
 
+    // Numbers the records still unread as if `lines` more lines came before
+    // them: the lines of another part of the same file.
+    void skipLines(long lines) { lineNumber_ += lines; }
+
     // Moves what `from` left unread to the front of `into` (they may be the
     // same block), then reads records into `into` until it holds `maxRows`
     // or kBlockBytes of them, the input ends, or a line has not come in yet:

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "csv/batch.hpp"
 #include "input_source.hpp"
@@ -87,6 +88,44 @@ TEST(Batch, PiecesGiveTheSameBytesAsOneThread) {
     EXPECT_EQ(one.status, BatchStatus::Complete);
     EXPECT_EQ(three.status, BatchStatus::Complete);
     EXPECT_EQ(three.out, one.out);
+}
+
+// A file answered in parts, as the page's workers answer it: each part is the
+// header and a run of rows, told how many lines come before it. The parts'
+// outputs past their header line, in order, are the whole's, with its line
+// numbers: of the melting rows, and of the row that stops the run.
+TEST(Batch, PartsOfAFileGiveTheWholesBytesAndLines) {
+    const std::string header = "q,R,Ts\r\n";
+    const std::string rows[] = {
+        "1e8,0.005,300\r\n", "2e9,0.005,400\r\n", "\r\n", ",,\r\n", "1e8,0.005,301\r\n", "2e9,0.005,500\r\n",
+        "x,0.005,300\r\n",   "2e9,0.005,600\r\n"};
+    std::string whole = header;
+    for (const std::string& row : rows) whole += row;
+    const BatchRun expected = runOn(whole, 1, 1024);
+    // Parts that end with a row, the last aside: [0, 2), [2, 6) (which starts
+    // with blank lines), [6, 8); and [0, 5), [5, 8).
+    for (const auto& cuts : {std::vector<std::size_t>{0, 2, 6, 8}, std::vector<std::size_t>{0, 5, 8}}) {
+        std::string out;
+        BatchReport report;
+        long linesBefore = 0;
+        for (std::size_t p = 0; p + 1 < cuts.size() && report.error.empty(); ++p) {
+            std::string part = header;
+            for (std::size_t r = cuts[p]; r < cuts[p + 1]; ++r) part += rows[r];
+            BatchOptions options;
+            options.linesBefore = linesBefore;
+            const BatchRun run = runOn(part, 1, 1024, 0, options);
+            out += p == 0 ? run.out : run.out.substr(run.out.find('\n') + 1);
+            if (report.firstMeltingLine == 0) report.firstMeltingLine = run.report.firstMeltingLine;
+            report.meltingRows += run.report.meltingRows;
+            report.error = run.report.error;
+            linesBefore += static_cast<long>(cuts[p + 1] - cuts[p]);
+        }
+        EXPECT_EQ(out, expected.out);
+        EXPECT_EQ(report.error, expected.report.error);
+        EXPECT_EQ(report.meltingRows, expected.report.meltingRows);
+        EXPECT_EQ(report.firstMeltingLine, expected.report.firstMeltingLine);
+    }
+    EXPECT_NE(expected.report.error.find("line 8"), std::string::npos) << expected.report.error;
 }
 
 // Records are read in blocks of about a megabyte; whatever straddles the end

@@ -1,27 +1,30 @@
-// The page's batch worker: answers one CSV file with the core's batch, reading
-// the file a large slice at a time and writing the answer to a file of the
-// page's own storage (or, where the browser has none, to Blobs), so that
-// neither needs to fit in memory; reports how far it has read as it goes.
+// The page's batch worker: answers one CSV file, or one part of it, with the
+// core's batch, reading a large slice at a time and writing the answer to a
+// file of the page's own storage (or, where the browser has none, to Blobs),
+// so that neither needs to fit in memory; reports how far it has read as it
+// goes. As a part is read, its lines are counted, for the parts after it to
+// number theirs, and whether it holds a quote is noted, for a quoted field
+// could run across the parts' border.
 "use strict";
 
 // The module's factory, defined by rodtemp-batch.js.
-/* global createRodtempBatch */
+/* global createRodtempBatch, WebAssembly */
 importScripts("rodtemp-batch.js");
 
-const kSliceBytes = 16 << 20;
+const kSliceBytes = 8 << 20;
 const kProgressEveryMs = 100;
 const kResults = "results";
 
 // Where the answer goes: a file in the origin's private file system, written
 // synchronously as the batch hands its pieces over; or Blobs, which the
 // browser may keep on disk.
-async function openOutput() {
+async function openOutput(name, clear) {
   try {
     const root = await navigator.storage.getDirectory();
-    // The previous answer's file goes: its download link has been replaced.
-    await root.removeEntry(kResults, {recursive: true}).catch(() => {});
+    // The previous answer's files go: its download link has been replaced.
+    if (clear) await root.removeEntry(kResults, {recursive: true}).catch(() => {});
     const folder = await root.getDirectoryHandle(kResults, {create: true});
-    const file = await folder.getFileHandle(`answer-${Date.now()}.csv`, {create: true});
+    const file = await folder.getFileHandle(name, {create: true});
     const access = await file.createSyncAccessHandle();
     let at = 0;
     return {
@@ -43,21 +46,48 @@ async function openOutput() {
   }
 }
 
-onmessage = async ({data: {file, locale}}) => {
-  const output = await openOutput();
-  const module = await createRodtempBatch({takeOutput: (bytes) => output.write(bytes)});
+// Answers `file` (the whole, or a part: the header and a run of rows after
+// `linesBefore` lines), its output past the header line unless `withHeader`,
+// on `module` when the page compiled it.
+async function answer({file, locale, linesBefore, withHeader, name, clear, module: compiled}) {
+  const output = await openOutput(name, clear);
+  let header = !withHeader;
+  const module = await createRodtempBatch({
+    // The module the page compiled once for every worker, if it could.
+    ...(compiled && {
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+        return {};
+      },
+    }),
+    takeOutput(bytes) {
+      if (header) {
+        const end = bytes.indexOf(0x0a);
+        if (end < 0) return;
+        bytes = bytes.subarray(end + 1);
+        header = false;
+      }
+      output.write(bytes);
+    },
+  });
   const {FS} = module;
   const workerFs = FS.filesystems.WORKERFS;
   // The batch reads 256 KiB at a time; each read of the file costs a round
-  // trip to the browser, so reads come from a slice of 16 MiB read ahead.
+  // trip to the browser, so reads come from a slice read ahead.
   const reader = new FileReaderSync();
   let slice = {start: 0, bytes: new Uint8Array(0)};
   let reported = 0;
+  let lines = 0;
+  let quoted = false;
   workerFs.stream_ops.read = (stream, buffer, offset, length, position) => {
     if (position >= stream.node.size) return 0;
     if (position < slice.start || position >= slice.start + slice.bytes.length) {
       const blob = stream.node.contents.slice(position, position + kSliceBytes);
       slice = {start: position, bytes: new Uint8Array(reader.readAsArrayBuffer(blob))};
+      // Each slice is counted once: the batch reads forward.
+      const {bytes} = slice;
+      quoted = quoted || bytes.indexOf(0x22) >= 0;
+      for (let i = bytes.indexOf(0x0a); i >= 0; i = bytes.indexOf(0x0a, i + 1)) ++lines;
     }
     const from = position - slice.start;
     const n = Math.min(length, slice.bytes.length - from);
@@ -72,13 +102,20 @@ onmessage = async ({data: {file, locale}}) => {
   FS.mkdir("/batch");
   FS.mount(workerFs, {blobs: [{name: "input.csv", data: file}]}, "/batch");
   if (locale !== null) module.ccall("rodtemp_use_culture", "string", ["string"], [locale]);
-  const complete = module.ccall("rodtemp_batch", "number", ["string", "number"],
-    ["/batch/input.csv", locale !== null ? 1 : 0]);
-  postMessage({
+  const complete = module.ccall("rodtemp_batch", "number", ["string", "number", "number"],
+    ["/batch/input.csv", locale !== null ? 1 : 0, linesBefore]);
+  return {
     type: "done",
     result: await output.finish(),
     error: complete ? "" : module.ccall("rodtemp_batch_error", "string", [], []),
     meltingRows: module._rodtemp_batch_melting(0),
     firstMeltingLine: module._rodtemp_batch_melting(1),
-  });
+    // Past the header, of the whole input when it was read to its end.
+    lines: lines - 1,
+    quoted,
+  };
+}
+
+onmessage = async ({data}) => {
+  postMessage(await answer(data));
 };

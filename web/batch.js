@@ -1,13 +1,14 @@
-// CSV files dropped on the page or chosen, answered in a worker as
+// CSV files dropped on the page or chosen, answered in workers as
 // rodtemp-cli --batch answers them (with --locale's rules when asked), with
 // a progress bar, and offered for download.
 "use strict";
 
-// The core and the words of form.js, which the page loads first.
-/* global rodtempCore, filled */
+// The core and the words of form.js, and the workers of batch_parts.js,
+// which the page loads first.
+/* global rodtempCore, filled, batchParts */
 (() => {
   const $ = (id) => document.getElementById(id);
-  let worker = null;
+  let running = 0;  // the run shown; an earlier one's answer is dropped
   let resultUrl = null;
   let core = null;
 
@@ -32,8 +33,7 @@
   }
 
   function finish() {
-    if (worker) worker.terminate();
-    worker = null;
+    ++running;
     $("progress").hidden = true;
   }
 
@@ -55,17 +55,19 @@
     $("progressBar").value = 0;
     $("progressText").textContent = "0 %";
     const started = performance.now();
-    worker = new Worker("batch-worker.js");
-    worker.onmessage = ({data}) => {
-      if (data.type === "progress") {
-        const share = file.size > 0 ? data.done / file.size : 1;
-        $("progressBar").value = share;
-        $("progressText").textContent = `${Math.floor(share * 100)} %`;
-        return;
-      }
+    const run = running;
+    const progress = (done) => {
+      if (run !== running) return;
+      const share = file.size > 0 ? Math.min(1, done / file.size) : 1;
+      $("progressBar").value = share;
+      $("progressText").textContent = `${Math.floor(share * 100)} %`;
+    };
+    batchParts.answer(file, $("inCulture").checked ? core.culture.name : null, progress).then((data) => {
+      if (run !== running) return;
       finish();
       const seconds = (performance.now() - started) / 1000;
       document.documentElement.dataset.lastBatchSeconds = seconds.toFixed(3);
+      document.documentElement.dataset.lastBatchParts = String(data.parts || 1);
       const lines = [];
       if (data.meltingRows > 0) {
         lines.push(filled("meltingRows", {count: data.meltingRows, rows: rowsWord(data.meltingRows),
@@ -82,12 +84,11 @@
       $("status").textContent = data.error ?
         `Файл «${file.name}»: строки до ошибки посчитаны.` :
         `Файл «${file.name}» посчитан за ${seconds.toFixed(1).replace(".", ",")} с.`;
-    };
-    worker.onerror = (event) => {
+    }, (error) => {
+      if (run !== running) return;
       finish();
-      $("status").textContent = `Файл «${file.name}» не посчитан: ${event.message}`;
-    };
-    worker.postMessage({file, locale: $("inCulture").checked ? core.culture.name : null});
+      $("status").textContent = `Файл «${file.name}» не посчитан: ${error.message}`;
+    });
   }
 
   const drop = $("drop");
@@ -97,6 +98,9 @@
       drop.classList.add("over");
     });
   }
+  // A file on its way: the workers start while it comes.
+  document.addEventListener("dragenter", () => batchParts.prepare(), {once: true});
+  $("file").addEventListener("click", () => batchParts.prepare(), {once: true});
   document.addEventListener("dragleave", (event) => {
     if (event.target === document.documentElement || !event.relatedTarget) drop.classList.remove("over");
   });
@@ -112,6 +116,7 @@
     $("file").value = "";
   });
   $("stop").addEventListener("click", () => {
+    batchParts.stop();
     finish();
     $("status").textContent = "Расчёт остановлен.";
   });

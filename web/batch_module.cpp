@@ -32,9 +32,11 @@ extern "C" {
 
 // Answers the CSV file at `path` as rodtemp-cli --batch does (with
 // --locale's rules in the culture when `inCulture`), handing the output to
-// Module.takeOutput. Returns 1 when every row was answered, 0 when a row
-// stopped the run; rodtemp_batch_error and rodtemp_batch_melting tell more.
-EMSCRIPTEN_KEEPALIVE int rodtemp_batch(const char* path, int inCulture) {
+// Module.takeOutput; a part of a larger file when `linesBefore` lines of
+// other parts come before its rows (BatchOptions::linesBefore). Returns 1
+// when every row was answered, 0 when a row stopped the run;
+// rodtemp_batch_error and rodtemp_batch_melting tell more.
+EMSCRIPTEN_KEEPALIVE int rodtemp_batch(const char* path, int inCulture, double linesBefore) {
     batchReport = {};
     const int in = ::open(path, O_RDONLY);
     if (in < 0) {
@@ -45,6 +47,7 @@ EMSCRIPTEN_KEEPALIVE int rodtemp_batch(const char* path, int inCulture) {
     std::setvbuf(out, nullptr, _IOFBF, std::size_t{1} << 20);
     rodtemp::csv::BatchOptions options;
     options.culture = inCulture != 0 ? &pageCulture() : nullptr;
+    options.linesBefore = static_cast<long>(linesBefore);
     // The page's way to a decimal comma is its checkbox, not --locale.
     options.decimalCommaHint = rodtemp::words::ru::batchDecimalCommaHint;
     const auto status = rodtemp::csv::runBatch(in, out, options, batchReport);

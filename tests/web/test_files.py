@@ -87,7 +87,17 @@ FILES = {
     "stops.csv": lambda: b"q,R,Ts\n1e8,0.005,300\n1.5e9,0.005,400\n1e8,x,300\n",
     "commas.csv": lambda: "q;R;Ts\n1e8;0,005;300\n".encode(),
     "utf16.txt": lambda: "\ufeffq\tR\tTs\tзаметка\r\n1e8\t0.005\t300\tстержень\r\n".encode("utf-16-le"),
+    # Large enough for parts, one a worker: blank rows, CRLF, a bad row late.
+    "parts.csv": lambda: parts_file(),
 }
+
+
+def parts_file():
+    lines = csv(rods(260_000, 4)).replace("\n", "\r\n").split("\r\n")
+    for at in range(1000, len(lines) - 1, 37_001):
+        lines[at : at + 1] = ["", ",,", lines[at]]
+    lines[-20_000] = "1e8,x,300"
+    return "\r\n".join(lines).encode()
 
 
 @pytest.mark.parametrize(
@@ -103,6 +113,7 @@ FILES = {
             "твёрдое топливо).\nРасчёт остановлен: line 4, column R: 'x' is not a number",
         ),
         ("choose", "utf16.txt", False, ""),
+        ("choose", "parts.csv", False, "Топливо расплавится в"),
         (
             "choose",
             "commas.csv",
@@ -126,6 +137,8 @@ def test_a_file_is_answered_as_the_cli_answers_it(browser, server, tmp_path, how
     assert download(browser, f"{stem}-Tc.{extension}") == expected
     shown = browser.find_element(By.ID, "report").text if browser.find_element(By.ID, "report").is_displayed() else ""
     assert shown.startswith(report)
+    if name == "parts.csv" and browser.execute_script("return navigator.hardwareConcurrency") > 1:
+        assert int(browser.execute_script("return document.documentElement.dataset.lastBatchParts")) > 1
 
 
 # Chromium only: whether the page can be installed is asked of its DevTools,
