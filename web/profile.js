@@ -4,11 +4,13 @@
 "use strict";
 
 // The words, from the table every front end reads (words.js).
-/* global WORDS */
+/* global WORDS, profileSvg */
 const kProfileTitle = WORDS.profileTitle.ru;
 const kProfilePoints = 200;
 let profileChart = null;
 let answers = 0;
+// What the chart shows, for its picture as SVG (profile_svg.js).
+let lastDrawing = null;
 
 // Chart.js (Debian's, copied next to the page) is loaded when the first
 // profile is drawn, not before the first answer; it defines Chart.
@@ -124,6 +126,12 @@ function drawProfile(core, profile) {
       },
     },
   };
+  lastDrawing = {
+    title: kProfileTitle, curve, centre, surface, lowest, highest, rTicks, tTicks, culture,
+    melting: datasets.length > 3 ? melting : null,
+    xTitle: config.options.scales.x.title.text, yTitle: config.options.scales.y.title.text,
+    labels: datasets.map((d) => [d.label, d.borderColor]),
+  };
   if (profileChart) profileChart.destroy();
   profileChart = new Chart(document.getElementById("profileChart"), config);
   document.getElementById("profileChart").setAttribute("aria-label",
@@ -144,6 +152,7 @@ function offerDownloads(core) {
     link.textContent = text;
   };
   offer("profileCsv", new Blob([core.profileCsv(kProfilePoints)], {type: "text/csv"}), WORDS.profileCsvLink.ru);
+  offer("profileSvg", new Blob([profileSvg(lastDrawing)], {type: "image/svg+xml"}), WORDS.profileSvgLink.ru);
   document.getElementById("profileChart").toBlob((png) => {
     if (png) offer("profilePng", png, WORDS.profilePngLink.ru);
   });

@@ -196,10 +196,12 @@ def test_measure_first_answer_cold_and_a_million_rows(server, tmp_path):
 
 def test_the_profile_downloads_as_the_cli_writes_it(browser, server):
     """The profile under the window comes as the CSV of rodtemp-cli --profile
-    --locale, byte for byte, and as the picture on screen, a PNG."""
+    --locale, byte for byte, and as the picture on screen, a PNG and an SVG."""
     open_page(browser, server, "locale=ru&q=1e8&R=0,005&Ts=300")
     wait(browser, lambda d: d.execute_script("return document.getElementById('profilePng').textContent !== ''"))
     assert download(browser, "profile.csv", "profileCsv") == cli(
         "--profile", "200", "--locale", "ru_RU", "1e8", "0,005", "300"
     )
     assert download(browser, "profile.png", "profilePng").startswith(b"\x89PNG\r\n")
+    svg = download(browser, "profile.svg", "profileSvg").decode()
+    assert svg.startswith("<svg") and "<polyline" in svg and "Распределение температуры" in svg
