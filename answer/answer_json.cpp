@@ -1,6 +1,8 @@
 // An answer as JSON (answer_json.hpp).
 #include "answer_json.hpp"
 
+#include "answer/reason_text.hpp"
+
 #include <cmath>
 
 #include "answer_text.hpp"
@@ -94,8 +96,6 @@ void JsonObjectWriter::strings(std::string_view name,
     inner.close();
 }
 
-const char* jsonUnitOf(Unknown u) { return u == Unknown::q ? "W/m3" : unitOf(u); }
-
 void writeAnswerMembers(JsonObjectWriter& object, const Question& question, const Answer& answer,
                         const text::NumberCulture* culture, bool knownsWritten,
                         std::initializer_list<std::pair<std::string_view, std::string_view>> extraUnits) {
@@ -116,7 +116,7 @@ void writeAnswerMembers(JsonObjectWriter& object, const Question& question, cons
     object.key("units");
     JsonObjectWriter units(object.text());
     for (const Unknown u : kQuantities) {
-        if (u == question.find || question.gives(u)) units.string(nameOf(u), jsonUnitOf(u));
+        if (u == question.find || question.gives(u)) units.string(nameOf(u), asciiUnitOf(u));
     }
     for (const auto& [k, v] : extraUnits) units.string(k, v);
     units.close();
@@ -124,8 +124,8 @@ void writeAnswerMembers(JsonObjectWriter& object, const Question& question, cons
         object.null("reason");
         object.boolean("melts", answer.melts);
     } else {
-        object.string("reason", describe(answer.reason));
-        object.string("message", noAnswerMessage(question, answer));
+        object.string("reason", reasonText(answer.reason));
+        object.string("message", noAnswerText(question, answer));
         object.null("melts");
     }
     object.number("melting_point", question.settings.meltingPoint);

@@ -60,7 +60,4 @@ void writeAnswerMembers(JsonObjectWriter& object, const Question& question, cons
 // One answer as a whole JSON object.
 std::string answerJson(const Question& question, const Answer& answer, const text::NumberCulture* culture);
 
-// A unit as JSON writes it, in ASCII: "W/m3" for "W/m³".
-const char* jsonUnitOf(Unknown u);
-
 }  // namespace rodtemp

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "answer/answer_text.hpp"
+#include "answer/reason_text.hpp"
 #include "numeric/equation/center_temperature.hpp"
 #include "numeric/question/domain.hpp"
 #include "text/culture_number.hpp"
@@ -62,7 +63,7 @@ std::optional<Question> readQuestionWords(const std::vector<std::string_view>& w
             error = text::quotedShort(word) +
                     " is not a name=value word: a question gives every number by its name, e.g. q=4e8 R=0.0041 "
                     "Ts=400 (the names: " +
-                    kQuestionNames + ")";
+                    allNamedWithUnits() + ")";
             return std::nullopt;
         }
         const std::string_view name = word.substr(0, equals), typed = word.substr(equals + 1);
@@ -71,7 +72,7 @@ std::optional<Question> readQuestionWords(const std::vector<std::string_view>& w
             const std::optional<Unknown> close = sameButForCase(name);
             error = "unknown name " + text::quotedShort(name) + " in " + text::quotedShort(word) +
                     (close ? std::string("; names are case-sensitive: did you mean ") + nameOf(*close) + "?"
-                           : std::string("; the names are ") + kQuestionNames);
+                           : std::string("; the names are ") + allNamedWithUnits());
             return std::nullopt;
         }
         if (question.gives(*u)) {
@@ -91,7 +92,7 @@ std::optional<Question> readQuestionWords(const std::vector<std::string_view>& w
 
 std::optional<Unknown> namedUnknown(std::string_view find, std::string& error) {
     const std::optional<Unknown> unknown = quantityNamed(find);
-    if (!unknown) error = "--find: unknown name " + text::quotedShort(find) + "; the names are " + kQuestionNames;
+    if (!unknown) error = "--find: unknown name " + text::quotedShort(find) + "; the names are " + allNamedWithUnits();
     return unknown;
 }
 

@@ -19,9 +19,6 @@ namespace rodtemp {
 // What each of the model's quantities measures, for reading it with its unit.
 text::Quantity quantityOf(Unknown u);
 
-// The names and units, as a sentence lists them.
-inline constexpr const char* kQuestionNames = "q (W/m³), ql (W/m), R (m), Ts (°C) and Tc (°C)";
-
 // The words read into a question's knowns, or none with `error` saying why.
 // The unknown, the settings and the margin are the caller's to set.
 std::optional<Question> readQuestionWords(const std::vector<std::string_view>& words,

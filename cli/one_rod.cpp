@@ -14,6 +14,7 @@
 #include "answer/answer_json.hpp"
 #include "answer/answer_text.hpp"
 #include "answer/profile_text.hpp"
+#include "answer/reason_text.hpp"
 #include "cli/command_line.hpp"
 #include "cli/commands.hpp"
 #include "cli/json_output.hpp"
@@ -73,7 +74,7 @@ namespace {
 // "no physical solution: " and why, in the numbers of the chosen culture.
 int noAnswer(const Question& question, const Answer& answered, const text::NumberCulture* culture) {
     return fail(kExitNoSolution,
-                noAnswerMessage(question, answered, [culture](double value) { return figureText(value, culture); }));
+                noAnswerText(question, answered, [culture](double value) { return figureText(value, culture); }));
 }
 
 void warnIfMelting(const Answer& answered, const ModelSettings& settings) {
@@ -156,8 +157,8 @@ int printRoots(double q, double R, double Ts, const text::NumberCulture* culture
 }
 
 int printAnswer(const Question& question, const Options& options, const text::NumberCulture* culture) {
-    if (const std::string problem = questionProblem(question); !problem.empty()) {
-        return fail(kExitBadInput, problem + " (see --help)");
+    if (const std::optional<QuestionProblem> problem = questionProblem(question)) {
+        return fail(kExitBadInput, problemText(*problem) + " (see --help)");
     }
     const Answer answered = answer(question);
     std::string out;

@@ -2,6 +2,7 @@
 #include "question.hpp"
 
 #include "answer/question_words.hpp"
+#include "answer/reason_text.hpp"
 #include "cli/commands.hpp"
 #include "cli/message.hpp"
 #include "cli/one_rod.hpp"
@@ -25,8 +26,9 @@ int answerQuestion(const std::vector<std::string_view>& words, const Options& op
         find = namedUnknown(options.find, error);
         if (!find) return fail(kExitBadInput, error);
     } else {
-        find = impliedUnknown(question->given, error);
-        if (!find) return fail(kExitBadInput, error + " (see --help)");
+        std::optional<QuestionProblem> problem;
+        find = impliedUnknown(question->given, problem);
+        if (!find) return fail(kExitBadInput, problemText(*problem) + " (see --help)");
     }
     question->find = *find;
     question->settings = settings;

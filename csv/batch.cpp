@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "answer/reason_text.hpp"
 #include "csv/columns.hpp"
 #include "csv/crew.hpp"
 #include "csv/fields.hpp"
@@ -144,8 +145,8 @@ private:
         columns_.find(names, *fits);
         separator_ = *fits;
         // The question every row asks, without its numbers, as the engine sees it.
-        if (const std::string problem = questionProblem(rows_.questionOf({})); !problem.empty()) {
-            error = onLine(record.line) + ": " + problem;
+        if (const std::optional<QuestionProblem> problem = questionProblem(rows_.questionOf({}))) {
+            error = onLine(record.line) + ": " + problemText(*problem);
             return false;
         }
         // The classic question with the model's own conductivity takes the
@@ -191,7 +192,7 @@ private:
             if (columns_.withUnits) output += std::string(" (") + unit + ")";
         };
         const Unknown unknown = columns_.unknown;
-        column(nameOf(unknown), unknown == Unknown::q ? "W/m³" : unitOf(unknown));
+        column(nameOf(unknown), unitOf(unknown));
         if (options_.margin) {
             column("margin", "°C");
             column("ql_melt", "W/m");

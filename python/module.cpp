@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "answer/reason_text.hpp"
 #include "functions.hpp"
 #include "numeric/equation/center_temperature.hpp"
 #include "numeric/question/domain.hpp"
@@ -30,12 +31,12 @@ PYBIND11_MODULE(_rodtemp, m) {
     m.def("reason", &rodtemp::python::reasons, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
           py::arg("threads").none(true), py::arg("conductivity_factor") = 1.0);
     m.def(
-        "describe_reason", [](int code) { return rodtemp::describe(static_cast<rodtemp::NoSolutionReason>(code)); },
+        "describe_reason", [](int code) { return rodtemp::reasonText(static_cast<rodtemp::NoSolutionReason>(code)); },
         py::arg("code"));
     m.def(
         "no_solution_message",
         [](int code, double q, double R, double Ts, bool linearPower, double s) {
-            return rodtemp::noSolutionMessage(static_cast<rodtemp::NoSolutionReason>(code), {q, R, Ts, linearPower, s});
+            return rodtemp::noSolutionText(static_cast<rodtemp::NoSolutionReason>(code), {q, R, Ts, linearPower, s});
         },
         py::arg("code"), py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("linear_power"),
         py::arg("conductivity_factor") = 1.0);

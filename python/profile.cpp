@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "answer/reason_text.hpp"
 #include "arrays.hpp"
 #include "functions.hpp"
 #include "numeric/question/domain.hpp"
@@ -31,7 +32,7 @@ py::tuple profile(double q, double R, double Ts, long long n, bool linearPower, 
     }
     if (points.empty()) {
         const rodtemp::NoSolutionReason reason = rodtemp::noSolutionReason(q, R, Ts, linearPower, s);
-        throw py::value_error("profile(): " + rodtemp::noSolutionMessage(reason, {q, R, Ts, linearPower, s}));
+        throw py::value_error("profile(): " + rodtemp::noSolutionText(reason, {q, R, Ts, linearPower, s}));
     }
     const auto size = static_cast<Index>(points.size());
     py::array_t<double> r(size), T(size);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "answer/reason_text.hpp"
 #include "arrays.hpp"
 #include "functions.hpp"
 #include "loops.hpp"
@@ -52,19 +53,19 @@ double meltingPoint(double Tm, const char* function) {
 py::tuple question(const std::string& find, const std::vector<std::string>& names) {
     rodtemp::Given given{};
     for (const std::string& name : names) given[rodtemp::indexOf(*rodtemp::quantityNamed(name))] = true;
-    std::string error;
+    std::optional<rodtemp::QuestionProblem> problem;
     std::optional<rodtemp::Unknown> unknown;
     if (find.empty()) {
-        unknown = rodtemp::impliedUnknown(given, error);
+        unknown = rodtemp::impliedUnknown(given, problem);
     } else {
         unknown = rodtemp::quantityNamed(find);
         if (!unknown) {
             throw py::value_error("solve(): find must be one of 'q', 'ql', 'R', 'Ts', 'Tc', got " +
                                   std::string(py::repr(py::str(find))));
         }
-        error = rodtemp::questionError(*unknown, given);
+        problem = rodtemp::questionError(*unknown, given);
     }
-    if (!error.empty()) throw py::value_error("solve(): " + error);
+    if (problem) throw py::value_error("solve(): " + rodtemp::problemText(*problem));
     const auto knowns = rodtemp::knownsFor(*unknown, given);
     py::list order;
     for (const rodtemp::Unknown u : *knowns) order.append(rodtemp::nameOf(u));

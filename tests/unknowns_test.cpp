@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <random>
 
+#include "answer/reason_text.hpp"
 #include "mpfr_reference.hpp"
 #include "numeric/equation/center_temperature.hpp"
 #include "numeric/question/unknowns.hpp"
@@ -31,7 +32,7 @@ std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 // The answer is the reference's nearest double, to the bit, where 320 bits
 // decide it.
 void expectNearest(const Solution& answer, const testing::MpfrReference::Value& expected) {
-    ASSERT_TRUE(answer.value.has_value()) << describe(answer.reason);
+    ASSERT_TRUE(answer.value.has_value()) << reasonText(answer.reason);
     if (expected.decided) {
         EXPECT_EQ(bits(*answer.value), bits(expected.nearest)) << *answer.value << " " << expected.nearest;
     }
@@ -184,11 +185,18 @@ TEST(Unknowns, NoAnswerAndItsReason) {
         {Unknown::Tc, kForTc, valuesOf(4e8, 0, 0.004, 400, 0), 0.1, NoSolutionReason::centreBeyondConductor},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << nameOf(c.find) << " s=" << c.s << " expected " << describe(c.reason));
+        SCOPED_TRACE(::testing::Message() << nameOf(c.find) << " s=" << c.s << " expected " << reasonText(c.reason));
         const Solution answer = solve(c.find, c.given, c.values, c.s);
         EXPECT_FALSE(answer.value.has_value());
-        EXPECT_EQ(answer.reason, c.reason) << describe(answer.reason);
-        const std::string message = noAnswerMessage(c.find, c.given, c.values, answer.reason, c.s);
+        EXPECT_EQ(answer.reason, c.reason) << reasonText(answer.reason);
+        Question question;
+        question.find = c.find;
+        question.given = c.given;
+        question.values = c.values;
+        question.settings.conductivityFactor = c.s;
+        Answer none;
+        none.reason = answer.reason;
+        const std::string message = noAnswerText(question, none);
         EXPECT_EQ(message.rfind("no physical solution: ", 0), 0u) << message;
         EXPECT_GT(message.size(), 40u) << message;
     }
@@ -319,8 +327,9 @@ TEST(Unknowns, QuestionsSayWhatTheyNeed) {
         {{q, R, Ts, Tc}, std::nullopt, "determine no single unknown"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        const std::optional<Unknown> implied = impliedUnknown(givenOf(c.given), error);
+        std::optional<QuestionProblem> problem;
+        const std::optional<Unknown> implied = impliedUnknown(givenOf(c.given), problem);
+        const std::string error = problem ? problemText(*problem) : "";
         EXPECT_EQ(implied, c.implied) << error;
         EXPECT_NE(error.find(c.errorHas), std::string::npos) << error;
     }
@@ -342,7 +351,8 @@ TEST(Unknowns, QuestionsSayWhatTheyNeed) {
         {q, {Tc, R, Ts, ql}, "not used"},
     };
     for (const Asked& a : asked) {
-        const std::string error = questionError(a.find, givenOf(a.given));
+        const std::optional<QuestionProblem> problem = questionError(a.find, givenOf(a.given));
+        const std::string error = problem ? problemText(*problem) : "";
         if (*a.errorHas == '\0') {
             EXPECT_EQ(error, "");
         } else {

@@ -226,6 +226,24 @@ std::string_view unitsOf(Quantity quantity) {
     return "";
 }
 
+std::string_view baseUnitOf(Quantity quantity) {
+    switch (quantity) {
+        case Quantity::powerDensity:
+            return "W/m³";
+        case Quantity::linearPower:
+            return "W/m";
+        case Quantity::length:
+            return "m";
+        case Quantity::temperature:
+            return "°C";
+    }
+    return "";
+}
+
+std::string_view asciiBaseUnitOf(Quantity quantity) {
+    return quantity == Quantity::powerDensity ? "W/m3" : baseUnitOf(quantity);
+}
+
 std::string_view nameOf(Quantity quantity) {
     switch (quantity) {
         case Quantity::powerDensity:

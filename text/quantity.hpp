@@ -43,6 +43,11 @@ NumberResult parseInUnit(std::string_view number, std::string_view unit, Quantit
 // The units of a quantity, for messages: "m, cm, mm, um (µm)".
 std::string_view unitsOf(Quantity quantity);
 
+// The base unit, as people read it ("W/m³", "W/m", "m", "°C") and in ASCII
+// ("W/m3", for JSON): the unit every value comes out in.
+std::string_view baseUnitOf(Quantity quantity);
+std::string_view asciiBaseUnitOf(Quantity quantity);
+
 // The quantity in words: "power density".
 std::string_view nameOf(Quantity quantity);
 

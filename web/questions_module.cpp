@@ -13,6 +13,7 @@
 #include "answer/answer_json.hpp"
 #include "answer/answer_text.hpp"
 #include "answer/question_words.hpp"
+#include "answer/reason_text.hpp"
 #include "text/culture.hpp"
 
 namespace {
@@ -62,21 +63,22 @@ EMSCRIPTEN_KEEPALIVE const char* rodtemp_ask(const char* words, const char* find
     if (!settings) return (returned = refusal(error)).c_str();
     std::optional<rodtemp::Question> question = rodtemp::readQuestionWords(linesOf(words), shown, error);
     if (!question) return (returned = refusal(error)).c_str();
+    std::optional<rodtemp::QuestionProblem> problem;
     const std::optional<rodtemp::Unknown> unknown =
-        *find ? rodtemp::namedUnknown(find, error) : rodtemp::impliedUnknown(question->given, error);
-    if (!unknown) return (returned = refusal(error)).c_str();
+        *find ? rodtemp::namedUnknown(find, error) : rodtemp::impliedUnknown(question->given, problem);
+    if (!unknown) return (returned = refusal(problem ? rodtemp::problemText(*problem) : error)).c_str();
     question->find = *unknown;
     question->settings = *settings;
     question->withMargin = margin != 0;
-    if (const std::string problem = rodtemp::questionProblem(*question); !problem.empty()) {
-        return (returned = refusal(problem)).c_str();
+    if (const std::optional<rodtemp::QuestionProblem> refused = rodtemp::questionProblem(*question)) {
+        return (returned = refusal(rodtemp::problemText(*refused))).c_str();
     }
     const rodtemp::Answer answered = rodtemp::answer(*question);
     returned.clear();
     rodtemp::JsonObjectWriter object(returned);
     object.string("text", answered.value ? rodtemp::answerLines(*question, answered, shown) : std::string());
     if (!answered.value) {
-        object.string("message", rodtemp::noAnswerMessage(*question, answered, [shown](double value) {
+        object.string("message", rodtemp::noAnswerText(*question, answered, [shown](double value) {
                           return rodtemp::figureText(value, shown);
                       }));
     } else if (answered.melts) {

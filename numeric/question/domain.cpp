@@ -50,48 +50,6 @@ std::string shortestText(double value) {
     return {text, std::to_chars(text, text + sizeof text, value).ptr};
 }
 
-const char* describe(NoSolutionReason reason) {
-    switch (reason) {
-        case NoSolutionReason::none:
-            return "has a solution";
-        case NoSolutionReason::notFinite:
-            return "an input is not a finite number";
-        case NoSolutionReason::negativeRadius:
-            return "negative radius";
-        case NoSolutionReason::noRadius:
-            return "a linear heat rate needs a positive radius";
-        case NoSolutionReason::surfaceBelowAbsoluteZero:
-            return "surface below absolute zero";
-        case NoSolutionReason::surfaceBeyondConductor:
-            return "surface past the conductor limit";
-        case NoSolutionReason::centreBeyondConductor:
-            return "source would heat the centre past the conductor limit";
-        case NoSolutionReason::centreBelowAbsoluteZero:
-            return "sink would cool the centre below absolute zero";
-        case NoSolutionReason::nonPositiveFactor:
-            return "the conductivity factor is not positive";
-        case NoSolutionReason::givenCentreBelowAbsoluteZero:
-            return "centre below absolute zero";
-        case NoSolutionReason::givenCentreBeyondConductor:
-            return "centre past the conductor limit";
-        case NoSolutionReason::surfaceWouldBeBelowAbsoluteZero:
-            return "source would need a surface below absolute zero";
-        case NoSolutionReason::surfaceWouldBeBeyondConductor:
-            return "sink would need a surface past the conductor limit";
-        case NoSolutionReason::zeroRadius:
-            return "no power heats a rod of zero radius";
-        case NoSolutionReason::zeroPower:
-            return "zero power leaves the centre at the surface temperature";
-        case NoSolutionReason::anyValueFits:
-            return "every value fits";
-        case NoSolutionReason::oppositeSigns:
-            return "the power's sign does not match the centre's side of the surface";
-        case NoSolutionReason::answerTooLarge:
-            return "the answer is beyond the largest double";
-    }
-    return "";
-}
-
 namespace {
 // |x| cut toward zero to `digits` significant digits, less `units` in the
 // last of them: a figure for people that stays short in any culture.
@@ -129,92 +87,29 @@ std::optional<double> solvableFigure(double limit, const TypedRod& rod) {
     return std::nullopt;
 }
 
-// x to four significant digits, rounded to nearest.
-double fourDigits(double x) {
-    if (x == 0 || !std::isfinite(x)) return x;
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 3).ptr;
-    double rounded = x;
-    std::from_chars(text, end, rounded);
-    return rounded;
-}
 }  // namespace
 
-// T* is irrational: the largest double below it is the last surface inside,
-// and the clearest way to say where the limit lies.
-std::string conductorLimitPhrase(const std::function<std::string(double)>& number) {
-    return "the conductor limit T* (irrational, just above " + number(hottestSurfaceTemperature()) + " °C)";
-}
-
-std::string absoluteZeroPhrase(const std::function<std::string(double)>& number) {
-    return "absolute zero (" + number(kAbsoluteZeroCelsius) + " °C)";
-}
-
-std::string noSolutionMessage(NoSolutionReason reason, const TypedRod& rod,
-                              const std::function<std::string(double)>& number) {
-    const std::string conductor =
-        conductorLimitPhrase(number) + ", where the temperature polynomial stops describing a conductor";
-    const std::string absoluteZero = absoluteZeroPhrase(number);
-    // How far the source goes past what a rod of this radius and surface
-    // can take before its centre reaches `integral` (F* or F(−273.15)), in
-    // the units it was typed in; a figure for people, to four digits.
-    auto pastTheLimit = [&](double integral, const char* direction, const char* none) -> std::string {
-        const double perR2 = rod.conductivityFactor * (integral - conductivityIntegral(rod.Ts));
-        const double limit = rod.linearPower ? std::numbers::pi * perR2 : perR2 / (rod.R * rod.R);
-        const char* name = rod.linearPower ? " q′ = " : " q = ";
-        const char* unit = rod.linearPower ? " W/m" : " W/m³";
-        // A surface at absolute zero leaves a sink no room at all.
-        if (rod.Ts == kAbsoluteZeroCelsius && rod.q < 0)
-            return std::string("; at this surface ") + none + " keeps the centre inside";
-        // Next to T*, F(T*) − F(Ts) may round to nothing or below.
-        if (!(limit / rod.q > 0)) return "";
-        const std::optional<double> figure = solvableFigure(limit, rod);
-        if (!figure) return "";
-        // The figure is below |q|, since it is solvable and q is not; near
-        // it, a ratio would read "1 times", so the excess is in per cent.
-        const double ratio = rod.q / *figure;
-        const std::string howFar = ratio >= 2 ? number(fourDigits(ratio)) + " times that"
-                                              : number(fourDigits((ratio - 1) * 100)) + " % more than that";
-        return "; the centre stays inside " + std::string(direction) + name + number(*figure) + unit +
-               ", and this one is " + howFar;
-    };
-    std::string why;
-    switch (reason) {
-        case NoSolutionReason::none:
-        case NoSolutionReason::notFinite:
-            why = "an input is not a finite number";
-            break;
-        case NoSolutionReason::negativeRadius:
-            why = "R = " + number(rod.R) + " m, and a rod's radius cannot be negative";
-            break;
-        case NoSolutionReason::noRadius:
-            why = "R = " + number(rod.R) + " m, and a linear heat rate needs a rod of positive radius";
-            break;
-        case NoSolutionReason::surfaceBelowAbsoluteZero:
-            why = "Ts = " + number(rod.Ts) + " °C is below " + absoluteZero;
-            break;
-        case NoSolutionReason::surfaceBeyondConductor:
-            why = "Ts = " + number(rod.Ts) + " °C is past " + conductor;
-            break;
-        case NoSolutionReason::centreBeyondConductor:
-            why = "the source would heat the centre past " + conductor;
-            if (rod.R * rod.R > 0 && std::isfinite(rod.R * rod.R))
-                why += pastTheLimit(conductorLimitIntegral(), "up to", "no source");
-            break;
-        case NoSolutionReason::centreBelowAbsoluteZero:
-            why = "the sink would cool the centre below " + absoluteZero;
-            if (rod.R * rod.R > 0 && std::isfinite(rod.R * rod.R)) {
-                why += pastTheLimit(conductivityIntegral(kAbsoluteZeroCelsius), "down to", "no sink");
-            }
-            break;
-        case NoSolutionReason::nonPositiveFactor:
-            why = "the conductivity factor s = " + number(rod.conductivityFactor) + " must be positive";
-            break;
-        default:
-            why = describe(reason);
-            break;
+SourceLimit sourceLimit(NoSolutionReason reason, const TypedRod& rod) {
+    SourceLimit limit;
+    const bool hot = reason == NoSolutionReason::centreBeyondConductor;
+    if (!hot && reason != NoSolutionReason::centreBelowAbsoluteZero) return limit;
+    if (!(rod.R * rod.R > 0 && std::isfinite(rod.R * rod.R))) return limit;
+    // A surface at absolute zero leaves a sink no room at all.
+    if (rod.Ts == kAbsoluteZeroCelsius && rod.q < 0) {
+        limit.noRoom = true;
+        return limit;
     }
-    return "no physical solution: " + why;
+    // What a rod of this radius and surface can take before its centre
+    // reaches F* or F(−273.15), in the unit q was typed in.
+    const double integral = hot ? conductorLimitIntegral() : conductivityIntegral(kAbsoluteZeroCelsius);
+    const double perR2 = rod.conductivityFactor * (integral - conductivityIntegral(rod.Ts));
+    const double most = rod.linearPower ? std::numbers::pi * perR2 : perR2 / (rod.R * rod.R);
+    // Next to T*, F(T*) − F(Ts) may round to nothing or below.
+    if (!(most / rod.q > 0)) return limit;
+    limit.figure = solvableFigure(most, rod);
+    // The figure is below |q|, since it is solvable and q is not.
+    if (limit.figure) limit.ratio = rod.q / *limit.figure;
+    return limit;
 }
 
 }  // namespace rodtemp

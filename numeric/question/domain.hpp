@@ -1,8 +1,9 @@
 #pragma once
 // Why a rod has no physical centre temperature: the one home of the domain
-// rules and of the words every front end says them in.
+// rules, and of the figures a message about them gives (their words are
+// answer/reason_text's).
 
-#include <functional>
+#include <optional>
 #include <string>
 
 namespace rodtemp {
@@ -45,9 +46,6 @@ double hottestSurfaceTemperature();
 // The shortest text that reads back as `value`, as std::to_chars writes it.
 std::string shortestText(double value);
 
-// The reason in a few words, without the rod's numbers.
-const char* describe(NoSolutionReason reason);
-
 // A rod as typed: q is the linear heat rate (W/m) when linearPower.
 struct TypedRod {
     double q;
@@ -57,15 +55,18 @@ struct TypedRod {
     double conductivityFactor = 1;
 };
 
-// "no physical solution: " and why, in English, for a reason other than
-// none, with how far the rod is past the limit it crosses; the numbers
-// written by `number`.
-// The ends of the model's temperatures as messages name them: "the conductor
-// limit T* (irrational, just above … °C)" and "absolute zero (-273.15 °C)".
-std::string conductorLimitPhrase(const std::function<std::string(double)>& number);
-std::string absoluteZeroPhrase(const std::function<std::string(double)>& number);
-
-std::string noSolutionMessage(NoSolutionReason reason, const TypedRod& rod,
-                              const std::function<std::string(double)>& number = shortestText);
+// For a rod whose centre would leave the model (centreBeyondConductor,
+// centreBelowAbsoluteZero): how far its source goes past the strongest one
+// of its sign that keeps the centre inside. `figure` is a short figure (four
+// digits, cut toward zero) that the exact decision accepts, in the unit q was
+// typed in, and `ratio` is q / figure; `noRoom` when the surface leaves no
+// room at all (a sink at absolute zero). Neither where no such figure is
+// found, or for another reason.
+struct SourceLimit {
+    std::optional<double> figure;
+    double ratio = 0;
+    bool noRoom = false;
+};
+SourceLimit sourceLimit(NoSolutionReason reason, const TypedRod& rod);
 
 }  // namespace rodtemp

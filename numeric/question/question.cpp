@@ -13,12 +13,10 @@ Question centreQuestion(double q, double R, double Ts, bool linearPower, const M
     return question;
 }
 
-std::string questionProblem(const Question& question) {
-    std::string problem = questionError(question.find, question.given);
-    if (problem.empty() && question.withMargin && question.find == Unknown::Ts) {
-        problem =
-            "the margin to melting is measured from a known surface temperature, and Ts is the unknown: give Ts "
-            "and find Tc instead";
+std::optional<QuestionProblem> questionProblem(const Question& question) {
+    std::optional<QuestionProblem> problem = questionError(question.find, question.given);
+    if (!problem && question.withMargin && question.find == Unknown::Ts) {
+        problem = QuestionProblem{.fault = QuestionFault::marginWithoutSurface, .find = Unknown::Ts};
     }
     return problem;
 }
@@ -44,12 +42,6 @@ Answer answer(const Question& question) {
 Decimal answerDigits(const Question& question, const Answer& answer, int significant) {
     return answerDigits(question.find, question.given, question.values, answer.value.value_or(0), significant,
                         question.settings.conductivityFactor);
-}
-
-std::string noAnswerMessage(const Question& question, const Answer& answer,
-                            const std::function<std::string(double)>& number) {
-    return noAnswerMessage(question.find, question.given, question.values, answer.reason,
-                           question.settings.conductivityFactor, number);
 }
 
 }  // namespace rodtemp

@@ -5,7 +5,6 @@
 // figure derived from it. Every front end builds a Question and asks
 // answer(): none decides alone what may be asked or what an answer means.
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,9 +33,9 @@ struct Question {
 // The classic question: Tc from q (q′ with `linearPower`), R and Ts.
 Question centreQuestion(double q, double R, double Ts, bool linearPower = false, const ModelSettings& settings = {});
 
-// Empty when the question may be asked; else why not, as a sentence that
-// names what it needs (questionError's, or the margin's with Ts unknown).
-std::string questionProblem(const Question& question);
+// None when the question may be asked; else why not (questionError's, or
+// the margin's with Ts unknown).
+std::optional<QuestionProblem> questionProblem(const Question& question);
 
 struct Answer {
     std::optional<double> value;  // the double nearest the exact answer
@@ -60,10 +59,5 @@ Answer answer(const Question& question);
 // significant digits (1 to 17), not the double rounded again: what a
 // culture shows.
 Decimal answerDigits(const Question& question, const Answer& answer, int significant);
-
-// "no physical solution: " and why, for an answer without a value; the
-// numbers written by `number`.
-std::string noAnswerMessage(const Question& question, const Answer& answer,
-                            const std::function<std::string(double)>& number = shortestText);
 
 }  // namespace rodtemp

@@ -7,7 +7,6 @@
 // the reason, where the exact answer does not exist or is not finite.
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,22 +25,42 @@ inline constexpr std::size_t indexOf(Unknown u) { return static_cast<std::size_t
 // "q", "ql", "R", "Ts", "Tc"; and back (exact names only).
 const char* nameOf(Unknown u);
 std::optional<Unknown> quantityNamed(std::string_view name);
-// The unit each is given and found in: "W/m³", "W/m", "m", "°C".
-const char* unitOf(Unknown u);
 
 // Which quantities a question gives, by index.
 using Given = std::array<bool, 5>;
 
-// Empty when `given` suffices to find `find` and holds nothing the answer
-// does not use; else what is wrong, as a sentence naming what is needed:
+// Why a question cannot be asked, as a value each front end words
+// (answer/reason_text.hpp).
+enum class QuestionFault {
+    unknownGiven,           // the unknown is among the knowns
+    bothPowers,             // q and q′ both given
+    radiusFromLinearPower,  // R asked for with q′, which fixes T_c whatever R
+    missingKnowns,          // `missing` of `needs` not given
+    unusedKnown,            // `unused` given but not used by the answer
+    noUnknownFits,          // no single unknown fits the knowns
+    severalUnknownsFit,     // `fitting` all fit: the question must name one
+    marginWithoutSurface,   // the margin asked for with T_s the unknown
+};
+struct QuestionProblem {
+    QuestionFault fault;
+    Unknown find = Unknown::Tc;
+    std::vector<Unknown> needs{};    // what the answer uses, in the order a sentence names them
+    std::vector<Unknown> missing{};  // of those, the ones not given
+    bool linearAlternative = false;  // q′ with the last of `needs` would do too, R then optional
+    Unknown unused = Unknown::q;
+    std::vector<Unknown> fitting{};
+};
+
+// None when `given` suffices to find `find` and holds nothing the answer
+// does not use; else what is wrong:
 //   Tc from T_s with q and R, or with q′ (R then optional);
 //   Ts from T_c with q and R, or with q′ (R optional);
 //   q from T_c, T_s and R;  q′ from T_c and T_s;  R from q, T_c and T_s.
-std::string questionError(Unknown find, const Given& given);
+std::optional<QuestionProblem> questionError(Unknown find, const Given& given);
 
-// The one quantity `given` lets be found, or none with `error` saying why
+// The one quantity `given` lets be found, or none with `problem` saying why
 // (nothing fits, or more than one does and the question must say which).
-std::optional<Unknown> impliedUnknown(const Given& given, std::string& error);
+std::optional<Unknown> impliedUnknown(const Given& given, std::optional<QuestionProblem>& problem);
 
 // The knowns a table with columns `present` answers `find` from, in the
 // order q (or ql), R, Ts, Tc; none when a column is missing. For Tc and Ts,
@@ -96,12 +115,6 @@ Margin marginOfGivenCentre(double Tc, double Ts, double meltingPoint, double con
 // holds the answer under `find`, and a found T_c is the exact root.
 Margin marginOfAnswer(Unknown find, const Given& given, const Values& values, double meltingPoint,
                       double conductivityFactor = 1);
-
-// "no physical solution: " and why, for any question's reason; the numbers
-// written by `number`.
-std::string noAnswerMessage(Unknown find, const Given& given, const Values& values, NoSolutionReason reason,
-                            double conductivityFactor = 1,
-                            const std::function<std::string(double)>& number = shortestText);
 
 // k(T) = F′(T)/4 in W/(m·K), and F(T) = 4∫₀ᵀ k dT in W/m, each times the
 // conductivity factor s, the double nearest the exact value, for
