@@ -8,8 +8,8 @@ navigation, for the window's question and the questions panel's.
     bench/page.py SITE CLI        # SITE: the wasm build's site folder
 
 Two cores are the first two, for Chromium (through its driver) and for
-rodtemp-cli alike. Chromium still reports every core of the machine to the
-page, so on two cores the page runs as many workers as on all of them.
+rodtemp-cli alike, and the page is told it has two (DevTools' override of
+navigator.hardwareConcurrency), as a two-core machine tells it.
 Drives the page with the tests' bench (tests/web/conftest.py)."""
 
 import os
@@ -49,10 +49,12 @@ def cli_seconds(path):
     return best
 
 
-def page_seconds(server, path):
-    """The first file's seconds, and the best of three more."""
+def page_seconds(server, path, cores):
+    """The first file's seconds, and the best of three more, with the page
+    told how many cores there are, as a machine of that many tells it."""
     driver = chromium()
     try:
+        driver.execute_cdp_cmd("Emulation.setHardwareConcurrencyOverride", {"hardwareConcurrency": cores})
         open_page(driver, server, "locale=en")
         runs = []
         for _ in range(4):
@@ -93,7 +95,7 @@ def main():
         for label, cores in [(f"all {os.cpu_count()}", every_core), ("2", {0, 1})]:
             os.sched_setaffinity(0, cores)
             cli = cli_seconds(path)
-            first, warm = page_seconds(server, path)
+            first, warm = page_seconds(server, path, len(cores))
             print(
                 f"| {label} | {cli:.3f} s | {first:.3f} s | {warm:.3f} s | {warm / cli:.1f}× | {ROWS / warm / 1e6:.2f} |"
             )

@@ -86,7 +86,9 @@ int runBatchMode(const Options& options, const ModelSettings& settings, const te
                                     (one ? " row, on line " : " rows, the first on line ") +
                                     std::to_string(report.firstMeltingLine));
     }
-    if (status != csv::BatchStatus::Complete) return fail(kExitBadInput, report.error);
+    if (status != csv::BatchStatus::Complete) {
+        return fail(kExitBadInput, csv::batchErrorText(*report.failure, text::kDecimalCommaHint));
+    }
     if (report.badRows > 0) {
         const bool one = report.badRows == 1;
         say(std::to_string(report.badRows) + (one ? " row" : " rows") + " could not be read (" +

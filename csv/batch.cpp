@@ -40,8 +40,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // How much of the input's start is enough to tell a workbook by.
 constexpr std::size_t kSignatureBytes = 4096;
 
-std::string onLine(long line) { return "line " + std::to_string(line); }
-
 class Batch {
 public:
     Batch(int in, std::FILE* out, const BatchOptions& options)
@@ -55,19 +53,18 @@ public:
         rows_.options = options;
         columns_.linearPower = options.linearPower;
         columns_.findName = options.find;
-        columns_.decimalCommaHint = options.decimalCommaHint;
     }
 
     BatchStatus run(BatchReport& report) {
         std::string header;
-        if (!readHeader(header, report.error)) return BatchStatus::Stopped;
+        if (!readHeader(header, report.failure)) return BatchStatus::Stopped;
         reader_.skipLines(options_.linesBefore);
         // JSON is UTF-8, whatever the input was.
         if (!options_.json) writer_.setEncoding(reader_.utf16());
         const Block& first = blocks_[0];
         if ((!options_.json &&
-             !writer_.writeBlankLines(first.countedBlankLines, first.rows.front().crlf, report.error)) ||
-            !writer_.write(header, report.error)) {
+             !writer_.writeBlankLines(first.countedBlankLines, first.rows.front().crlf, report.failure)) ||
+            !writer_.write(header, report.failure)) {
             return BatchStatus::Stopped;
         }
         // The header goes out at once too when the rows are slow to come.
@@ -99,26 +96,26 @@ public:
             }
             if (!writePieces(*pieces, count, report)) return BatchStatus::Stopped;
             if (current->end == BlockEnd::Failed) {
-                report.error = current->readError;
+                report.failure = current->readError;
                 std::fflush(out_);
                 return BatchStatus::Stopped;
             }
             if (current->end == BlockEnd::InputEnded) break;
             // Everything read is answered before the next wait for input.
             const bool mayWait = current->end == BlockEnd::InputPaused;
-            if (mayWait && !writer_.flush(report.error)) return BatchStatus::Stopped;
+            if (mayWait && !writer_.flush(report.failure)) return BatchStatus::Stopped;
             readBlock(*current, *current, mayWait);
         }
-        return writer_.flush(report.error) ? BatchStatus::Complete : BatchStatus::Stopped;
+        return writer_.flush(report.failure) ? BatchStatus::Complete : BatchStatus::Stopped;
     }
 
 private:
-    bool readHeader(std::string& output, std::string& error) {
+    bool readHeader(std::string& output, std::optional<BatchError>& error) {
         Block& block = blocks_[0];
         const BlockEnd end = reader_.read(block, block, true, 1);
         // A workbook read as text fails in any odd way: say what it is instead.
-        if (auto spreadsheet = spreadsheetMessage(block.text(0, std::min(block.size, kSignatureBytes)))) {
-            error = std::move(*spreadsheet);
+        if (auto spreadsheet = workbookKind(block.text(0, std::min(block.size, kSignatureBytes)))) {
+            error = BatchError{.fault = BatchFault::workbook, .name = std::move(*spreadsheet)};
             return false;
         }
         if (end == BlockEnd::Failed) {
@@ -126,27 +123,31 @@ private:
             return false;
         }
         if (block.rows.empty()) {
-            error = "empty input: expected a header row naming the columns q, R and Ts";
+            error = BatchError{.fault = BatchFault::emptyInput};
             return false;
         }
         const Record& record = block.rows.front();
         std::string_view names = block.text(record.recordBegin, record.end);
         if (const std::optional<std::size_t> at = text::firstNonUtf8Byte(names)) {
-            error = notUtf8Message(record.line, *at + 1, static_cast<unsigned char>(names[*at]));
+            error = BatchError{.fault = BatchFault::notUtf8,
+                               .line = record.line,
+                               .byte = *at + 1,
+                               .value = static_cast<unsigned char>(names[*at])};
             return false;
         }
         if (names.starts_with(kByteOrderMark)) names.remove_prefix(kByteOrderMark.size());
         const auto fits = std::find_if(kSeparators.begin(), kSeparators.end(),
-                                       [&](char separator) { return columns_.find(names, separator).empty(); });
+                                       [&](char separator) { return !columns_.find(names, separator); });
         if (fits == kSeparators.end()) {
-            error = onLine(record.line) + ": " + columns_.find(names, mostUsedSeparator(names));
+            error = columns_.find(names, mostUsedSeparator(names));
+            error->line = record.line;
             return false;
         }
         columns_.find(names, *fits);
         separator_ = *fits;
         // The question every row asks, without its numbers, as the engine sees it.
         if (const std::optional<QuestionProblem> problem = questionProblem(rows_.questionOf({}))) {
-            error = onLine(record.line) + ": " + problemText(*problem);
+            error = BatchError{.fault = BatchFault::question, .line = record.line, .detail = problemText(*problem)};
             return false;
         }
         // The classic question with the model's own conductivity takes the
@@ -154,14 +155,12 @@ private:
         rows_.general = !columns_.classic() || options_.settings.conductivityFactor != 1 || options_.margin;
         const text::NumberCulture* culture = options_.culture;
         if (culture && separator_ == ',' && culture->decimalSeparator == ",") {
-            error = onLine(record.line) + ": the columns are separated by commas, and in " + culture->name +
-                    " the comma is the decimal separator; separate the columns with ';'";
+            error = BatchError{.fault = BatchFault::commaSeparator, .line = record.line, .name = culture->name};
             return false;
         }
         reader_.setSeparator(separator_);
         if (std::string clash = clashingColumn(); !clash.empty()) {
-            error = onLine(record.line) + ": the header already has a column '" + clash +
-                    "', a name the output adds; rename or remove that column";
+            error = BatchError{.fault = BatchFault::clashingColumn, .line = record.line, .name = clash};
             return false;
         }
         if (options_.json) {
@@ -176,8 +175,9 @@ private:
                 const std::string& name = rows_.headerNames[f];
                 for (std::size_t g = 0; g < f; ++g) {
                     if (columns_.ofField[f] < 0 && columns_.ofField[g] < 0 && rows_.headerNames[g] == name) {
-                        error = onLine(record.line) + ": the header repeats the column " + text::quotedShort(name) +
-                                ", and a JSON object names each member once; rename one of them";
+                        error = BatchError{.fault = BatchFault::repeatedJsonColumn,
+                                           .line = record.line,
+                                           .name = text::quotedShort(name)};
                         return false;
                     }
                 }
@@ -254,7 +254,7 @@ private:
         for (std::size_t p; (p = nextPiece_.fetch_add(1, std::memory_order_relaxed)) < count;) {
             Piece& piece = pieces[p];
             piece.output.clear();
-            piece.error.clear();
+            piece.error.reset();
             piece.meltingRows = 0;
             piece.badRows = 0;
             piece.rows = 0;
@@ -274,17 +274,17 @@ private:
             // bad first row).
             const bool rowWritten = !piece.output.text().empty();
             if (rowWritten && !options_.json &&
-                !writer_.writeBlankLines(piece.blankLines, piece.blankCrlf, report.error)) {
+                !writer_.writeBlankLines(piece.blankLines, piece.blankCrlf, report.failure)) {
                 return false;
             }
-            if (!writer_.write(piece.output.text(), report.error)) return false;
+            if (!writer_.write(piece.output.text(), report.failure)) return false;
             if (piece.meltingRows > 0 && report.meltingRows == 0) report.firstMeltingLine = piece.firstMeltingLine;
             report.meltingRows += piece.meltingRows;
             if (piece.badRows > 0 && report.badRows == 0) report.firstBadLine = piece.firstBadLine;
             report.badRows += piece.badRows;
             rowsDone_ += piece.rows;
-            if (!piece.error.empty()) {
-                report.error = piece.error;
+            if (piece.error) {
+                report.failure = piece.error;
                 std::fflush(out_);
                 return false;
             }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "csv/batch_error.hpp"
 #include "numeric/equation/center_temperature.hpp"
 #include "numeric/question/model_settings.hpp"
 #include "text/culture.hpp"
@@ -56,7 +57,7 @@ struct BatchOptions {
 };
 
 struct BatchReport {
-    std::string error;  // why the run stopped; empty when it did not
+    std::optional<BatchError> failure;  // why the run stopped; none when it did not
     // Rows written whose fuel would melt (centre at or above the melting
     // point, or a surface above it), and the input line of the first of
     // them; a stopped run counts the rows before the bad one.

@@ -10,6 +10,7 @@
 #include "text/plain_number.hpp"
 #include "text/printable.hpp"
 #include "text/quantity.hpp"
+#include "words/words.hpp"
 
 namespace rodtemp::csv {
 
@@ -39,10 +40,10 @@ bool sameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string BatchColumns::find(std::string_view header, char separator_) {
+std::optional<BatchError> BatchColumns::find(std::string_view header, char separator_) {
     separator = separator_;
     std::vector<std::string_view> fields;
-    if (!splitFields(header, separator, fields)) return "malformed quoting in the header";
+    if (!splitFields(header, separator, fields)) return BatchError{.fault = BatchFault::malformedHeaderQuoting};
     count = fields.size();
     ofField.assign(fields.size(), -1);
     names.clear();
@@ -60,8 +61,9 @@ std::string BatchColumns::find(std::string_view header, char separator_) {
             // With --linear-power the column q holds q′.
             const Unknown as = u == Unknown::q && linearPower ? Unknown::ql : u;
             if (present[indexOf(as)]) {
-                return "the header repeats the column '" + std::string(name) + "'" +
-                       (as == Unknown::ql && linearPower ? " (with --linear-power, q is ql)" : "");
+                return BatchError{.fault = BatchFault::repeatedColumn,
+                                  .name = std::string(name),
+                                  .linearPower = as == Unknown::ql && linearPower};
             }
             present[indexOf(as)] = true;
             field[indexOf(as)] = f;
@@ -69,12 +71,9 @@ std::string BatchColumns::find(std::string_view header, char separator_) {
             unitOf[indexOf(as)].assign(unit);
         }
     }
-    const std::string usage =
-        " (the header names q, R and Ts for Tc, or the columns of another question: Tc, R and Ts for q, Tc and Ts "
-        "for ql, q, Tc and Ts for R, q, R and Tc for Ts; separated by commas, semicolons or tabs)";
     if (!findName.empty()) {
         const std::optional<Unknown> u = quantityNamed(findName);
-        if (!u) return "--find: unknown name " + text::quotedShort(findName) + "; the names are q, ql, R, Ts and Tc";
+        if (!u) return BatchError{.fault = BatchFault::unknownFind, .name = text::quotedShort(findName)};
         unknown = *u;
     } else if (knownsFor(Unknown::Tc, present)) {
         unknown = Unknown::Tc;  // as ever, whatever else the table holds
@@ -99,14 +98,13 @@ std::string BatchColumns::find(std::string_view header, char separator_) {
         if (fitting.size() != 1) {
             if (fitting.empty()) {
                 for (const Unknown u : {Unknown::q, Unknown::R, Unknown::Ts}) {
-                    if (!present[indexOf(u)])
-                        return "the header has no column '" + std::string(nameOf(u)) + "'" + usage;
+                    if (!present[indexOf(u)]) return BatchError{.fault = BatchFault::noColumn, .name = nameOf(u)};
                 }
-                return "the header names no question" + usage;
+                return BatchError{.fault = BatchFault::noQuestion};
             }
             std::string names;
-            for (const Unknown u : fitting) names += std::string(names.empty() ? "" : " or ") + nameOf(u);
-            return "the header's columns could find " + names + ": choose one with --find";
+            for (const Unknown u : fitting) names += (names.empty() ? "" : std::string(words::en::batchOr)) + nameOf(u);
+            return BatchError{.fault = BatchFault::severalQuestions, .name = names};
         }
         unknown = fitting.front();
     }
@@ -119,8 +117,7 @@ std::string BatchColumns::find(std::string_view header, char separator_) {
             with[indexOf(u)] = true;
             if (knownsFor(unknown, with)) missing = nameOf(u);
         }
-        return "to find " + std::string(nameOf(unknown)) + " the header needs " +
-               (missing.empty() ? std::string("more columns") : "a column '" + missing + "'") + usage;
+        return BatchError{.fault = BatchFault::missingColumn, .name = nameOf(unknown), .column = missing};
     }
     knownCount = knowns->size();
     for (std::size_t c = 0; c < knownCount; ++c) {
@@ -131,12 +128,15 @@ std::string BatchColumns::find(std::string_view header, char separator_) {
         units[c] = unitOf[indexOf(u)];
         ofField[index[c]] = static_cast<int>(c);
         if (!units[c].empty() && !text::isUnitOf(units[c], quantityOf(c))) {
-            return "the column '" + labels[c] + "' is in " + text::quotedShort(units[c]) + ", no unit of " +
-                   std::string(text::nameOf(quantityOf(c))) + " (" + std::string(text::unitsOf(quantityOf(c))) + ")";
+            return BatchError{.fault = BatchFault::wrongUnit,
+                              .name = text::quotedShort(units[c]),
+                              .column = labels[c],
+                              .detail = std::string(text::nameOf(quantityOf(c))) + " (" +
+                                        std::string(text::unitsOf(quantityOf(c))) + ")"};
         }
         withUnits = withUnits || !units[c].empty();
     }
-    return {};
+    return std::nullopt;
 }
 
 bool BatchColumns::hasColumn(std::string_view name) const {
@@ -170,15 +170,14 @@ bool BatchColumns::readPlainRow(std::string_view record, std::array<double, 3>& 
 }
 
 bool BatchColumns::readRow(std::string_view record, long line, const text::NumberCulture* culture, RowScratch& scratch,
-                           std::array<double, 3>& values, std::string& error) const {
-    auto where = [&] { return "line " + std::to_string(line); };
+                           std::array<double, 3>& values, std::optional<BatchError>& error) const {
     if (!splitFields(record, separator, scratch.fields)) {
-        error = where() + ": malformed quoting";
+        error = BatchError{.fault = BatchFault::malformedQuoting, .line = line};
         return false;
     }
     if (scratch.fields.size() != count) {
-        error =
-            where() + ": expected " + std::to_string(count) + " fields, found " + std::to_string(scratch.fields.size());
+        error = BatchError{
+            .fault = BatchFault::fieldCount, .line = line, .expected = count, .found = scratch.fields.size()};
         return false;
     }
     for (std::size_t c = 0; c < knownCount; ++c) {
@@ -188,12 +187,13 @@ bool BatchColumns::readRow(std::string_view record, long line, const text::Numbe
             : culture         ? text::parseNumber(text, *culture, scratch.number)
                               : text::parsePlainNumber(text);
         if (!number.ok()) {
-            error = where() + ", column " + labels[c] + ": " + text::quotedShort(text) + " " +
-                    std::string(text::describe(number.error));
-            if (!culture && number.error == text::NumberError::Malformed && !decimalCommaHint.empty() &&
-                text::readsWithDecimalComma(text)) {
-                error += decimalCommaHint;
-            }
+            error = BatchError{.fault = BatchFault::unreadableNumber,
+                               .line = line,
+                               .name = text::quotedShort(text),
+                               .column = labels[c],
+                               .detail = std::string(text::describe(number.error)),
+                               .decimalComma = !culture && number.error == text::NumberError::Malformed &&
+                                               text::readsWithDecimalComma(text)};
             return false;
         }
         values[c] = number.value;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "answer/question_words.hpp"
+#include "csv/batch_error.hpp"
 #include "numeric/question/unknowns.hpp"
 #include "text/culture.hpp"
 #include "text/quantity.hpp"
@@ -26,9 +27,8 @@ struct RowScratch {
 };
 
 struct BatchColumns {
-    bool linearPower = false;      // column q holds q′ in W/m
-    std::string findName;          // the unknown asked for; empty: the header decides
-    std::string decimalCommaHint;  // after a field that reads only with a decimal comma
+    bool linearPower = false;  // column q holds q′ in W/m
+    std::string findName;      // the unknown asked for; empty: the header decides
     char separator = ',';
     std::size_t count = 0;  // fields a row has
     Unknown unknown = Unknown::Tc;
@@ -45,8 +45,9 @@ struct BatchColumns {
     bool withUnits = false;
 
     // Finds the question's knowns among the header's fields split by
-    // `separator_`; empty when they are there once each, else what is wrong.
-    std::string find(std::string_view header, char separator_);
+    // `separator_`; none when they are there once each, else what is wrong
+    // (with no line: the caller's).
+    std::optional<BatchError> find(std::string_view header, char separator_);
 
     // Whether a field of the header has this name, in any case.
     bool hasColumn(std::string_view name) const;
@@ -64,9 +65,9 @@ struct BatchColumns {
     // with it, if anything.
     bool readPlainRow(std::string_view record, std::array<double, 3>& values) const;
 
-    // The numbers of any record, or false with `error` set (after "line N").
+    // The numbers of any record, or false with `error` set.
     bool readRow(std::string_view record, long line, const text::NumberCulture* culture, RowScratch& scratch,
-                 std::array<double, 3>& values, std::string& error) const;
+                 std::array<double, 3>& values, std::optional<BatchError>& error) const;
 };
 
 }  // namespace rodtemp::csv

@@ -8,7 +8,7 @@
 
 namespace rodtemp::csv {
 
-bool BatchWriter::writeBlankLines(long count, bool crlf, std::string& error) {
+bool BatchWriter::writeBlankLines(long count, bool crlf, std::optional<BatchError>& error) {
     constexpr std::size_t kLines = 2048;
     static const std::string lf(kLines, '\n');
     static const std::string crlfs = [] {
@@ -26,20 +26,20 @@ bool BatchWriter::writeBlankLines(long count, bool crlf, std::string& error) {
     return true;
 }
 
-bool BatchWriter::write(std::string_view text, std::string& error) {
+bool BatchWriter::write(std::string_view text, std::optional<BatchError>& error) {
     // A piece with no output (no rows, or a bad first row) has never had
     // a buffer: its text starts at a null pointer, which fwrite may not
     // be given even for no bytes.
     if (text.empty()) return true;
     if (order_) return writeUtf16(text, *order_, error);
     if (std::fwrite(text.data(), 1, text.size(), out_) == text.size()) return true;
-    error = text::writeFailure(errno);
+    error = BatchError{.fault = BatchFault::writeFailed, .detail = text::writeFailure(errno)};
     return false;
 }
 
 // Writes UTF-8 text as UTF-16, in parts of at most kUtf16Part bytes cut
 // between characters.
-bool BatchWriter::writeUtf16(std::string_view text, ByteOrder order, std::string& error) {
+bool BatchWriter::writeUtf16(std::string_view text, ByteOrder order, std::optional<BatchError>& error) {
     constexpr std::size_t kUtf16Part = std::size_t{64} << 10;
     while (!text.empty()) {
         std::size_t cut = std::min(text.size(), kUtf16Part);
@@ -48,7 +48,7 @@ bool BatchWriter::writeUtf16(std::string_view text, ByteOrder order, std::string
         encoded_.clear();
         appendUtf16(text.substr(0, cut), order, encoded_);
         if (std::fwrite(encoded_.data(), 1, encoded_.size(), out_) != encoded_.size()) {
-            error = text::writeFailure(errno);
+            error = BatchError{.fault = BatchFault::writeFailed, .detail = text::writeFailure(errno)};
             return false;
         }
         text.remove_prefix(cut);
@@ -56,10 +56,10 @@ bool BatchWriter::writeUtf16(std::string_view text, ByteOrder order, std::string
     return true;
 }
 
-bool BatchWriter::flush(std::string& error) {
+bool BatchWriter::flush(std::optional<BatchError>& error) {
     errno = 0;
     if (std::fflush(out_) == 0 && !std::ferror(out_)) return true;
-    error = text::writeFailure(errno);
+    error = BatchError{.fault = BatchFault::writeFailed, .detail = text::writeFailure(errno)};
     return false;
 }
 

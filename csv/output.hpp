@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "csv/batch_error.hpp"
 #include "csv/utf16.hpp"
 
 namespace rodtemp::csv {
@@ -49,15 +50,15 @@ public:
     void setEncoding(std::optional<ByteOrder> order) { order_ = order; }
 
     // Writes UTF-8 text in the output's encoding; false with `error` set.
-    bool write(std::string_view text, std::string& error);
+    bool write(std::string_view text, std::optional<BatchError>& error);
 
     // Writes `count` empty lines, a few kilobytes at a time.
-    bool writeBlankLines(long count, bool crlf, std::string& error);
+    bool writeBlankLines(long count, bool crlf, std::optional<BatchError>& error);
 
-    bool flush(std::string& error);
+    bool flush(std::optional<BatchError>& error);
 
 private:
-    bool writeUtf16(std::string_view text, ByteOrder order, std::string& error);
+    bool writeUtf16(std::string_view text, ByteOrder order, std::optional<BatchError>& error);
 
     std::FILE* out_;
     std::optional<ByteOrder> order_;

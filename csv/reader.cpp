@@ -10,10 +10,6 @@
 
 namespace rodtemp::csv {
 
-namespace {
-std::string onLine(long line) { return "line " + std::to_string(line); }
-}  // namespace
-
 BlockReader::BlockReader(int fd) : fd_(fd) {
     struct stat status {};
     regularFile_ = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
@@ -30,7 +26,7 @@ BlockEnd BlockReader::read(Block& into, Block& from, bool mayWait, std::size_t m
     into.consumed = 0;
     into.rows.clear();
     into.countedBlankLines = 0;
-    into.readError.clear();
+    into.readError.reset();
     noQuoteBefore_ = 0;
     for (;;) {
         takePlainLines(into, maxRows);
@@ -78,8 +74,8 @@ bool BlockReader::hasQuote(const Block& b, std::size_t begin, std::size_t end) {
     return noQuoteBefore_ < end;
 }
 
-BlockReader::Take BlockReader::failed(Block& b, std::string error) {
-    b.readError = std::move(error);
+BlockReader::Take BlockReader::failed(Block& b, BatchFault fault, long line) {
+    b.readError = BatchError{.fault = fault, .line = line};
     return Take::Failed;
 }
 
@@ -118,11 +114,11 @@ BlockReader::Take BlockReader::take(Block& b) {
         line = lineAt(b, at);
         const long number = lineNumber_ + 1;
         if (!line) {
-            if (b.size - at > kMaxRecordBytes) return failed(b, onLine(number) + ": a record longer than 1 MiB");
+            if (b.size - at > kMaxRecordBytes) return failed(b, BatchFault::recordTooLong, number);
             if (countingBlankLines_) dropBlankLines(b);
             return Take::NeedMore;
         }
-        if (line->next - at > kMaxRecordBytes) return failed(b, onLine(number) + ": a record longer than 1 MiB");
+        if (line->next - at > kMaxRecordBytes) return failed(b, BatchFault::recordTooLong, number);
         if (!isBlank(b.text(at, line->contentEnd))) {
             if (!countingBlankLines_) break;
             // The end of a counted run: the record is read once more from
@@ -149,13 +145,11 @@ BlockReader::Take BlockReader::take(Block& b) {
         const long number = lineNumber_ + 1;
         line = lineAt(b, line->next);
         if (!line) {
-            if (ended_) return failed(b, onLine(number) + ": a quoted field is never closed");
+            if (ended_) return failed(b, BatchFault::quotedFieldNeverClosed, number);
             if (b.size - recordBegin <= kMaxRecordBytes) return Take::NeedMore;
         }
         if (!line || line->next - recordBegin > kMaxRecordBytes) {
-            return failed(b, onLine(number) +
-                                 ": a record longer than 1 MiB, with a quoted field still open "
-                                 "(is a closing quote missing?)");
+            return failed(b, BatchFault::recordTooLongQuoteOpen, number);
         }
         ++lines;
         inQuotes = quotedFieldOpenAfter(b.text(line->begin, line->next), true);
@@ -257,7 +251,7 @@ bool BlockReader::decode(Block& b, const char* bytes, std::size_t n) {
     char* end = decoder_->decode(bytes, n, b.data.get() + b.size);
     ended_ = n == 0;
     if (ended_ && !decoder_->finish(end)) {
-        b.readError = "the input ends in the middle of a UTF-16 character (an odd number of bytes)";
+        b.readError = BatchError{.fault = BatchFault::oddUtf16Bytes};
         return false;
     }
     b.size = static_cast<std::size_t>(end - b.data.get());
@@ -266,7 +260,7 @@ bool BlockReader::decode(Block& b, const char* bytes, std::size_t n) {
 
 // Reads up to n bytes; how many, 0 at the end of the input, or −1 with
 // `error` set.
-long BlockReader::readSome(char* into, std::size_t n, std::string& error) {
+long BlockReader::readSome(char* into, std::size_t n, std::optional<BatchError>& error) {
     for (;;) {
         const ssize_t got = ::read(fd_, into, n);
         if (got >= 0) return got;
@@ -275,7 +269,7 @@ long BlockReader::readSome(char* into, std::size_t n, std::string& error) {
             pollfd watch{fd_, POLLIN, 0};
             ::poll(&watch, 1, -1);
         } else if (errno != EINTR) {
-            error = std::string("cannot read the input: ") + std::strerror(errno);
+            error = BatchError{.fault = BatchFault::cannotRead, .detail = std::strerror(errno)};
             return -1;
         }
     }

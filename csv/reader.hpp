@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "csv/batch_error.hpp"
 #include "csv/utf16.hpp"
 
 namespace rodtemp::csv {
@@ -57,7 +58,7 @@ struct Block {
     // that record does.
     long countedBlankLines = 0;
     BlockEnd end = BlockEnd::Full;
-    std::string readError;
+    std::optional<BatchError> readError;
 
     std::string_view text(std::size_t begin, std::size_t end) const { return {data.get() + begin, end - begin}; }
 
@@ -113,7 +114,7 @@ private:
 
     std::optional<Line> lineAt(const Block& b, std::size_t begin) const;
     bool hasQuote(const Block& b, std::size_t begin, std::size_t end);
-    Take failed(Block& b, std::string error);
+    Take failed(Block& b, BatchFault fault, long line);
     void takePlainLines(Block& b, std::size_t maxRows);
     Take take(Block& b);
     void dropBlankLines(Block& b);
@@ -128,7 +129,7 @@ private:
     bool fill(Block& b);
     bool findEncoding(Block& b);
     bool decode(Block& b, const char* bytes, std::size_t n);
-    long readSome(char* into, std::size_t n, std::string& error);
+    long readSome(char* into, std::size_t n, std::optional<BatchError>& error);
 
     int fd_;
     bool regularFile_ = false;

@@ -55,9 +55,12 @@ bool RowWriter::readValues(const Block& block, const Record& row, Piece& piece, 
 }
 
 // A row that failed is said to be in another encoding when it is.
-void RowWriter::explainEncoding(long line, std::string_view record, std::string& error) {
+void RowWriter::explainEncoding(long line, std::string_view record, std::optional<BatchError>& error) {
     if (const std::optional<std::size_t> at = text::firstNonUtf8Byte(record)) {
-        error = notUtf8Message(line, *at + 1, static_cast<unsigned char>(record[*at]));
+        error = BatchError{.fault = BatchFault::notUtf8,
+                           .line = line,
+                           .byte = *at + 1,
+                           .value = static_cast<unsigned char>(record[*at])};
     }
 }
 
@@ -170,11 +173,12 @@ bool RowWriter::processRowAsJson(const Block& block, const Record& row, Piece& p
         if (answered.melts && piece.meltingRows++ == 0) piece.firstMeltingLine = row.line;
     } else {
         if (piece.badRows++ == 0) piece.firstBadLine = row.line;
-        json.error = piece.error;
+        piece.said = batchErrorText(*piece.error, options.decimalCommaHint);
+        json.error = piece.said;
     }
     piece.json.clear();
     appendBatchRowJson(piece.json, json);
-    piece.error.clear();
+    piece.error.reset();
     char* out = piece.output.room(piece.json.size());
     piece.output.commit(std::copy(piece.json.begin(), piece.json.end(), out));
     return true;
@@ -223,9 +227,11 @@ void RowWriter::writeUnreadRow(const Block& block, const Record& row, Piece& pie
     if (piece.badRows++ == 0) piece.firstBadLine = row.line;
     const std::string_view line = shapedAsTheHeader(block, row, piece);
     std::string field = "\"";
-    for (const char c : piece.error) field += c == '"' ? std::string_view("\"\"") : std::string_view(&c, 1);
+    for (const char c : batchErrorText(*piece.error, options.decimalCommaHint)) {
+        field += c == '"' ? std::string_view("\"\"") : std::string_view(&c, 1);
+    }
     field += '"';
-    piece.error.clear();
+    piece.error.reset();
     char* out = piece.output.room(line.size() + 4 + field.size() + 2);
     out = std::copy(line.begin(), line.end(), out);
     *out++ = separator;

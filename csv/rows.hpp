@@ -29,7 +29,7 @@ struct Piece {
     long blankLines = 0;
     bool blankCrlf = false;
     OutputBuffer output;
-    std::string error;
+    std::optional<BatchError> error;
     std::uint64_t meltingRows = 0;
     long firstMeltingLine = 0;
     std::uint64_t badRows = 0;  // with keepGoing
@@ -39,6 +39,7 @@ struct Piece {
     RowScratch scratch;
     std::string shown;
     std::string json;
+    std::string said;  // a row's error in words, for its JSON
     // Rows read and not yet solved: their indices in the block, their
     // numbers, and then their centre temperatures.
     std::vector<std::size_t> rowsRead;
@@ -71,7 +72,7 @@ private:
     bool readValues(const Block& block, const Record& row, Piece& piece, std::array<double, 3>& values) const;
 
     // A row that failed is said to be in another encoding when it is.
-    static void explainEncoding(long line, std::string_view record, std::string& error);
+    static void explainEncoding(long line, std::string_view record, std::optional<BatchError>& error);
 
     // A row read, with its centre temperature, to output text.
     void writeRow(const Block& block, const Record& row, Piece& piece, double q, double R, double Ts,

@@ -23,6 +23,7 @@ struct BatchRun {
     BatchStatus status;
     std::string out;
     BatchReport report;
+    std::string error;  // the report's failure, as rodtemp-cli words it
 };
 
 // The input from a file, or from a pipe written in pieces of `piece` bytes.
@@ -35,6 +36,7 @@ BatchRun runOn(const std::string& input, unsigned threads, std::size_t rowsPerPi
     options.rowsPerPiece = rowsPerPiece;
     BatchRun run{};
     run.status = runBatch(in, out, options, run.report);
+    if (run.report.failure) run.error = batchErrorText(*run.report.failure, text::kDecimalCommaHint);
     std::fflush(out);
     std::rewind(out);
     char buffer[4096];
@@ -62,7 +64,7 @@ TEST(Batch, ABadRowInAnyPieceStopsTheRunThere) {
         const BatchRun run = runOn(c.input, 2, 2);
         EXPECT_EQ(run.status, BatchStatus::Stopped);
         EXPECT_EQ(run.out, c.out);
-        EXPECT_NE(run.report.error.find(c.error), std::string::npos) << run.report.error;
+        EXPECT_NE(run.error.find(c.error), std::string::npos) << run.error;
     }
 }
 
@@ -74,7 +76,7 @@ TEST(Batch, AStoppedRunCountsTheMeltingRowsWritten) {
         SCOPED_TRACE("pieces of " + std::to_string(rowsPerPiece));
         const BatchRun run = runOn(input, 2, rowsPerPiece);
         EXPECT_EQ(run.status, BatchStatus::Stopped);
-        EXPECT_NE(run.report.error.find("line 5"), std::string::npos) << run.report.error;
+        EXPECT_NE(run.error.find("line 5"), std::string::npos) << run.error;
         EXPECT_EQ(run.report.meltingRows, 2u);
         EXPECT_EQ(run.report.firstMeltingLine, 3);
     }
@@ -105,10 +107,10 @@ TEST(Batch, PartsOfAFileGiveTheWholesBytesAndLines) {
     // Parts that end with a row, the last aside: [0, 2), [2, 6) (which starts
     // with blank lines), [6, 8); and [0, 5), [5, 8).
     for (const auto& cuts : {std::vector<std::size_t>{0, 2, 6, 8}, std::vector<std::size_t>{0, 5, 8}}) {
-        std::string out;
+        std::string out, error;
         BatchReport report;
         long linesBefore = 0;
-        for (std::size_t p = 0; p + 1 < cuts.size() && report.error.empty(); ++p) {
+        for (std::size_t p = 0; p + 1 < cuts.size() && error.empty(); ++p) {
             std::string part = header;
             for (std::size_t r = cuts[p]; r < cuts[p + 1]; ++r) part += rows[r];
             BatchOptions options;
@@ -117,15 +119,15 @@ TEST(Batch, PartsOfAFileGiveTheWholesBytesAndLines) {
             out += p == 0 ? run.out : run.out.substr(run.out.find('\n') + 1);
             if (report.firstMeltingLine == 0) report.firstMeltingLine = run.report.firstMeltingLine;
             report.meltingRows += run.report.meltingRows;
-            report.error = run.report.error;
+            error = run.error;
             linesBefore += static_cast<long>(cuts[p + 1] - cuts[p]);
         }
         EXPECT_EQ(out, expected.out);
-        EXPECT_EQ(report.error, expected.report.error);
+        EXPECT_EQ(error, expected.error);
         EXPECT_EQ(report.meltingRows, expected.report.meltingRows);
         EXPECT_EQ(report.firstMeltingLine, expected.report.firstMeltingLine);
     }
-    EXPECT_NE(expected.report.error.find("line 8"), std::string::npos) << expected.report.error;
+    EXPECT_NE(expected.error.find("line 8"), std::string::npos) << expected.error;
 }
 
 // Records are read in blocks of about a megabyte; whatever straddles the end
@@ -173,7 +175,7 @@ TEST(Batch, RecordsAcrossBlocksComeOutWhole) {
         for (const unsigned threads : {1u, 2u}) {
             SCOPED_TRACE(std::string(source.name) + ", threads " + std::to_string(threads));
             const BatchRun run = runOn(input, threads, 1024, source.piece);
-            EXPECT_EQ(run.status, BatchStatus::Complete) << run.report.error;
+            EXPECT_EQ(run.status, BatchStatus::Complete) << run.error;
             EXPECT_TRUE(run.out == expected) << "output differs from byte " << [&] {
                 return std::mismatch(run.out.begin(), run.out.end(), expected.begin(), expected.end()).first -
                        run.out.begin();
@@ -239,7 +241,7 @@ TEST(Batch, RowsSolvedTogetherGiveTheBytesOfRowsSolvedOneByOne) {
                                .first -
                            together.out.begin();
                 }();
-                EXPECT_EQ(together.report.error, alone.report.error);
+                EXPECT_EQ(together.error, alone.error);
                 EXPECT_EQ(together.report.meltingRows, alone.report.meltingRows);
                 EXPECT_EQ(together.report.firstMeltingLine, alone.report.firstMeltingLine);
                 EXPECT_EQ(together.report.badRows, alone.report.badRows);

@@ -49,7 +49,7 @@ Reading readAll(const std::string& input, char separator, std::size_t piece) {
             seen += row.crlf ? "\r\n" : "\n";
             reading.records.push_back(std::move(seen));
         }
-        if (end == BlockEnd::Failed) reading.error = block.readError;
+        if (end == BlockEnd::Failed) reading.error = batchErrorText(*block.readError, "");
         if (end == BlockEnd::Failed || end == BlockEnd::InputEnded) break;
     }
     reading.utf16 = reader.utf16();

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "csv/batch.hpp"
 #include "page_culture.hpp"
@@ -21,6 +23,7 @@ EM_JS(void, pageTakesOutput, (const char* bytes, int size), {
 
 namespace {
 rodtemp::csv::BatchReport batchReport;
+std::string batchError;
 
 ssize_t writeToPage(void*, const char* bytes, size_t size) {
     pageTakesOutput(bytes, static_cast<int>(size));
@@ -38,10 +41,11 @@ extern "C" {
 // rodtemp_batch_error and rodtemp_batch_melting tell more.
 EMSCRIPTEN_KEEPALIVE int rodtemp_batch(const char* path, int inCulture, double linesBefore) {
     batchReport = {};
+    batchError.clear();
     const int in = ::open(path, O_RDONLY);
     if (in < 0) {
-        batchReport.error = "cannot read the file";
-        return 0;
+        batchReport.failure =
+            rodtemp::csv::BatchError{.fault = rodtemp::csv::BatchFault::cannotRead, .detail = std::strerror(errno)};
     }
     std::FILE* out = fopencookie(nullptr, "w", {nullptr, &writeToPage, nullptr, nullptr});
     std::setvbuf(out, nullptr, _IOFBF, std::size_t{1} << 20);
@@ -50,13 +54,15 @@ EMSCRIPTEN_KEEPALIVE int rodtemp_batch(const char* path, int inCulture, double l
     options.linesBefore = static_cast<long>(linesBefore);
     // The page's way to a decimal comma is its checkbox, not --locale.
     options.decimalCommaHint = rodtemp::words::ru::batchDecimalCommaHint;
-    const auto status = rodtemp::csv::runBatch(in, out, options, batchReport);
+    const auto status =
+        in < 0 ? rodtemp::csv::BatchStatus::Stopped : rodtemp::csv::runBatch(in, out, options, batchReport);
     std::fclose(out);
-    ::close(in);
+    if (in >= 0) ::close(in);
+    if (batchReport.failure) batchError = rodtemp::csv::batchErrorText(*batchReport.failure, options.decimalCommaHint);
     return status == rodtemp::csv::BatchStatus::Complete ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE const char* rodtemp_batch_error() { return batchReport.error.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* rodtemp_batch_error() { return batchError.c_str(); }
 
 // The rows whose fuel would melt, and the line of the first of them.
 EMSCRIPTEN_KEEPALIVE double rodtemp_batch_melting(int first) {

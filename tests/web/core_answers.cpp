@@ -146,7 +146,9 @@ int batch(const char* path, std::FILE* out, const text::NumberCulture* culture) 
     const csv::BatchStatus status = csv::runBatch(in, out, options, report);
     ::close(in);
     std::fprintf(stderr, "melting %" PRIu64 " first %ld\n", report.meltingRows, report.firstMeltingLine);
-    if (status != csv::BatchStatus::Complete) std::fprintf(stderr, "error: %s\n", report.error.c_str());
+    if (status != csv::BatchStatus::Complete) {
+        std::fprintf(stderr, "error: %s\n", csv::batchErrorText(*report.failure, text::kDecimalCommaHint).c_str());
+    }
     return status == csv::BatchStatus::Complete ? 0 : 2;
 }
 }  // namespace
