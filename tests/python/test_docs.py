@@ -7,6 +7,8 @@ import pathlib
 import subprocess
 import sys
 
+import pytest
+
 import rodtemp
 
 
@@ -30,10 +32,11 @@ def test_stub_declares_every_public_name_with_its_parameters():
             assert declared[name] == list(inspect.signature(getattr(rodtemp, name)).parameters)
 
 
-def test_the_conductivity_table_of_the_model_page_is_the_script_s():
+@pytest.mark.parametrize("figures", ["--table", "--fink"])
+def test_the_figures_of_the_model_page_are_the_script_s(figures):
     root = pathlib.Path(__file__).resolve().parents[2]
     table = subprocess.run(
-        [sys.executable, str(root / "tools" / "model_figures.py"), "--table"],
+        [sys.executable, str(root / "tools" / "model_figures.py"), figures],
         capture_output=True,
         text=True,
         check=True,
