@@ -56,6 +56,19 @@ def table():
     return "\n".join(lines)
 
 
+def finish(figure, axis, x_range, k_range, title, path):
+    """The axes of a plot of k(T), its legend and title, saved."""
+    axis.set_xlabel("T, °C")
+    axis.set_ylabel("k, W/(m·K)")
+    axis.set_xlim(*x_range)
+    axis.set_ylim(*k_range)
+    axis.grid(True, alpha=0.3)
+    axis.legend()
+    axis.set_title(title)
+    figure.tight_layout()
+    figure.savefig(path)
+
+
 def plot(path):
     import matplotlib
 
@@ -68,15 +81,7 @@ def plot(path):
     axis.plot(temperatures, k, color="#c0392b", linewidth=2, label="k(T) = F′(T)/4")
     axis.axvline(2840, color="black", linestyle="--", linewidth=1, label="UO₂ melts, 2840 °C")
     axis.axvline(5004.5085, color="#1f4e9a", linestyle=":", linewidth=1.5, label="conductor limit T* ≈ 5004.5 °C")
-    axis.set_xlabel("T, °C")
-    axis.set_ylabel("k, W/(m·K)")
-    axis.set_xlim(-300, 5100)
-    axis.set_ylim(0, 12)
-    axis.grid(True, alpha=0.3)
-    axis.legend()
-    axis.set_title("Conductivity of the model's UO₂")
-    figure.tight_layout()
-    figure.savefig(path)
+    finish(figure, axis, (-300, 5100), (0, 12), "Conductivity of the model's UO₂", path)
 
 
 def fink(T):
@@ -156,15 +161,7 @@ def fink_plot(path):
         linewidth=2,
         label="Fink (2000), 95 % dense UO₂",
     )
-    axis.set_xlabel("T, °C")
-    axis.set_ylabel("k, W/(m·K)")
-    axis.set_xlim(0, 2840)
-    axis.set_ylim(0, 10)
-    axis.grid(True, alpha=0.3)
-    axis.legend()
-    axis.set_title("The model's conductivity beside published data")
-    figure.tight_layout()
-    figure.savefig(path)
+    finish(figure, axis, (0, 2840), (0, 10), "The model's conductivity beside published data", path)
 
 
 def main():
