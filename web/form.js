@@ -188,7 +188,31 @@ async function button1Click() {
   if (!document.documentElement.dataset.firstAnswerMs) {
     document.documentElement.dataset.firstAnswerMs = performance.now().toFixed(1);
   }
-  document.dispatchEvent(new CustomEvent("rodtemp-answer", {detail: {core, solved}}));
+  lastAnswer = {core, solved};
+  document.dispatchEvent(new CustomEvent("rodtemp-answer", {detail: lastAnswer}));
+}
+
+// The window's last answer, for the scripts that load after it to see too.
+let lastAnswer = null;
+
+// The page's other scripts, loaded in this order once the window can answer
+// (or at once for a link to the questions panel), so that what comes before
+// the window's first answer is the window alone. The page is ready when they
+// have run.
+const kLaterScripts = ["profile_svg.js", "profile.js", "batch_parts.js", "batch.js", "questions.js", "note.js"];
+let laterScripts = null;
+function loadLaterScripts() {
+  laterScripts ??= Promise.all(kLaterScripts.map((src) => new Promise((resolve, reject) => {
+    const script = document.createElement("script");
+    script.src = src;
+    script.async = false;
+    script.onload = resolve;
+    script.onerror = reject;
+    document.head.append(script);
+  }))).then(() => {
+    document.documentElement.dataset.pageReady = "true";
+  });
+  return laterScripts;
 }
 
 function setUpWindow() {
@@ -210,19 +234,25 @@ function setUpWindow() {
   });
   $("textBox1").focus();
 
+  const query = new URLSearchParams(location.search);
+  const names = [...query.keys()].filter((key) => key !== "locale");
+  const windowsLink = names.length === 3 && query.has("q") && query.has("R") && query.has("Ts");
   rodtempCore.then((core) => {
     const c = core.culture;
     $("culture").textContent = `Числа — как принято в «${c.name || "C"}»: 12${c.decimal}5, 1${c.group}234${c.decimal}5 ` +
       `или 1${c.decimal}5E+08. Другой язык: ?locale=de, ?locale=en…`;
     // ?q=…&R=…&Ts=… fills the fields and answers at once: a link to a rod.
-    const query = new URLSearchParams(location.search);
-    if (query.has("q") && query.has("R") && query.has("Ts")) {
+    if (windowsLink) {
       $("textBox1").value = query.get("q");
       $("textBox2").value = query.get("R");
       $("textBox3").value = query.get("Ts");
-      button1Click();
+      button1Click().then(loadLaterScripts);
+    } else {
+      loadLaterScripts();
     }
   });
+  // Any other link asks the questions panel, which loads at once.
+  if (!windowsLink && names.length > 0) loadLaterScripts();
 }
 
 setUpWindow();

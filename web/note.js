@@ -6,7 +6,7 @@
 "use strict";
 
 // The words of form.js, which the page loads first.
-/* global word, filled, displayed, rodtempCore */
+/* global word, filled, displayed, rodtempCore, lastAnswer */
 (() => {
   const $ = (id) => document.getElementById(id);
 
@@ -37,7 +37,7 @@
     $("noteLink").textContent = filled("noteLink", {link});
   }
 
-  document.addEventListener("rodtemp-answer", ({detail: {core}}) => {
+  const noteOfWindow = ({detail: {core}}) => {
     write({
       rows: [["label2", "textBox1"], ["label3", "textBox2"], ["label4", "textBox3"], ["label5", "textBox4"]].map(
         ([label, field]) => [displayed(word(label)).replace(/\s+/g, " "), $(field).value]),
@@ -47,7 +47,10 @@
       settings: {factor: "1", meltingPoint: core.format(core.temperature(2))},
       link: linkTo(core),
     });
-  });
+  };
+  // The window's answers from now on, and the one it gave before this script came.
+  document.addEventListener("rodtemp-answer", noteOfWindow);
+  if (lastAnswer) noteOfWindow({detail: lastAnswer});
 
   // The panel's answer: its knowns as typed, its answer as rodtemp-cli prints
   // it, with the unit of each from the answer.

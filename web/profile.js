@@ -158,7 +158,7 @@ function offerDownloads(core) {
   });
 }
 
-document.addEventListener("rodtemp-answer", async (event) => {
+async function drawAnswer(event) {
   const section = document.getElementById("profile");
   const answer = ++answers;
   section.hidden = true;
@@ -180,4 +180,10 @@ document.addEventListener("rodtemp-answer", async (event) => {
   // The stamp is this drawing's time, not a value read before the await.
   // eslint-disable-next-line require-atomic-updates
   document.documentElement.dataset.profileDrawn = String(Date.now());
-});
+}
+
+// The window's answers from now on, and the one it gave before this script came.
+/* global lastAnswer */
+document.addEventListener("rodtemp-answer", drawAnswer);
+if (lastAnswer) drawAnswer({detail: lastAnswer});
+

@@ -233,7 +233,8 @@ def browser(request, tmp_path_factory):
 
 def open_page(driver, server, query=""):
     """Loads the page and waits for its core, which writes the line on the
-    culture once it has loaded: scripts from Marionette do not see the
+    culture once it has loaded, and for its other scripts, which load after
+    it: scripts from Marionette do not see the
     page's own top-level constants, so the page is asked, not rodtempCore.
     From then on, what the page throws is kept, for only Chromium's console
     can be read."""
@@ -242,7 +243,9 @@ def open_page(driver, server, query=""):
     driver.execute_async_script(
         "const done = arguments[arguments.length - 1];"
         "(function ready() {"
-        "  if (document.getElementById('culture').textContent) done(true); else setTimeout(ready, 10);"
+        "  if (document.getElementById('culture').textContent && document.documentElement.dataset.pageReady)"
+        "    done(true);"
+        "  else setTimeout(ready, 10);"
         "})();"
     )
     driver.execute_script(
