@@ -17,6 +17,14 @@ namespace rodtemp {
 std::size_t centerTemperatures(std::span<const double> q, std::span<const double> R, std::span<const double> Ts,
                                std::span<double> out);
 
+// The same with the conductivity scaled by conductivityFactor[i] in rod i:
+// out[i] is exactTemperature's answer for RodPoint{q[i], R[i], Ts[i]} with
+// that factor, NaN where there is none. The spans have one length; returns
+// how many rods were answered off the vector path. `out` may be one of the
+// inputs, as above.
+std::size_t centerTemperatures(std::span<const double> q, std::span<const double> R, std::span<const double> Ts,
+                               std::span<const double> conductivityFactor, std::span<double> out);
+
 // The instruction set centerTemperatures runs on in this process, such as
 // "AVX2"; "scalar" where it has no vector path.
 const char* centerTemperaturesTarget();
