@@ -70,6 +70,11 @@ py::array realArray(py::handle value, const char* function, const char* name) {
     throw py::type_error(std::string(function) + "(): " + name + " must be real numbers, not " + what);
 }
 
+py::value_error notBroadcast(const char* function, const std::string& names, const std::string& shapes) {
+    return py::value_error(std::string(function) + "(): " + names + " could not be broadcast together with shapes" +
+                           shapes);
+}
+
 Broadcast broadcast(const std::array<py::array, 3>& arrays, const char* function, const std::string& names) {
     Index ndim = 0;
     for (const py::array& array : arrays) ndim = std::max<Index>(ndim, array.ndim());
@@ -86,8 +91,7 @@ Broadcast broadcast(const std::array<py::array, 3>& arrays, const char* function
                     shapes += ' ';
                     shapes += py::repr(a.attr("shape"));
                 }
-                throw py::value_error(std::string(function) + "(): " + names +
-                                      " could not be broadcast together with shapes" + shapes);
+                throw notBroadcast(function, names, shapes);
             }
         }
     }

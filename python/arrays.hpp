@@ -42,6 +42,10 @@ struct Broadcast {
     Index count;
 };
 
+// The ValueError of inputs whose shapes do not broadcast: `shapes` as
+// " (2,) (3,)", each shape after a space.
+py::value_error notBroadcast(const char* function, const std::string& names, const std::string& shapes);
+
 // numpy's broadcasting rules: shapes aligned at their last axes, where each
 // pair of extents must be equal or one of them 1.
 Broadcast broadcast(const std::array<py::array, 3>& arrays, const char* function,

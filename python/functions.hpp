@@ -14,6 +14,17 @@ namespace py = pybind11;
 
 namespace rodtemp::python {
 
+// Numbers in `unit`, a unit rodtemp-cli reads for the quantity `kind` ("q",
+// "ql", "R" or "T"), in the module's units (units.cpp).
+py::object inUnit(py::handle values, const std::string& unit, const std::string& kind);
+
+// One rod's centre temperature, NaN where it has none: the answer of every
+// path, the vector one included.
+double centerTemperatureOrNaN(double q, double R, double Ts, bool linearPower, double s);
+
+// The functions of one rod of plain floats (one_rod.cpp), added to `m`.
+void addOneRodFunctions(py::module_& m);
+
 // The centre temperature of each rod: a float for scalars, else an array of
 // the broadcast shape (or `out`, filled); NaN where a rod has none.
 py::object centerTemperature(py::handle qs, py::handle Rs, py::handle Tss, bool linearPower,
@@ -47,5 +58,18 @@ py::object meltingLinearPower(py::handle Ts, double Tm, double factor, std::opti
 
 // k(T), or with `integral` F(T), at each temperature T.
 py::object conductivityAt(py::handle T, double factor, bool integral, std::optional<long long> threads);
+
+// The same with settings that vary from rod to rod (settings.cpp): the
+// conductivity factor, and for the power to melt the melting point, as
+// arrays broadcast with the inputs; a setting out of range is that rod's NaN.
+py::object centerTemperatureBySettings(py::handle q, py::handle R, py::handle Ts, py::handle factor, bool linearPower,
+                                       std::optional<long long> threads);
+py::object reasonsBySettings(py::handle q, py::handle R, py::handle Ts, py::handle factor, bool linearPower,
+                             std::optional<long long> threads);
+py::object solveBySettings(const std::string& find, const std::vector<std::string>& knowns, py::handle a, py::handle b,
+                           py::handle c, py::handle factor, std::optional<long long> threads);
+py::object meltingLinearPowerBySettings(py::handle Ts, py::handle meltingPoint, py::handle factor,
+                                        std::optional<long long> threads);
+py::object conductivityBySettings(py::handle T, py::handle factor, bool integral, std::optional<long long> threads);
 
 }  // namespace rodtemp::python

@@ -49,4 +49,16 @@ PYBIND11_MODULE(_rodtemp, m) {
           py::arg("conductivity_factor"), py::arg("threads").none(true));
     m.def("conductivity", &rodtemp::python::conductivityAt, py::arg("T"), py::arg("conductivity_factor"),
           py::arg("integral"), py::arg("threads").none(true));
+    m.def("center_temperature_by_settings", &rodtemp::python::centerTemperatureBySettings, py::arg("q"), py::arg("R"),
+          py::arg("Ts"), py::arg("conductivity_factor"), py::arg("linear_power"), py::arg("threads").none(true));
+    m.def("reason_by_settings", &rodtemp::python::reasonsBySettings, py::arg("q"), py::arg("R"), py::arg("Ts"),
+          py::arg("conductivity_factor"), py::arg("linear_power"), py::arg("threads").none(true));
+    m.def("solve_by_settings", &rodtemp::python::solveBySettings, py::arg("find"), py::arg("knowns"), py::arg("a"),
+          py::arg("b"), py::arg("c"), py::arg("conductivity_factor"), py::arg("threads").none(true));
+    m.def("melting_linear_power_by_settings", &rodtemp::python::meltingLinearPowerBySettings, py::arg("Ts"),
+          py::arg("melting_point"), py::arg("conductivity_factor"), py::arg("threads").none(true));
+    m.def("conductivity_by_settings", &rodtemp::python::conductivityBySettings, py::arg("T"),
+          py::arg("conductivity_factor"), py::arg("integral"), py::arg("threads").none(true));
+    m.def("in_unit", &rodtemp::python::inUnit, py::arg("values"), py::arg("unit"), py::arg("kind"));
+    rodtemp::python::addOneRodFunctions(m);
 }

@@ -17,8 +17,6 @@
 
 namespace rodtemp::python {
 
-namespace {
-
 double centerTemperatureOrNaN(double q, double R, double Ts, bool linearPower, double s) {
     std::optional<double> T;
     if (s != 1) {
@@ -28,6 +26,8 @@ double centerTemperatureOrNaN(double q, double R, double Ts, bool linearPower, d
     }
     return T.value_or(std::numeric_limits<double>::quiet_NaN());
 }
+
+namespace {
 
 // Rods the vector path takes at a time from inputs that are not laid out
 // as it reads them, copied into arrays on the stack.
