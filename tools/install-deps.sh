@@ -36,7 +36,9 @@ development=(
     libgtest-dev libgmock-dev nlohmann-json3-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
     # the Python module, and what its tests and examples use
     pybind11-dev python3-dev python3-pytest python3-pandas python3-dask python3-distributed python3-matplotlib
-    python3-pint
+    python3-pint python3-xarray
+    # the example notebook, run headless by the test command
+    jupyter-nbconvert python3-ipykernel
     # a display for the window's tests
     xvfb xauth x11-utils
     # manual pages, the checks Debian runs on packages, and a minimal Debian

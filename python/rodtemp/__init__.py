@@ -7,8 +7,11 @@ has its centre at the T that solves F(T) = F(Ts) + q·R², where
     F(T) = 34.824·T − 0.01822·T² + 5.3e−06·T³ − 5e−10·T⁴.
 
 The inputs are anything numpy reads as real numbers (scalars, lists, arrays
-of any shape and strides, pandas Series), broadcast together. The loops run
-in C++ without the GIL and, for large inputs, on several threads.
+of any shape and strides, pandas Series), broadcast together, Dask arrays
+(lazily), pint Quantities in any unit of their kind and xarray DataArrays
+(broadcast by dimension name); the conductivity factor and the melting
+point may be arrays too. The loops run in C++ without the GIL and, for large
+inputs, on several threads; a call of plain floats goes straight to them.
 
 >>> import rodtemp
 >>> rodtemp.center_temperature(1e8, 0.005, 300)  # doctest: +ELLIPSIS

@@ -2,51 +2,38 @@
 temperature, why it has none, the four roots of its quartic; for anything
 the module takes, numpy arrays, Series, DataFrames, masked and Dask arrays."""
 
-import functools as _functools
-
 import numpy as _np
 
-from . import _lazy, _rodtemp
-from ._inputs import no_solution as _no_solution
-from ._inputs import refuse_units as _refuse_units
+from . import _forms, _rodtemp
+from ._elementwise import elementwise as _elementwise
 from ._inputs import rods as _rods
-from ._inputs import series_index as _series_index
-from ._inputs import unmasked as _unmasked
 from ._reasons import Reason
 
+# One rod of plain floats, answered by the compiled module at once; None for
+# anything else, which takes the general path.
+_center_temperature_one = _rodtemp.center_temperature_one
+_reason_one = _rodtemp.reason_one
 
-def _elementwise(function, compiled, q, R, Ts, linear_power, threads, name, dtype, factor=1.0, out=None, raising=False):
-    """compiled(q, R, Ts, linear_power, threads, factor) for anything the module
-    takes: a DataFrame, pandas Series (a Series out, with their index),
-    masked arrays (masked out), Dask arrays (a lazy Dask array out, one call
-    a block), or whatever numpy reads; with `out`, compiled(..., out) fills
-    it and returns it. With `raising`, a rod without a solution is a
-    ValueError, from the block that holds it for Dask arrays."""
+
+def _rods_of(function, compiled, q, R, Ts, linear_power, threads, name, dtype, factor, **options):
+    """compiled over q, R and Ts (or a DataFrame's columns) with the
+    conductivity factor, a number or one per rod, in any form: Quantities
+    and DataArrays around whatever `_elementwise` takes."""
     q, R, Ts = _rods(function, q, R, Ts, linear_power)
-    _refuse_units(function, conductivity_factor=factor)
-    inputs = (q, R, Ts)
-    if _lazy.any_dask(inputs):
-        if out is not None:
-            raise TypeError(f"{function}(): out= is not taken with Dask arrays, whose blocks are computed later")
-        kernel = _functools.partial(_lazy.call, compiled.__name__, (), (linear_power, 1, factor))
-        return _lazy.lazy(function, kernel, inputs, dtype, raising=(linear_power, factor) if raising else None)
-    index = _series_index(function, inputs)
-    (q, R, Ts), mask = _unmasked(q, R, Ts)
-    if out is None:
-        result = compiled(q, R, Ts, linear_power, threads, factor)
-    else:
-        result = compiled(q, R, Ts, linear_power, threads, factor, out)
-    if raising and _np.isnan(result if mask is None else _np.where(mask, 0.0, result)).any():
-        error = _no_solution(q, R, Ts, mask, linear_power, threads, factor)
-        if error is not None:
-            raise error
-    if mask is not None:
-        return _np.ma.masked_array(result, mask=mask)
-    if index is not None:
-        import pandas as pd
+    fixed = {"linear_power": linear_power}
+    by_settings = compiled + "_by_settings"
+    unit = options.pop("unit", None)
+    last_axis = options.get("last_axis")
 
-        return pd.Series(result, index=index, name=name)
-    return result
+    def compute(q, R, Ts, factor=None):
+        settings = [] if factor is None else [("conductivity_factor", factor)]
+        inputs = [("q", q), ("R", R), ("Ts", Ts)]
+        return _elementwise(function, compiled, inputs, settings, fixed, threads, name, dtype, by_settings, **options)
+
+    inputs = [("q", q, "ql" if linear_power else "q"), ("R", R, "R"), ("Ts", Ts, "T")]
+    if factor is not None:
+        inputs.append(("conductivity_factor", factor, "1"))
+    return _forms.wrapped(function, compute, inputs, unit, name, last_axis)
 
 
 def center_temperature(
@@ -63,7 +50,11 @@ def center_temperature(
         Volumetric power of the fuel, W/m³; with `linear_power`, the linear
         heat rate q′ in W/m. A DataFrame alone stands for all three inputs:
         its columns q (or ql with `linear_power`), R and Ts, in any case;
-        two columns for one input are a ValueError.
+        two columns for one input are a ValueError. Every input may also be
+        a pint Quantity in any unit of its kind (the answer is then a
+        Quantity in degC; units rodtemp-cli reads are applied as it applies
+        them, in decimal) or an xarray DataArray (the answer a DataArray
+        named Tc, broadcast by dimension name).
     R : float or array_like
         Rod radius, m.
     Ts : float or array_like
@@ -79,8 +70,10 @@ def center_temperature(
         What a rod without a solution gives: NaN, or a ValueError that names
         the first such rod and why (`reason` gives every rod's reason); with
         Dask arrays, raised when the block that holds the rod is computed.
-    conductivity_factor : float, default 1
-        Scale the conductivity k(T) by this s > 0: the exact root of
+    conductivity_factor : float or array_like, default 1
+        Scale the conductivity k(T) by this s > 0, one number or one per rod
+        broadcast with the inputs (a rod whose factor is not positive and
+        finite is NaN; one number that is not is a ValueError): the exact root of
         s·F(T) = s·F(Ts) + q·R², for uncertainty studies (0.9: k 10 % lower).
     out : numpy.ndarray, optional
         Where to put the results, as numpy's ufuncs take it: a writeable
@@ -111,9 +104,9 @@ def center_temperature(
         out of range, or `out` is read-only or not of their broadcast shape.
     TypeError
         If an input holds text or anything else that is not a real number,
-        is a quantity with a unit (pint's Quantity: units are not understood
-        yet, and numpy would drop them), or `out` is not a float64 numpy
-        array.
+        is a Dask array of pint Quantities (numpy would drop their units),
+        or `out` is not a float64 numpy array; pint's DimensionalityError,
+        a subclass, for a Quantity of the wrong dimensions.
 
     See Also
     --------
@@ -146,17 +139,26 @@ def center_temperature(
            [2334.2, 3339.5],
            [2936.6, 4078.7]])
 
+    A conductivity factor per rod, broadcast with the inputs:
+
+    >>> rodtemp.center_temperature(4e8, 0.0041, 400.0, conductivity_factor=np.array([0.9, 1.0, 1.1]))
+    array([807.08868357, 757.58453013, 718.85974547])
+
     Into an array of one's own, as with numpy's ufuncs:
 
     >>> Tc = np.empty(3)
     >>> rodtemp.center_temperature([1e8, 4e8, 5e9], 0.005, 300, out=Tc) is Tc
     True
     """
+    if out is None:
+        T = _center_temperature_one(q, R, Ts, linear_power, threads, conductivity_factor, errors)
+        if T is not None:
+            return T
     if errors not in ("nan", "raise"):
         raise ValueError(f"center_temperature(): errors must be 'nan' or 'raise', not {errors!r}")
-    return _elementwise(
+    return _rods_of(
         "center_temperature",
-        _rodtemp.center_temperature,
+        "center_temperature",
         q,
         R,
         Ts,
@@ -165,8 +167,9 @@ def center_temperature(
         "Tc",
         _np.float64,
         conductivity_factor,
-        out,
-        raising=errors == "raise",
+        out=out,
+        raising=linear_power if errors == "raise" else None,
+        unit="degC",
     )
 
 
@@ -195,9 +198,10 @@ def reason(q, R=None, Ts=None, *, linear_power=False, threads=None, conductivity
     >>> rodtemp.Reason(codes[2]).text
     'source would heat the centre past the conductor limit'
     """
-    result = _elementwise(
-        "reason", _rodtemp.reason, q, R, Ts, linear_power, threads, "reason", _np.int8, conductivity_factor
-    )
+    code = _reason_one(q, R, Ts, linear_power, threads, conductivity_factor)
+    if code is not None:
+        return Reason(code)
+    result = _rods_of("reason", "reason", q, R, Ts, linear_power, threads, "reason", _np.int8, conductivity_factor)
     return Reason(result) if isinstance(result, int) else result
 
 
@@ -256,12 +260,6 @@ def roots(q, R=None, Ts=None, *, linear_power=False, threads=None):
     >>> rodtemp.roots([1e9, 2e9], 0.005, 300).shape
     (2, 4)
     """
-    q, R, Ts = _rods("roots", q, R, Ts, linear_power)
-    if _lazy.any_dask((q, R, Ts)):
-        kernel = _functools.partial(_lazy.call, "roots", (), (linear_power, 1))
-        return _lazy.lazy("roots", kernel, (q, R, Ts), _np.complex128, last_axis=4)
-    (q, R, Ts), mask = _unmasked(q, R, Ts)
-    result = _rodtemp.roots(q, R, Ts, linear_power, threads)
-    if mask is None:
-        return result
-    return _np.ma.masked_array(result, mask=_np.broadcast_to(_np.expand_dims(mask, -1), result.shape))
+    return _rods_of(
+        "roots", "roots", q, R, Ts, linear_power, threads, "roots", _np.complex128, None, last_axis=4, unit="degC"
+    )

@@ -14,38 +14,16 @@ def library(x):
     return type(x).__module__.partition(".")[0]
 
 
-def _has_units(x):
-    # pint's Quantity, and any other type that carries its numbers with a
-    # unit the same way. Asked of the type, so that a DataFrame's columns
-    # named "units" and "magnitude" are not taken for one.
-    kind = type(x)
-    return library(x) == "pint" or (hasattr(kind, "units") and hasattr(kind, "magnitude"))
+def libraries(values):
+    """The top-level packages that define the types of `values`, asked once
+    for all of them."""
+    return {type(x).__module__.partition(".")[0] for x in values}
 
 
-# What to pass in place of each input, and its unit as pint spells it; the
-# rest are temperatures.
-_UNITS = {
-    "q": ("its number in W/m³ (W/m with linear_power)", "W/m**3"),
-    "ql": ("its number in W/m", "W/m"),
-    "R": ("its number in m", "m"),
-    "conductivity_factor": ("a plain number", ""),
-}
-
-
-def refuse_units(function, **inputs):
-    """A TypeError for any input that carries a unit (a pint Quantity, or a
-    Dask array of them). numpy reads such a number as its bare magnitude,
-    4.1 mm as 4.1, which would silently be taken as 4.1 m: until units are
-    understood, they are refused."""
-    for name, x in inputs.items():
-        inner = getattr(x, "_meta", None) if library(x) == "dask" else None
-        if _has_units(x) or (inner is not None and _has_units(inner)):
-            shown = f"{x}" if inner is None else f"a Dask array of {type(inner).__name__} in {inner.units}"
-            words, spelled = _UNITS.get(name, ("its number in °C", "degC"))
-            raise TypeError(
-                f"{function}(): {name} is a quantity with a unit ({shown}), and rodtemp does not understand "
-                f"units yet: pass {words}, e.g. {name}.m_as({spelled!r})"
-            )
+def is_array(x):
+    """Whether a setting is given rod by rod (an array, Series or Dask
+    array), rather than one number for every rod."""
+    return not isinstance(x, (int, float)) and (library(x) in ("dask", "pandas", "xarray") or _np.ndim(x) != 0)
 
 
 # The names of a DataFrame's columns for each input, as `rodtemp-cli --batch`
@@ -83,7 +61,6 @@ def rods(function, q, R, Ts, linear_power):
         q, R, Ts = (q[columns[name][0]] for name in wanted)
     elif R is None or Ts is None:
         raise TypeError(f"{function}() takes q, R and Ts, or one DataFrame with the columns q, R and Ts")
-    refuse_units(function, q=q, R=R, Ts=Ts)
     return q, R, Ts
 
 
@@ -93,7 +70,7 @@ def series_index(function, inputs):
     indexes = [x.index for x in inputs if library(x) == "pandas" and hasattr(x, "index")]
     for other in indexes[1:]:
         if not other.equals(indexes[0]):
-            raise ValueError(f"{function}(): q, R and Ts are Series with different indexes; align them first")
+            raise ValueError(f"{function}(): the inputs are Series with different indexes; align them first")
     return indexes[0] if indexes else None
 
 
@@ -112,12 +89,16 @@ def unmasked(*inputs):
     return plain, mask
 
 
-def no_solution(q, R, Ts, mask, linear_power, threads, factor, offset=()):
+def no_solution(inputs, mask, linear_power, threads, factor, offset=()):
     """The ValueError that names the first unmasked rod of plain q, R and Ts
+    (and conductivity factors, when `factor` is None: a fourth input)
     without a solution, with its numbers and why; None if every rod has one.
     `offset` is where these rods start in a larger array (a Dask block's
     place), so that the rod is named by its place in the whole."""
-    codes = _np.asarray(_rodtemp.reason(q, R, Ts, linear_power, threads, factor))
+    if factor is None:
+        codes = _np.asarray(_rodtemp.reason_by_settings(*inputs, linear_power, threads))
+    else:
+        codes = _np.asarray(_rodtemp.reason(*inputs, linear_power, threads, factor))
     if mask is not None:
         codes = _np.where(mask, 0, codes)
     # A single rod has no index for argwhere to find: its code is checked alone.
@@ -130,10 +111,11 @@ def no_solution(q, R, Ts, mask, linear_power, threads, factor, offset=()):
         if bad.size == 0:
             return None
         at = tuple(bad[0])
-    rod = [_np.broadcast_to(_np.asarray(x, dtype=_np.float64), codes.shape)[at] for x in (q, R, Ts)]
+    rod = [float(_np.broadcast_to(_np.asarray(x, dtype=_np.float64), codes.shape)[at]) for x in inputs]
     place = tuple(int(i) + start for i, start in zip(at, offset)) if offset else tuple(int(i) for i in at)
     where = f"rod {place[0] if len(place) == 1 else place}" if place else "the rod"
+    own = f", conductivity_factor={rod[3]!r}" if factor is None else ""
     message = _rodtemp.no_solution_message(
-        int(codes[at]), float(rod[0]), float(rod[1]), float(rod[2]), linear_power, factor
+        int(codes[at]), rod[0], rod[1], rod[2], linear_power, rod[3] if factor is None else factor
     )
-    return ValueError(f"center_temperature(): {where} (q={rod[0]!r}, R={rod[1]!r}, Ts={rod[2]!r}): {message}")
+    return ValueError(f"center_temperature(): {where} (q={rod[0]!r}, R={rod[1]!r}, Ts={rod[2]!r}{own}): {message}")

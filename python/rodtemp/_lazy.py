@@ -14,25 +14,27 @@ def any_dask(inputs):
     return any(library(x) == "dask" for x in inputs)
 
 
-def call(name, before, after, *blocks):
-    """The compiled function `name` on blocks, by name: Dask sends the
-    function to the workers by pickling it, which works by name for a
-    Python function of this module and not for one of pybind11's."""
-    return getattr(_rodtemp, name)(*before, *blocks, *after)
+def call(name, keywords, settings, *blocks):
+    """The compiled function `name` on blocks, each passed by its keyword,
+    with the fixed `settings`: Dask sends the function to the workers by
+    pickling it, which works by name for a Python function of this module
+    and not for one of pybind11's."""
+    return getattr(_rodtemp, name)(**dict(zip(keywords, blocks)), **settings)
 
 
 def _block(kernel, *blocks, dtype, raising=None, block_info=None):
     """kernel on one block of each input, as the eager call treats numpy
     arrays: masked rods left unsolved and masked, and with `raising`
-    (linear_power, conductivity_factor) a rod without a solution a
-    ValueError that names it by its place in the whole array."""
+    (linear_power, conductivity_factor, None for one that is a fourth
+    block) a rod without a solution a ValueError that names it by its place
+    in the whole array."""
     plain, mask = unmasked(*blocks)
     result = _np.asarray(kernel(*plain), dtype=dtype)
     if raising is not None:
         unsolved = _np.isnan(result) if mask is None else _np.isnan(result) & ~mask
         if unsolved.any():
             offset = tuple(start for start, _ in block_info[None]["array-location"])
-            raise no_solution(*plain, mask, raising[0], 1, raising[1], offset)
+            raise no_solution(plain, mask, raising[0], 1, raising[1], offset)
     if mask is None:
         return result
     if result.ndim > _np.ndim(mask):  # each rod's roots, along a last axis

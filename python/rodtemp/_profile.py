@@ -3,8 +3,7 @@
 
 import numpy as _np
 
-from . import _rodtemp
-from ._inputs import refuse_units as _refuse_units
+from . import _forms, _rodtemp
 
 
 def profile(q, R, Ts, n, *, linear_power=False, conductivity_factor=1.0):
@@ -55,10 +54,15 @@ def profile(q, R, Ts, n, *, linear_power=False, conductivity_factor=1.0):
     >>> T.round(1)
     array([757.6, 730.8, 654.6, 539.9, 400. ])
     """
-    _refuse_units("profile", q=q, R=R, Ts=Ts, conductivity_factor=conductivity_factor)
-    if any(_np.ndim(x) != 0 for x in (q, R, Ts)):
-        raise TypeError(
-            "profile() takes one rod: q, R and Ts must be single numbers; for many rods call it once a rod, "
-            "or take center_temperature of the arrays"
-        )
-    return _rodtemp.profile(q, R, Ts, n, linear_power, conductivity_factor)
+
+    def compute(q, R, Ts, factor):
+        if any(_np.ndim(x) != 0 for x in (q, R, Ts)):
+            raise TypeError(
+                "profile() takes one rod: q, R and Ts must be single numbers; for many rods call it once a rod, "
+                "or take center_temperature of the arrays"
+            )
+        return _rodtemp.profile(q, R, Ts, n, linear_power, factor)
+
+    inputs = [("q", q, "ql" if linear_power else "q"), ("R", R, "R"), ("Ts", Ts, "T")]
+    inputs.append(("conductivity_factor", conductivity_factor, "1"))
+    return _forms.wrapped("profile", compute, inputs, ("m", "degC"), "T")

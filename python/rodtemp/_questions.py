@@ -2,15 +2,38 @@
 (solve), the power to melt, and the conductivity and its integral at
 temperatures."""
 
-import functools as _functools
-
 import numpy as _np
 
-from . import _lazy, _rodtemp
-from ._inputs import refuse_units as _refuse_units
-from ._inputs import series_index as _series_index
-from ._inputs import unmasked as _unmasked
+from . import _forms, _rodtemp
+from ._elementwise import elementwise as _elementwise
+from ._inputs import is_array as _is_array
 from ._rodtemp import CONDUCTOR_LIMIT, MELTING_POINT
+
+# One question of plain floats, answered by the compiled module at once;
+# None for anything else, which takes the general path.
+_solve_one = _rodtemp.solve_one
+_conductivity_one = _rodtemp.conductivity_one
+_melting_linear_power_one = _rodtemp.melting_linear_power_one
+
+# What each quantity measures, for its unit: its own name but for the
+# temperatures; and its unit as pint spells it.
+_KIND = {"q": "q", "ql": "ql", "R": "R", "Ts": "T", "Tc": "T", "melting_point": "T", "conductivity_factor": "1"}
+_UNIT = {"q": "W/m**3", "ql": "W/m", "R": "m", "Ts": "degC", "Tc": "degC"}
+
+
+def _checked_settings(function, melting_point, conductivity_factor):
+    """The settings given as one number for every rod, checked: a
+    ValueError out of range. Arrays are checked rod by rod, their rods out
+    of range NaN."""
+    if not _is_array(conductivity_factor) and not (_np.isfinite(conductivity_factor) and conductivity_factor > 0):
+        raise ValueError(
+            f"{function}(): conductivity_factor must be a positive finite number, got {conductivity_factor!r}"
+        )
+    if not _is_array(melting_point) and not (-273.15 <= melting_point < CONDUCTOR_LIMIT):
+        raise ValueError(
+            f"{function}(): melting_point must lie in the model's temperatures, from -273.15 °C to just below the "
+            f"conductor limit, got {melting_point!r}"
+        )
 
 
 def solve(
@@ -48,15 +71,17 @@ def solve(
         The knowns, by keyword: volumetric power (W/m³), linear heat rate
         (W/m), radius (m), surface and centre temperature (°C); broadcast
         together as in `center_temperature` (pandas Series keep their index,
-        masked arrays their mask, Dask arrays stay lazy).
+        masked arrays their mask, Dask arrays stay lazy, pint Quantities and
+        xarray DataArrays give a Quantity and a DataArray).
     find : {"q", "ql", "R", "Ts", "Tc"}, optional
         The unknown; by default the one the given names leave.
-    melting_point : float, default MELTING_POINT
+    melting_point : float or array_like, default MELTING_POINT
         A question that names its unknown and gives no Tc asks about the
         centre at this temperature: ``solve(find="ql", Ts=400)`` is the
         linear heat rate that melts the centre.
-    conductivity_factor : float, default 1
-        Scale the conductivity k(T) by this s > 0.
+    conductivity_factor : float or array_like, default 1
+        Scale the conductivity k(T) by this s > 0; an array gives each rod
+        its own, broadcast with the knowns (NaN where one is out of range).
     threads : int, optional
         As in `center_temperature`.
 
@@ -83,58 +108,55 @@ def solve(
     >>> rodtemp.solve(q=[1e8, 4e8], Tc=757.5845301269834, Ts=400)  # radii
     array([0.0082, 0.0041])
     """
-    _refuse_units(
-        "solve", q=q, ql=ql, R=R, Ts=Ts, Tc=Tc, melting_point=melting_point, conductivity_factor=conductivity_factor
-    )
-    if not (_np.isfinite(conductivity_factor) and conductivity_factor > 0):
-        raise ValueError(f"solve(): conductivity_factor must be a positive finite number, got {conductivity_factor!r}")
-    if _np.ndim(melting_point) != 0 or not (-273.15 <= melting_point < CONDUCTOR_LIMIT):
-        raise ValueError(
-            "solve(): melting_point must lie in the model's temperatures, from -273.15 °C to just below the "
-            f"conductor limit, got {melting_point!r}"
+    answer = _solve_one(find, q, ql, R, Ts, Tc, melting_point, conductivity_factor, threads)
+    if answer is not None:
+        return answer
+    given = [
+        (key, value) for key, value in (("q", q), ("ql", ql), ("R", R), ("Ts", Ts), ("Tc", Tc)) if value is not None
+    ]
+    # A question that names its unknown and gives no Tc asks about the centre
+    # at the melting point.
+    at_melting = Tc is None and find is not None and find != "Tc"
+    name, knowns = _rodtemp.question(find or "", [key for key, _ in given] + (["Tc"] if at_melting else []))
+
+    def compute(*values):
+        *values, melting_point, conductivity_factor = values
+        _checked_settings("solve", melting_point, conductivity_factor)
+        known = dict(zip([key for key, _ in given], values))
+        if at_melting:
+            known["Tc"] = melting_point
+        inputs = [(key, known[k]) for key, k in zip("abc", knowns)]
+        if len(inputs) == 2:
+            inputs.append(("c", 0.0))
+        settings = [("conductivity_factor", conductivity_factor)]
+        fixed = {"find": name, "knowns": list(knowns)}
+        return _elementwise("solve", "solve", inputs, settings, fixed, threads, name, _np.float64, "solve_by_settings")
+
+    inputs = [(key, value, _KIND[key]) for key, value in given]
+    inputs += [("melting_point", melting_point, "T"), ("conductivity_factor", conductivity_factor, "1")]
+    return _forms.wrapped("solve", compute, inputs, _UNIT[name], name)
+
+
+def _one_input(function, compiled, x, key, settings, fixed, threads, name, unit):
+    """_rodtemp.<compiled> at each value x of a temperature, with settings
+    that are numbers (checked by the compiled function) or arrays, in any
+    form the module takes."""
+
+    def compute(x, *values):
+        return _elementwise(
+            function,
+            compiled,
+            [(key, x)],
+            list(zip(settings, values)),
+            fixed,
+            threads,
+            name,
+            _np.float64,
+            compiled + "_by_settings",
         )
-    if Tc is None and find is not None and find != "Tc":
-        Tc = melting_point
-    given = {
-        name: value for name, value in (("q", q), ("ql", ql), ("R", R), ("Ts", Ts), ("Tc", Tc)) if value is not None
-    }
-    name, knowns = _rodtemp.question(find or "", list(given))
-    inputs = [given[k] for k in knowns]
-    if len(inputs) == 2:
-        inputs.append(0.0)
-    if _lazy.any_dask(inputs):
-        kernel = _functools.partial(_lazy.call, "solve", (name, list(knowns)), (float(conductivity_factor), 1))
-        names = ", ".join(knowns[:-1]) + " and " + knowns[-1]
-        return _lazy.lazy("solve", kernel, inputs, _np.float64, names=names)
-    index = _series_index("solve", inputs)
-    inputs, mask = _unmasked(*inputs)
-    result = _rodtemp.solve(name, knowns, *inputs, float(conductivity_factor), threads)
-    if mask is not None:
-        return _np.ma.masked_array(result, mask=mask)
-    if index is not None:
-        import pandas as pd
 
-        return pd.Series(result, index=index, name=name)
-    return result
-
-
-def _one_input(function, compiled, after, threads, x, name):
-    """_rodtemp.compiled(x, *after, threads) for a scalar, array, Series
-    (with its index), masked array (with its mask) or Dask array (a lazy
-    Dask array, one call a block)."""
-    if _lazy.any_dask([x]):
-        kernel = _functools.partial(_lazy.call, compiled, (), (*after, 1))
-        return _lazy.lazy(function, kernel, [x], _np.float64)
-    index = _series_index(function, [x])
-    (x,), mask = _unmasked(x)
-    result = getattr(_rodtemp, compiled)(x, *after, threads)
-    if mask is not None:
-        return _np.ma.masked_array(result, mask=mask)
-    if index is not None:
-        import pandas as pd
-
-        return pd.Series(result, index=index, name=name)
-    return result
+    inputs = [(key, x, "T")] + [(setting, value, _KIND[setting]) for setting, value in settings.items()]
+    return _forms.wrapped(function, compute, inputs, unit, name)
 
 
 def melting_linear_power(Ts, *, melting_point=MELTING_POINT, conductivity_factor=1.0, threads=None):
@@ -150,9 +172,11 @@ def melting_linear_power(Ts, *, melting_point=MELTING_POINT, conductivity_factor
     >>> rodtemp.melting_linear_power([400, 500], conductivity_factor=0.9).round(1)
     array([83354.4, 77282.6])
     """
-    _refuse_units("melting_linear_power", Ts=Ts, melting_point=melting_point, conductivity_factor=conductivity_factor)
-    after = (float(melting_point), float(conductivity_factor))
-    return _one_input("melting_linear_power", "melting_linear_power", after, threads, Ts, "ql_melt")
+    power = _melting_linear_power_one(Ts, melting_point, conductivity_factor, threads)
+    if power is not None:
+        return power
+    settings = {"melting_point": melting_point, "conductivity_factor": conductivity_factor}
+    return _one_input("melting_linear_power", "melting_linear_power", Ts, "Ts", settings, {}, threads, "ql_melt", "W/m")
 
 
 def conductivity(T, *, conductivity_factor=1.0, threads=None):
@@ -165,8 +189,11 @@ def conductivity(T, *, conductivity_factor=1.0, threads=None):
     >>> rodtemp.conductivity(1000)
     3.071
     """
-    _refuse_units("conductivity", T=T, conductivity_factor=conductivity_factor)
-    return _one_input("conductivity", "conductivity", (float(conductivity_factor), False), threads, T, "k")
+    k = _conductivity_one(T, conductivity_factor, False, threads)
+    if k is not None:
+        return k
+    settings = {"conductivity_factor": conductivity_factor}
+    return _one_input("conductivity", "conductivity", T, "T", settings, {"integral": False}, threads, "k", "W/(m*K)")
 
 
 def conductivity_integral(T, *, conductivity_factor=1.0, threads=None):
@@ -179,5 +206,9 @@ def conductivity_integral(T, *, conductivity_factor=1.0, threads=None):
     >>> rodtemp.conductivity_integral(0)
     0.0
     """
-    _refuse_units("conductivity_integral", T=T, conductivity_factor=conductivity_factor)
-    return _one_input("conductivity_integral", "conductivity", (float(conductivity_factor), True), threads, T, "F")
+    F = _conductivity_one(T, conductivity_factor, True, threads)
+    if F is not None:
+        return F
+    settings = {"conductivity_factor": conductivity_factor}
+    fixed = {"integral": True}
+    return _one_input("conductivity_integral", "conductivity", T, "T", settings, fixed, threads, "F", "W/m")

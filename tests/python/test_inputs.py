@@ -3,12 +3,9 @@ and dtypes of real numbers, and clear errors for the rest."""
 import decimal
 import subprocess
 import sys
-import warnings
 
-import dask.array as da
 import numpy as np
 import pandas as pd
-import pint
 import pytest
 
 import rodtemp
@@ -134,67 +131,6 @@ def test_text_and_other_non_numbers_are_a_type_error(function, position, value):
     args[position] = value
     with pytest.raises(TypeError, match=f"{['q', 'R', 'Ts'][position]} must be real numbers"):
         function(*args)
-
-
-units = pint.UnitRegistry()
-
-
-# A quantity with a unit in each place that takes a number, alone or among
-# plain numbers; numpy would read 4.1 mm as 4.1, and 4.1 is taken in metres.
-@pytest.mark.parametrize(
-    "call, name",
-    [
-        (lambda: rodtemp.center_temperature(1e8, units.Quantity(4.1, "mm"), 300), "R"),
-        (lambda: rodtemp.center_temperature(units.Quantity([1e8, 2e8], "W/m**3"), 0.005, 300), "q"),
-        (lambda: rodtemp.center_temperature(1e8, 0.005, units.Quantity(np.array([300.0, 400.0]), "degC")), "Ts"),
-        (
-            lambda: rodtemp.center_temperature(1e8, 0.005, 300, conductivity_factor=units.Quantity(0.9, "")),
-            "conductivity_factor",
-        ),
-        (
-            lambda: rodtemp.center_temperature(
-                pd.DataFrame({"q": [1e8], "R": [0.005], "Ts": [300.0]}), conductivity_factor=units.Quantity(900, "mm/m")
-            ),
-            "conductivity_factor",
-        ),
-        (lambda: rodtemp.reason(1e8, units.Quantity(4.1, "mm"), 300), "R"),
-        (lambda: rodtemp.roots(1e8, units.Quantity(4.1, "mm"), 300), "R"),
-        (lambda: rodtemp.profile(4e8, units.Quantity(4.1, "mm"), 400, 4), "R"),
-        (lambda: rodtemp.solve(find="ql", Ts=units.Quantity(400, "degC")), "Ts"),
-        (lambda: rodtemp.solve(q=4e8, R=0.0041, Tc=units.Quantity([1500.0], "degC")), "Tc"),
-        (lambda: rodtemp.melting_linear_power(400, melting_point=units.Quantity(2800, "degC")), "melting_point"),
-        (lambda: rodtemp.conductivity(units.Quantity([1000.0], "degC")), "T"),
-        (lambda: rodtemp.conductivity_integral(units.Quantity(1000.0, "degC")), "T"),
-        (lambda: rodtemp.center_temperature(1e8, da.from_array(units.Quantity(np.array([4.1]), "mm")), 300), "R"),
-        (lambda: rodtemp.center_temperature(1e8, units.Quantity(da.from_array(np.array([4.1])), "mm"), 300), "R"),
-    ],
-    ids=[
-        "scalar R",
-        "array q",
-        "array Ts",
-        "dimensionless factor",
-        "factor in mm/m",
-        "reason",
-        "roots",
-        "profile",
-        "solve Ts",
-        "solve Tc",
-        "melting point",
-        "conductivity",
-        "conductivity integral",
-        "Dask array of quantities",
-        "quantity of a Dask array",
-    ],
-)
-def test_a_quantity_with_a_unit_is_refused_not_stripped(call, name):
-    with warnings.catch_warnings():
-        warnings.simplefilter("error")  # pint's warning that its unit was dropped
-        with pytest.raises(
-            TypeError,
-            match=f"\\(\\): {name} is a quantity with a unit .*rodtemp does not "
-            "understand units yet: pass (its number in|a plain number)",
-        ):
-            call()
 
 
 @pytest.mark.parametrize("threads", [0, -1, 1025])
