@@ -31,6 +31,9 @@ python3 tools/words_once.py
 echo "== build with warnings as errors, and tests"
 cmake --workflow --preset ci | tee -a "$log"
 
+echo "== pip install . into a fresh virtual environment, on the ci build's compiled objects"
+bash tools/check-pip-install.sh build/ci
+
 echo "== page: the core in WebAssembly against the native build, the page in Chromium, WebKit and Firefox"
 bash tools/wasm-gmp.sh
 # The page's test tools from the npm registry (axe-core), as the lockfile
