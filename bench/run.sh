@@ -45,3 +45,5 @@ hyperfine -N --warmup 3 --runs 30 --export-markdown "$work/plot.md" \
 cat "$work/start.md" "$work/plot.md"
 
 PYTHONPATH=build/release/python /usr/bin/python3 bench/python_module.py
+PYTHONPATH=build/release/python /usr/bin/python3 bench/python_per_call.py
+PYTHONPATH=build/release/python /usr/bin/python3 bench/python_settings.py

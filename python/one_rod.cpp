@@ -23,10 +23,19 @@ namespace {
 // general path is the one place that decides and words what is wrong.
 PyObject* notPlain() { Py_RETURN_NONE; }
 
-// A Python float (numpy.float64 is one), else none: ints, arrays and the
-// rest take the general path.
+// A Python float (numpy.float64 is one) or int (not bool), as float()
+// reads it; else none: arrays and the rest take the general path, and so
+// does an int beyond the doubles, whose error that path words.
 std::optional<double> plainFloat(PyObject* value) {
     if (PyFloat_Check(value)) return PyFloat_AS_DOUBLE(value);
+    if (PyLong_CheckExact(value)) {
+        const double number = PyLong_AsDouble(value);
+        if (number == -1.0 && PyErr_Occurred()) {
+            PyErr_Clear();
+            return std::nullopt;
+        }
+        return number;
+    }
     return std::nullopt;
 }
 

@@ -2,6 +2,11 @@
 broadcast with the inputs, each rod answered with its own, in numpy, pandas,
 Dask and xarray alike; each answer the bits rodtemp-cli gives for that
 rod's settings."""
+import importlib.util
+import pathlib
+import subprocess
+import sys
+
 import dask.array as da
 import numpy as np
 import pandas as pd
@@ -108,3 +113,17 @@ def test_a_factor_out_of_range_is_that_rod_s_nan_and_reason():
 def test_factors_that_do_not_broadcast_are_named():
     with pytest.raises(ValueError, match="q, R, Ts and conductivity_factor could not be broadcast"):
         rodtemp.center_temperature(Q, 0.0041, 400.0, conductivity_factor=FACTORS[:3])
+
+
+def test_the_monte_carlo_example_solves_each_draw_as_the_cli_does(cli):
+    path = pathlib.Path(__file__).resolve().parents[2] / "python" / "examples" / "monte_carlo.py"
+    spec = importlib.util.spec_from_file_location("monte_carlo", path)
+    example = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(example)
+    q, R, factor = example.draws(5, 11)
+    Tc = rodtemp.center_temperature(q, R, 400.0, conductivity_factor=factor)
+    for i in range(5):
+        words = ["--conductivity-factor", repr(factor[i]), repr(q[i]), repr(R[i]), "400"]
+        assert_same_bits(Tc[i], float(cli(*words).stdout))
+    done = subprocess.run([sys.executable, str(path), "--draws", "1000"], capture_output=True, text=True, check=True)
+    assert done.stdout.startswith("1,000 draws of q, R and the conductivity factor in one call: ")
