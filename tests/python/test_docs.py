@@ -3,6 +3,7 @@ the module has."""
 import ast
 import doctest
 import inspect
+import json
 import pathlib
 import subprocess
 import sys
@@ -30,6 +31,13 @@ def test_stub_declares_every_public_name_with_its_parameters():
     for name in rodtemp.__all__:
         if declared[name] is not None:
             assert declared[name] == list(inspect.signature(getattr(rodtemp, name)).parameters)
+
+
+def test_the_example_notebook_is_stored_without_outputs():
+    # Its outputs come from running it (ctest's python_notebook), not the tree.
+    notebook = json.loads((pathlib.Path(__file__).resolve().parents[2] / "python/examples/study.ipynb").read_text())
+    code = [cell for cell in notebook["cells"] if cell["cell_type"] == "code"]
+    assert code and all(cell["outputs"] == [] and cell["execution_count"] is None for cell in code)
 
 
 @pytest.mark.parametrize("figures", ["--table", "--fink"])
