@@ -1,8 +1,20 @@
 import enum
 from typing import Literal, overload
 
+import dask.array
 import numpy as np
 import numpy.typing as npt
+import pandas
+import pint
+import xarray
+
+# What the functions take for a quantity: numbers and arrays in the module's
+# units, or any of them with their units (pint) or labels (xarray), pandas
+# Series and Dask arrays; and what they give for it, in the same form.
+_Input = npt.ArrayLike | pint.Quantity | xarray.DataArray | pandas.Series | dask.array.Array
+_Answer = float | npt.NDArray[np.float64] | pint.Quantity | xarray.DataArray | pandas.Series | dask.array.Array
+# A setting: one number for every rod, or one per rod broadcast with the inputs.
+_Setting = float | _Input
 
 __all__ = [
     "center_temperature",
@@ -58,54 +70,121 @@ def center_temperature(
 ) -> float: ...
 @overload
 def center_temperature(
-    q: npt.ArrayLike,
-    R: npt.ArrayLike | None = ...,
-    Ts: npt.ArrayLike | None = ...,
+    q: pint.Quantity,
+    R: _Input,
+    Ts: _Input,
     *,
     linear_power: bool = ...,
     threads: int | None = ...,
     errors: Literal["nan", "raise"] = ...,
-    conductivity_factor: float = ...,
+    conductivity_factor: _Setting = ...,
     out: npt.NDArray[np.float64] | None = ...,
-) -> float | npt.NDArray[np.float64]: ...
+) -> pint.Quantity: ...
+@overload
+def center_temperature(
+    q: xarray.DataArray,
+    R: _Input,
+    Ts: _Input,
+    *,
+    linear_power: bool = ...,
+    threads: int | None = ...,
+    errors: Literal["nan", "raise"] = ...,
+    conductivity_factor: _Setting = ...,
+    out: npt.NDArray[np.float64] | None = ...,
+) -> xarray.DataArray: ...
+@overload
+def center_temperature(
+    q: _Input | pandas.DataFrame,
+    R: _Input | None = ...,
+    Ts: _Input | None = ...,
+    *,
+    linear_power: bool = ...,
+    threads: int | None = ...,
+    errors: Literal["nan", "raise"] = ...,
+    conductivity_factor: _Setting = ...,
+    out: npt.NDArray[np.float64] | None = ...,
+) -> _Answer: ...
+@overload
 def solve(
     *,
-    q: npt.ArrayLike | None = ...,
-    ql: npt.ArrayLike | None = ...,
-    R: npt.ArrayLike | None = ...,
-    Ts: npt.ArrayLike | None = ...,
-    Tc: npt.ArrayLike | None = ...,
+    q: float | None = ...,
+    ql: float | None = ...,
+    R: float | None = ...,
+    Ts: float | None = ...,
+    Tc: float | None = ...,
     find: Literal["q", "ql", "R", "Ts", "Tc"] | None = ...,
     melting_point: float = ...,
     conductivity_factor: float = ...,
     threads: int | None = ...,
-) -> float | npt.NDArray[np.float64]: ...
+) -> float: ...
+@overload
+def solve(
+    *,
+    q: _Input | None = ...,
+    ql: _Input | None = ...,
+    R: _Input | None = ...,
+    Ts: _Input | None = ...,
+    Tc: _Input | None = ...,
+    find: Literal["q", "ql", "R", "Ts", "Tc"] | None = ...,
+    melting_point: _Setting = ...,
+    conductivity_factor: _Setting = ...,
+    threads: int | None = ...,
+) -> _Answer: ...
+@overload
 def melting_linear_power(
-    Ts: npt.ArrayLike, *, melting_point: float = ..., conductivity_factor: float = ..., threads: int | None = ...
-) -> float | npt.NDArray[np.float64]: ...
-def conductivity(
-    T: npt.ArrayLike, *, conductivity_factor: float = ..., threads: int | None = ...
-) -> float | npt.NDArray[np.float64]: ...
-def conductivity_integral(
-    T: npt.ArrayLike, *, conductivity_factor: float = ..., threads: int | None = ...
-) -> float | npt.NDArray[np.float64]: ...
+    Ts: float, *, melting_point: float = ..., conductivity_factor: float = ..., threads: int | None = ...
+) -> float: ...
+@overload
+def melting_linear_power(
+    Ts: _Input, *, melting_point: _Setting = ..., conductivity_factor: _Setting = ..., threads: int | None = ...
+) -> _Answer: ...
+@overload
+def conductivity(T: float, *, conductivity_factor: float = ..., threads: int | None = ...) -> float: ...
+@overload
+def conductivity(T: _Input, *, conductivity_factor: _Setting = ..., threads: int | None = ...) -> _Answer: ...
+@overload
+def conductivity_integral(T: float, *, conductivity_factor: float = ..., threads: int | None = ...) -> float: ...
+@overload
+def conductivity_integral(T: _Input, *, conductivity_factor: _Setting = ..., threads: int | None = ...) -> _Answer: ...
+@overload
 def reason(
-    q: npt.ArrayLike,
-    R: npt.ArrayLike | None = ...,
-    Ts: npt.ArrayLike | None = ...,
+    q: float,
+    R: float,
+    Ts: float,
     *,
     linear_power: bool = ...,
     threads: int | None = ...,
     conductivity_factor: float = ...,
-) -> Reason | npt.NDArray[np.int8]: ...
-def roots(
-    q: npt.ArrayLike,
-    R: npt.ArrayLike | None = ...,
-    Ts: npt.ArrayLike | None = ...,
+) -> Reason: ...
+@overload
+def reason(
+    q: _Input | pandas.DataFrame,
+    R: _Input | None = ...,
+    Ts: _Input | None = ...,
     *,
     linear_power: bool = ...,
     threads: int | None = ...,
-) -> npt.NDArray[np.complex128]: ...
+    conductivity_factor: _Setting = ...,
+) -> npt.NDArray[np.int8] | xarray.DataArray | pandas.Series | dask.array.Array: ...
+def roots(
+    q: _Input | pandas.DataFrame,
+    R: _Input | None = ...,
+    Ts: _Input | None = ...,
+    *,
+    linear_power: bool = ...,
+    threads: int | None = ...,
+) -> npt.NDArray[np.complex128] | pint.Quantity | xarray.DataArray | dask.array.Array: ...
+@overload
 def profile(
     q: float, R: float, Ts: float, n: int, *, linear_power: bool = ..., conductivity_factor: float = ...
 ) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]: ...
+@overload
+def profile(
+    q: float | pint.Quantity,
+    R: float | pint.Quantity,
+    Ts: float | pint.Quantity,
+    n: int,
+    *,
+    linear_power: bool = ...,
+    conductivity_factor: float | pint.Quantity = ...,
+) -> tuple[pint.Quantity, pint.Quantity]: ...
