@@ -107,9 +107,9 @@ PyObject* solveOne(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
         question.given[indexOf(Unknown::Tc)] = true;
         values[indexOf(Unknown::Tc)] = *Tm;
     }
-    std::string error;
-    if (!find) find = rodtemp::impliedUnknown(question.given, error);
-    if (!find || !rodtemp::questionError(*find, question.given).empty()) return notPlain();
+    std::optional<rodtemp::QuestionProblem> problem;
+    if (!find) find = rodtemp::impliedUnknown(question.given, problem);
+    if (!find || rodtemp::questionError(*find, question.given)) return notPlain();
     // Only the knowns the question uses, as the general path gives them.
     const auto knowns = rodtemp::knownsFor(*find, question.given);
     if (!knowns) return notPlain();
