@@ -153,9 +153,18 @@ function offerDownloads(core) {
   };
   offer("profileCsv", new Blob([core.profileCsv(kProfilePoints)], {type: "text/csv"}), WORDS.profileCsvLink.ru);
   offer("profileSvg", new Blob([profileSvg(lastDrawing)], {type: "image/svg+xml"}), WORDS.profileSvgLink.ru);
-  document.getElementById("profileChart").toBlob((png) => {
-    if (png) offer("profilePng", png, WORDS.profilePngLink.ru);
+  // A canvas not laid out yet has no picture: it is asked again a frame later.
+  const offerPicture = (frames) => document.getElementById("profileChart").toBlob((png) => {
+    if (png) {
+      offer("profilePng", png, WORDS.profilePngLink.ru);
+    } else if (frames > 0) {
+      requestAnimationFrame(() => {
+        profileChart.resize();
+        offerPicture(frames - 1);
+      });
+    }
   });
+  offerPicture(60);
 }
 
 async function drawAnswer(event) {
