@@ -8,6 +8,8 @@
 
 #include <mpfr.h>
 
+#include <array>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -112,7 +114,65 @@ public:
         return rootWithSource(Ts, false);
     }
 
-    // A value rounded to the nearest double, and whether 320 bits decide it.
+    // A rod behind its chain, from the coolant (entry 0), T_co (1) or T_ci
+    // (2) inwards: T_co, T_ci and T_s at the working precision with MPFR's
+    // π and logarithm, each rounded to the nearest double, then the root.
+    struct ChainRoot {
+        Root root;
+        std::array<double, 3> nodes{};  // T_co, T_ci, T_s; those outside the entry: the entry's
+    };
+    ChainRoot solveChain(double q, bool linear, double R, double s, int entry, double T, double hfilm, double Rco,
+                         double Rci, double kclad, double hgap) {
+        mpfr_t a, sum, layer, t;
+        for (mpfr_t* v : {&a, &sum, &layer, &t}) mpfr_init2(*v, kBits);
+        // q′/(2π), with q′ = π·R²·q for a volumetric source.
+        mpfr_set_d(a, q, MPFR_RNDN);
+        if (linear) {
+            mpfr_div(a, a, pi_, MPFR_RNDN);
+        } else {
+            mpfr_mul_d(a, a, R, MPFR_RNDN);
+            mpfr_mul_d(a, a, R, MPFR_RNDN);
+        }
+        mpfr_div_ui(a, a, 2, MPFR_RNDN);
+        mpfr_set_zero(sum, 1);
+        ChainRoot out;
+        for (int node = 0; node < 3; ++node) {
+            if (node >= entry) {
+                if (node == 0) {
+                    mpfr_set_d(layer, Rco, MPFR_RNDN);
+                    mpfr_mul_d(layer, layer, hfilm, MPFR_RNDN);
+                    mpfr_ui_div(layer, 1, layer, MPFR_RNDN);
+                } else if (node == 1) {
+                    mpfr_set_d(layer, Rco, MPFR_RNDN);
+                    mpfr_div_d(layer, layer, Rci, MPFR_RNDN);
+                    mpfr_log(layer, layer, MPFR_RNDN);
+                    mpfr_div_d(layer, layer, kclad, MPFR_RNDN);
+                } else {
+                    mpfr_set_d(layer, R, MPFR_RNDN);
+                    mpfr_mul_d(layer, layer, hgap, MPFR_RNDN);
+                    mpfr_ui_div(layer, 1, layer, MPFR_RNDN);
+                }
+                mpfr_add(sum, sum, layer, MPFR_RNDN);
+            }
+            mpfr_mul(t, a, sum, MPFR_RNDN);
+            mpfr_add_d(t, t, T, MPFR_RNDN);
+            out.nodes[node] = mpfr_get_d(t, MPFR_RNDN);
+        }
+        // The source term, 10¹⁰·q·R²/s or 10¹⁰·q′/(π·s), into x_; T_s is in t.
+        mpfr_set_d(x_, q, MPFR_RNDN);
+        if (linear) {
+            mpfr_div(x_, x_, pi_, MPFR_RNDN);
+        } else {
+            mpfr_mul_d(x_, x_, R, MPFR_RNDN);
+            mpfr_mul_d(x_, x_, R, MPFR_RNDN);
+        }
+        mpfr_mul(x_, x_, scale_, MPFR_RNDN);
+        mpfr_div_d(x_, x_, s, MPFR_RNDN);
+        out.root = rootWithSourceAt(t);
+        for (mpfr_t* v : {&a, &sum, &layer, &t}) mpfr_clear(*v);
+        return out;
+    }
+
     struct Value {
         double nearest = 0;
         bool decided = true;
@@ -211,16 +271,29 @@ private:
 
     // The root of 10¹⁰·F(T) = 10¹⁰·F(T_s) + x_, x_ the scaled source term.
     Root rootWithSource(double Ts, bool noRod) {
+        if (noRod) {
+            Root none;
+            none.exactlySurface = mpfr_zero_p(x_);
+            return none;
+        }
+        mpfr_t surface;
+        mpfr_init2(surface, kBits);
+        mpfr_set_d(surface, Ts, MPFR_RNDN);
+        Root root = rootWithSourceAt(surface);
+        mpfr_clear(surface);
+        return root;
+    }
+    Root rootWithSourceAt(mpfr_t Ts) {
         Root root;
         root.exactlySurface = mpfr_zero_p(x_);
-        mpfr_set_d(y_, Ts, MPFR_RNDN);
+        mpfr_set(y_, Ts, MPFR_RNDN);
         integral(y_, rhs_);
         mpfr_add(rhs_, rhs_, x_, MPFR_RNDN);
 
         // Physical when the root is bracketed by −273.15 and T*.
         mpfr_set(lo_, zero_, MPFR_RNDN);
         mpfr_set(hi_, limit_, MPFR_RNDN);
-        if (noRod || mpfr_cmp_d(zero_, Ts) > 0 || mpfr_cmp_d(limit_, Ts) <= 0) return root;
+        if (mpfr_cmp(zero_, Ts) > 0 || mpfr_cmp(limit_, Ts) <= 0) return root;
         if (residual(lo_) > 0 || residual(hi_) < 0) return root;
         root.physical = true;
         for (int i = 0; i < kBits - 20; ++i) {

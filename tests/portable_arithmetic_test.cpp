@@ -12,6 +12,7 @@
 #include <random>
 
 #include "numeric/exact/fused_multiply_add.hpp"
+#include "numeric/exact/log_bracket.hpp"
 #include "numeric/exact/pi_bracket.hpp"
 
 namespace {
@@ -127,6 +128,29 @@ TEST(MachinPi, BracketsMpfrsPiAsTightly) {
         EXPECT_LT(low, close - margin) << bits;
         EXPECT_GT(high, close + margin) << bits;
         EXPECT_LT(high - low, mpq_class(1) / (mpz_class(1) << bits)) << bits;
+    }
+}
+
+// The cladding's ln(R_co/R_ci), and any other ratio: above and below 1,
+// across powers of two, from doubles as the radii are.
+TEST(AtanhLog, BracketsMpfrsLogAsTightly) {
+    for (const double y : {4.75 / 4.18, 1.0000000000000002, 1.5, 2.0, 3.0, 1e6 / 3, 0.125, 0.7, 1e-300}) {
+        for (const long bits : {64L, 256L, 2048L}) {
+            const mpq_class exact(y);
+            const auto [low, high] = rodtemp::detail::logBracket(exact, bits);
+            mpfr_t x;
+            mpfr_init2(x, bits + 64);
+            mpfr_set_q(x, exact.get_mpq_t(), MPFR_RNDN);
+            mpfr_log(x, x, MPFR_RNDN);
+            mpq_class close;
+            mpfr_get_q(close.get_mpq_t(), x);
+            mpfr_clear(x);
+            // ln y lies within 2^-(bits + 60) of `close` (|ln y| < 2^10).
+            const mpq_class margin = mpq_class(1) / (mpz_class(1) << (bits + 50));
+            EXPECT_LT(low, close - margin) << y << " " << bits;
+            EXPECT_GT(high, close + margin) << y << " " << bits;
+            EXPECT_LT(high - low, mpq_class(1) / (mpz_class(1) << bits)) << y << " " << bits;
+        }
     }
 }
 

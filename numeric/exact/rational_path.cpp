@@ -131,7 +131,19 @@ ExactRightHandSide::ExactRightHandSide(const RodPoint& p, long firstPiBits)
     bracket();
 }
 
+ExactRightHandSide::ExactRightHandSide(const ChainRod& rod, long firstBits)
+    : chain_(rod), exact_(false), bits_(firstBits) {
+    bracket();
+}
+
 void ExactRightHandSide::bracket() {
+    if (chain_) {
+        chainTemperatures_ = chainBracket(*chain_, bits_);
+        const SourceBracket source = pelletSourceBracket(*chain_, bits_);
+        low_ = scaledIntegralExact(chainTemperatures_.low[2]) + source.low;
+        high_ = scaledIntegralExact(chainTemperatures_.high[2]) + source.high;
+        return;
+    }
     const auto [piLow, piHigh] = piBracket(bits_);
     // source/π lies between source/piHigh and source/piLow.
     mpq_class low = source_ / piHigh;

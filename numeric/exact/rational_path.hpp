@@ -13,6 +13,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "numeric/exact/chain_bracket.hpp"
 #include "numeric/exact/exact_temperature.hpp"
 
 namespace rodtemp::detail {
@@ -50,6 +51,10 @@ public:
     static constexpr long kFirstPiBits = 64;
 
     explicit ExactRightHandSide(const RodPoint& point, long firstPiBits = kFirstPiBits);
+    // The centre of a rod behind its chain: T_s itself is bracketed, and so
+    // H = 10¹⁰·F(T_s) + the source, F rising; the caller decides first that
+    // T_s lies inside the model (surfaceDecided), where F rises.
+    explicit ExactRightHandSide(const ChainRod& rod, long firstBits = kFirstPiBits);
 
     bool exact() const { return exact_; }
     const mpq_class& low() const { return low_; }
@@ -67,10 +72,24 @@ public:
         }
     }
 
+    // decide(T) for the chain's true T_s (or, with `node`, T_co or T_ci),
+    // decide monotone in T.
+    template <class Decide>
+    std::invoke_result_t<Decide&, const mpq_class&> surfaceDecided(Decide decide, int node = 2) {
+        for (;;) {
+            auto atLow = decide(chainTemperatures_.low[node]);
+            if (decide(chainTemperatures_.high[node]) == atLow) return atLow;
+            narrow();
+        }
+    }
+    const ChainBracket& chainTemperatures() const { return chainTemperatures_; }
+
 private:
     void bracket();
     void narrow();
 
+    std::optional<ChainRod> chain_;
+    ChainBracket chainTemperatures_;
     bool exact_ = true;
     mpq_class surface_;  // 10¹⁰·F(T_s)
     mpq_class source_;   // 10¹⁰·q′·(1 − r²/R²)/s, the source times π

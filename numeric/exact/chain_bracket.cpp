@@ -1,0 +1,90 @@
+// The chain's temperatures between rationals (chain_bracket.hpp).
+
+#include "numeric/exact/chain_bracket.hpp"
+
+#include <utility>
+
+#include "numeric/equation/temperature_polynomial.hpp"
+#include "numeric/exact/exact_numbers.hpp"
+#include "numeric/exact/log_bracket.hpp"
+#include "numeric/exact/pi_bracket.hpp"
+
+namespace rodtemp::detail {
+
+namespace {
+struct Interval {
+    mpq_class low, high;
+};
+
+// a·b for intervals with b ≥ 0.
+Interval timesPositive(const Interval& a, const Interval& b) {
+    if (sgn(a.low) >= 0) return {a.low * b.low, a.high * b.high};
+    if (sgn(a.high) <= 0) return {a.low * b.high, a.high * b.low};
+    return {a.low * b.high, a.high * b.high};
+}
+
+// q′/(2π): rational for a volumetric source (q·R²/2), bracketed for a linear one.
+Interval halfSourceOverPi(const ChainRod& rod, const PiBracket& pi) {
+    if (!rod.linearPower) {
+        const mpq_class R = exactly(rod.R);
+        const mpq_class a = exactly(rod.q) * R * R / 2;
+        return {a, a};
+    }
+    const mpq_class ql = exactly(rod.q);
+    Interval a{ql / (2 * pi.high), ql / (2 * pi.low)};
+    if (sgn(ql) < 0) std::swap(a.low, a.high);
+    return a;
+}
+}  // namespace
+
+ChainBracket chainBracket(const ChainRod& rod, long bits) {
+    const ChainLayers& c = rod.layers;
+    const PiBracket pi = piBracket(bits);
+    const Interval a = halfSourceOverPi(rod, pi);
+    // The thermal resistances times 2π, from the entry inwards: each layer
+    // adds a·resistance to the temperature outside it.
+    Interval film{0, 0}, clad{0, 0};
+    if (c.entry == ChainEntry::coolant) {
+        const mpq_class f = 1 / (exactly(c.Rco) * exactly(c.hfilm));
+        film = {f, f};
+    }
+    if (c.entry != ChainEntry::claddingInside) {
+        const LogBracket ln = logBracket(exactly(c.Rco) / exactly(c.Rci), bits);
+        const mpq_class k = exactly(c.kclad);
+        clad = {ln.low / k, ln.high / k};
+    }
+    const mpq_class g = 1 / (exactly(rod.R) * exactly(c.hgap));
+    const Interval gap{g, g};
+    ChainBracket out;
+    const mpq_class T = exactly(c.T);
+    Interval sum{0, 0};
+    // The layer outside node n (film, cladding, gap) is crossed when the
+    // entry lies outside it: coolant before T_co, T_co before T_ci, T_ci
+    // before T_s. Nodes outside the entry hold the entry's temperature.
+    for (int node = 0; node < 3; ++node) {
+        if (node >= static_cast<int>(c.entry)) {
+            const Interval& layer = node == 0 ? film : node == 1 ? clad : gap;
+            sum = {sum.low + layer.low, sum.high + layer.high};
+        }
+        const Interval rise = timesPositive(a, sum);
+        out.low[node] = T + rise.low;
+        out.high[node] = T + rise.high;
+    }
+    return out;
+}
+
+SourceBracket pelletSourceBracket(const ChainRod& rod, long bits) {
+    const mpq_class s = exactly(rod.conductivityFactor);
+    if (!rod.linearPower) {
+        const mpq_class R = exactly(rod.R);
+        const mpq_class source = polynomial::scale * exactly(rod.q) * R * R / s;
+        return {source, source};
+    }
+    const PiBracket pi = piBracket(bits);
+    const mpq_class times = polynomial::scale * exactly(rod.q) / s;
+    SourceBracket out{times / pi.high, times / pi.low};
+    if (sgn(times) < 0) std::swap(out.low, out.high);
+    return out;
+}
+
+}  // namespace rodtemp::detail

@@ -1,0 +1,83 @@
+// A rod behind its chain (chain.hpp): its faults, and its temperatures on
+// the exact path.
+
+#include "numeric/question/chain.hpp"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "numeric/equation/center_temperature.hpp"
+#include "numeric/exact/conductivity_integral.hpp"
+#include "numeric/exact/exact_numbers.hpp"
+#include "numeric/exact/nearest_double.hpp"
+#include "numeric/exact/rational_path.hpp"
+#include "numeric/exact/seed_table.hpp"
+
+namespace rodtemp {
+
+namespace {
+// −1 below −273.15 °C, 1 past T*, 0 inside the model's temperatures; exact.
+int sideOfModel(const mpq_class& T) {
+    if (T < detail::exactly(kAbsoluteZeroCelsius)) return -1;
+    const detail::Model& m = detail::model();
+    if (T <= detail::exactly(m.belowLimit)) return 0;
+    if (T >= detail::exactly(m.aboveLimit)) return 1;
+    // Between the two doubles around T*, the sign of F′ tells.
+    return sgn(detail::scaledSlopeExact(T)) > 0 ? 0 : 1;
+}
+}  // namespace
+
+ChainFault chainFault(const ChainRod& rod) {
+    const ChainLayers& c = rod.layers;
+    const bool film = c.entry == ChainEntry::coolant;
+    const bool clad = c.entry != ChainEntry::claddingInside;
+    if (!std::isfinite(rod.q) || !std::isfinite(rod.R) || !std::isfinite(c.T) || !std::isfinite(c.hgap) ||
+        (film && !(std::isfinite(c.hfilm))) ||
+        (clad && !(std::isfinite(c.Rco) && std::isfinite(c.Rci) && std::isfinite(c.kclad)))) {
+        return ChainFault::notFinite;
+    }
+    if (!(rod.R > 0)) return ChainFault::radiusNotPositive;
+    if (clad && !(c.Rco > c.Rci)) return ChainFault::claddingInsideOut;
+    if (clad && !(rod.R < c.Rci)) return ChainFault::pelletWiderThanBore;
+    if (film && !(c.hfilm > 0)) return ChainFault::filmNotPositive;
+    if (clad && !(c.kclad > 0)) return ChainFault::claddingNotPositive;
+    if (!(c.hgap > 0)) return ChainFault::gapNotPositive;
+    return ChainFault::none;
+}
+
+ChainAnswer chainCentre(const ChainRod& rod) {
+    ChainAnswer answer;
+    if (chainFault(rod) != ChainFault::none) {
+        answer.reason = NoSolutionReason::notFinite;
+        return answer;
+    }
+    if (!(rod.conductivityFactor > 0 && std::isfinite(rod.conductivityFactor))) {
+        answer.reason = NoSolutionReason::nonPositiveFactor;
+        return answer;
+    }
+    detail::countExactPath();
+    detail::ExactRightHandSide H(rod);
+    // Each temperature of the chain as the double nearest it: rounding is
+    // monotone, so the bracket's ends rounding alike decide it.
+    for (int node = static_cast<int>(rod.layers.entry) == 0 ? 0 : static_cast<int>(rod.layers.entry) - 1; node < 3;
+         ++node) {
+        const std::uint64_t bits = H.surfaceDecided(
+            [](const mpq_class& T) { return std::bit_cast<std::uint64_t>(detail::nearestDouble(T)); }, node);
+        answer.nodes[node] = std::bit_cast<double>(bits);
+    }
+    // The surface must lie inside the model, where F rises, before F(T_s)
+    // can bracket H.
+    if (const int side = H.surfaceDecided(sideOfModel); side != 0) {
+        answer.reason =
+            side < 0 ? NoSolutionReason::surfaceBelowAbsoluteZero : NoSolutionReason::surfaceBeyondConductor;
+        return answer;
+    }
+    answer.Tc = detail::exactTemperatureFor(H, false, *answer.nodes[2]);
+    if (!answer.Tc) {
+        answer.reason = rod.q > 0 ? NoSolutionReason::centreBeyondConductor : NoSolutionReason::centreBelowAbsoluteZero;
+    }
+    return answer;
+}
+
+}  // namespace rodtemp

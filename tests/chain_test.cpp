@@ -1,0 +1,95 @@
+// A rod behind its chain of layers against the MPFR reference (its own π,
+// logarithm and bisection): each temperature of the chain and the centre
+// the double nearest the exact value, from each entry, for volumetric and
+// linear sources; and the faults of a chain that is no rod.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+
+#include "mpfr_reference.hpp"
+#include "numeric/question/chain.hpp"
+
+namespace rodtemp {
+namespace {
+
+std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+struct Case {
+    double q;
+    bool linear;
+    double R;
+    double s;
+    ChainLayers layers;
+};
+
+TEST(Chain, EachTemperatureIsTheDoubleNearestTheExactOne) {
+    using enum ChainEntry;
+    const Case cases[] = {
+        // The docs' rod: 20 kW/m, water at 300 °C, Zircaloy 4.18–4.75 mm, a 5 kW/(m²·K) gap.
+        {20000, true, 0.0041, 1, {coolant, 300, 30000, 0.00475, 0.00418, 16, 5000}},
+        {4e8, false, 0.0041, 1, {coolant, 300, 30000, 0.00475, 0.00418, 16, 5000}},
+        {4e8, false, 0.0041, 0.9, {claddingOutside, 330, 0, 0.00475, 0.00418, 16, 5000}},
+        {35000, true, 0.0041, 1.1, {claddingInside, 350.5, 0, 0, 0, 0, 4000}},
+        {-5e7, false, 0.005, 1, {coolant, 20, 1e4, 0.0065, 0.0052, 12.5, 3000}},
+        {1e3, true, 1e-3, 1, {coolant, -200, 1e5, 1.2e-3, 1.1e-3, 20, 1e6}},
+        {60000, true, 0.0045, 1, {coolant, 290, 35000, 0.0054, 0.00465, 17, 2500}},
+    };
+    auto& reference = testing::reference();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.q << (c.linear ? " W/m" : " W/m³") << " entry "
+                                          << static_cast<int>(c.layers.entry) << " T " << c.layers.T);
+        const ChainRod rod{c.q, c.R, c.linear, c.s, c.layers};
+        ASSERT_EQ(chainFault(rod), ChainFault::none);
+        const ChainAnswer got = chainCentre(rod);
+        const auto expected =
+            reference.solveChain(c.q, c.linear, c.R, c.s, static_cast<int>(c.layers.entry), c.layers.T, c.layers.hfilm,
+                                 c.layers.Rco, c.layers.Rci, c.layers.kclad, c.layers.hgap);
+        for (int node = std::max(0, static_cast<int>(c.layers.entry) - 1); node < 3; ++node) {
+            ASSERT_TRUE(got.nodes[node]) << node;
+            EXPECT_EQ(bitsOf(*got.nodes[node]), bitsOf(expected.nodes[node])) << node << " " << *got.nodes[node];
+        }
+        ASSERT_TRUE(expected.root.physical && expected.root.nearestDecided);
+        ASSERT_TRUE(got.Tc) << static_cast<int>(got.reason);
+        EXPECT_EQ(bitsOf(*got.Tc), bitsOf(expected.root.nearest)) << *got.Tc;
+    }
+}
+
+TEST(Chain, AChainThatIsNoRodIsNamed) {
+    using enum ChainEntry;
+    const ChainLayers good{coolant, 300, 30000, 0.00475, 0.00418, 16, 5000};
+    auto with = [&](auto change) {
+        ChainRod rod{20000, 0.0041, true, 1, good};
+        change(rod);
+        return chainFault(rod);
+    };
+    EXPECT_EQ(with([](ChainRod&) {}), ChainFault::none);
+    EXPECT_EQ(with([](ChainRod& r) { r.R = 0.00418; }), ChainFault::pelletWiderThanBore);
+    EXPECT_EQ(with([](ChainRod& r) { r.layers.Rco = 0.00418; }), ChainFault::claddingInsideOut);
+    EXPECT_EQ(with([](ChainRod& r) { r.layers.hfilm = 0; }), ChainFault::filmNotPositive);
+    EXPECT_EQ(with([](ChainRod& r) { r.layers.kclad = -16; }), ChainFault::claddingNotPositive);
+    EXPECT_EQ(with([](ChainRod& r) { r.layers.hgap = 0; }), ChainFault::gapNotPositive);
+    EXPECT_EQ(with([](ChainRod& r) { r.R = 0; }), ChainFault::radiusNotPositive);
+    EXPECT_EQ(with([](ChainRod& r) { r.layers.T = NAN; }), ChainFault::notFinite);
+    // From T_ci inwards the cladding's radii are not needed, nor checked.
+    EXPECT_EQ(with([](ChainRod& r) { r.layers = {claddingInside, 350, 0, 0, 0, 0, 5000}; }), ChainFault::none);
+}
+
+TEST(Chain, ASurfaceOrCentreOutsideTheModelHasNoCentre) {
+    using enum ChainEntry;
+    // 2 MW/m through a thin film: the surface past T*; a sink to below −273.15.
+    const ChainAnswer hot = chainCentre({2e6, 0.0041, true, 1, {coolant, 300, 3000, 0.00475, 0.00418, 16, 5000}});
+    EXPECT_FALSE(hot.Tc);
+    EXPECT_EQ(hot.reason, NoSolutionReason::surfaceBeyondConductor);
+    const ChainAnswer cold = chainCentre({-2e5, 0.0041, true, 1, {claddingInside, -250, 0, 0, 0, 0, 5000}});
+    EXPECT_FALSE(cold.Tc);
+    EXPECT_EQ(cold.reason, NoSolutionReason::surfaceBelowAbsoluteZero);
+    // The surface inside, the centre past T*.
+    const ChainAnswer centre = chainCentre({3e5, 0.0041, true, 1, {claddingInside, 350, 0, 0, 0, 0, 1e9}});
+    EXPECT_FALSE(centre.Tc);
+    EXPECT_EQ(centre.reason, NoSolutionReason::centreBeyondConductor);
+}
+
+}  // namespace
+}  // namespace rodtemp
