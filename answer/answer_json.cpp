@@ -5,9 +5,11 @@
 
 #include <cmath>
 
+#include "answer/question_words.hpp"
 #include "answer_text.hpp"
 #include "text/plain_number.hpp"
 #include "text/printable.hpp"
+#include "text/quantity.hpp"
 
 namespace rodtemp {
 
@@ -113,11 +115,32 @@ void writeAnswerMembers(JsonObjectWriter& object, const Question& question, cons
             object.number(nameOf(u), question[u]);
         }
     }
+    // Behind a chain: its knowns, then T_co, T_ci and T_s where found, those
+    // inside the entry.
+    const std::optional<ChainEntry> entry = entryOf(question.chainGiven);
+    for (const ChainName n : kChainNames) {
+        if (question.gives(n)) object.number(nameOf(n), question.chainValues[indexOf(n)]);
+    }
+    if (entry) {
+        constexpr const char* kNodes[] = {"Tco", "Tci", "Ts"};
+        for (int node = static_cast<int>(*entry); node < 3; ++node) {
+            const std::optional<double>& T = answer.chainNodes[node];
+            answer.value&& T ? object.number(kNodes[node], *T) : object.null(kNodes[node]);
+        }
+    }
     object.key("units");
     JsonObjectWriter units(object.text());
     for (const Unknown u : kQuantities) {
-        if (u == question.find || question.gives(u)) units.string(nameOf(u), asciiUnitOf(u));
+        if (u == question.find || question.gives(u) || (entry && u == Unknown::Ts)) {
+            units.string(nameOf(u), asciiUnitOf(u));
+        }
     }
+    for (const ChainName n : kChainNames) {
+        if (question.gives(n)) units.string(nameOf(n), text::asciiBaseUnitOf(quantityOf(n)));
+    }
+    // The temperatures found inside the entry (T_s among the five above).
+    if (entry == ChainEntry::coolant) units.string("Tco", asciiUnitOf(Unknown::Ts));
+    if (entry && *entry != ChainEntry::claddingInside) units.string("Tci", asciiUnitOf(Unknown::Ts));
     for (const auto& [k, v] : extraUnits) units.string(k, v);
     units.close();
     if (answer.value) {

@@ -54,6 +54,20 @@ text::Quantity quantityOf(Unknown u) {
     }
 }
 
+text::Quantity quantityOf(ChainName n) {
+    switch (kindOf(n)) {
+        case ChainKind::temperature:
+            return text::Quantity::temperature;
+        case ChainKind::length:
+            return text::Quantity::length;
+        case ChainKind::heatTransfer:
+            return text::Quantity::heatTransfer;
+        case ChainKind::conductivity:
+            return text::Quantity::conductivity;
+    }
+    return text::Quantity::temperature;
+}
+
 std::optional<Question> readQuestionWords(const std::vector<std::string_view>& words,
                                           const text::NumberCulture* culture, std::string& error) {
     Question question;
@@ -68,6 +82,20 @@ std::optional<Question> readQuestionWords(const std::vector<std::string_view>& w
         }
         const std::string_view name = word.substr(0, equals), typed = word.substr(equals + 1);
         const std::optional<Unknown> u = quantityNamed(name);
+        if (const std::optional<ChainName> n = u ? std::nullopt : chainNamed(name)) {
+            if (question.gives(*n)) {
+                error = std::string(nameOf(*n)) + " is given twice";
+                return std::nullopt;
+            }
+            const text::QuantityResult result = text::parseQuantity(typed, quantityOf(*n), culture);
+            if (!result.number.ok()) {
+                error = std::string(nameOf(*n)) + ": " + text::quotedShort(typed) + " " +
+                        text::whyNotRead(typed, result, quantityOf(*n), culture);
+                return std::nullopt;
+            }
+            question.give(*n, result.number.value);
+            continue;
+        }
         if (!u) {
             const std::optional<Unknown> close = sameButForCase(name);
             error = "unknown name " + text::quotedShort(name) + " in " + text::quotedShort(word) +

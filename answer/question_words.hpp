@@ -18,6 +18,7 @@ namespace rodtemp {
 
 // What each of the model's quantities measures, for reading it with its unit.
 text::Quantity quantityOf(Unknown u);
+text::Quantity quantityOf(ChainName n);
 
 // The words read into a question's knowns, or none with `error` saying why.
 // The unknown, the settings and the margin are the caller's to set.

@@ -33,6 +33,34 @@ std::string listedNames(const std::vector<Unknown>& quantities) {
     return listed(names);
 }
 
+std::string listedNames(const std::vector<ChainName>& quantities) {
+    std::vector<std::string> names;
+    for (const ChainName n : quantities) names.emplace_back(nameOf(n));
+    return listed(names);
+}
+
+// Why a chain is no rod, with the numbers at fault.
+std::string chainFaultText(const QuestionProblem& problem, const Question& question) {
+    const auto value = [&](ChainName n) { return shortestText(question.chainValues[indexOf(n)]); };
+    switch (problem.chainFault) {
+        case ChainFault::pelletWiderThanBore:
+            return filled(en::chainPelletWiderThanBore,
+                          {{"R", shortestText(question[Unknown::R])}, {"Rci", value(ChainName::Rci)}});
+        case ChainFault::claddingInsideOut:
+            return filled(en::chainCladdingInsideOut, {{"Rco", value(ChainName::Rco)}, {"Rci", value(ChainName::Rci)}});
+        case ChainFault::filmNotPositive:
+            return filled(en::chainFilmNotPositive, {{"value", value(ChainName::hfilm)}});
+        case ChainFault::claddingNotPositive:
+            return filled(en::chainCladdingNotPositive, {{"value", value(ChainName::kclad)}});
+        case ChainFault::gapNotPositive:
+            return filled(en::chainGapNotPositive, {{"value", value(ChainName::hgap)}});
+        case ChainFault::radiusNotPositive:
+            return filled(en::chainRadiusNotPositive, {{"value", shortestText(question[Unknown::R])}});
+        default:
+            return std::string(en::chainNotFinite);
+    }
+}
+
 // x to four significant digits, rounded to nearest: a figure for people.
 double fourDigits(double x) {
     if (x == 0 || !std::isfinite(x)) return x;
@@ -84,6 +112,36 @@ std::string allNamedWithUnits() {
     return listed(named);
 }
 
+std::string problemText(const QuestionProblem& problem, const Question& question) {
+    const std::optional<ChainEntry> entry = entryOf(question.chainGiven);
+    const char* entryName = !entry                                  ? "Tcool"
+                            : *entry == ChainEntry::coolant         ? "Tcool"
+                            : *entry == ChainEntry::claddingOutside ? "Tco"
+                                                                    : "Tci";
+    switch (problem.fault) {
+        case QuestionFault::chainMissing: {
+            if (!entry) return std::string(en::chainEntryMissing);
+            std::vector<std::string> needs{"ql (or q)", "R"}, missing;
+            for (const ChainName n : namesNeeded(*entry)) needs.emplace_back(nameOf(n));
+            for (const Unknown u : problem.missing) missing.emplace_back(u == Unknown::ql ? "ql (or q)" : nameOf(u));
+            for (const ChainName n : problem.chainNames) missing.emplace_back(nameOf(n));
+            return filled(en::chainMissing, {{"entry", entryName},
+                                             {"needs", listed(needs)},
+                                             {"missing", listed(missing)},
+                                             {"isAre", missing.size() == 1 ? en::chainIs : en::chainAre}});
+        }
+        case QuestionFault::chainUnused:
+            return filled(en::chainUnused,
+                          {{"names", listedNames(problem.chainNames) + " " +
+                                         std::string(problem.chainNames.size() == 1 ? en::chainIs : en::chainAre)},
+                           {"entry", entryName}});
+        case QuestionFault::chainNoRod:
+            return chainFaultText(problem, question);
+        default:
+            return problemText(problem);
+    }
+}
+
 std::string problemText(const QuestionProblem& problem) {
     const std::string unknown = nameOf(problem.find);
     switch (problem.fault) {
@@ -114,6 +172,18 @@ std::string problemText(const QuestionProblem& problem) {
             return filled(en::questionSeveralUnknownsFit, {{"names", listedNames(problem.fitting)}});
         case QuestionFault::marginWithoutSurface:
             return std::string(en::questionMarginWithoutSurface);
+        case QuestionFault::chainFindsOnlyTc:
+            return filled(en::chainFindsOnlyTc, {{"unknown", unknown}});
+        case QuestionFault::chainWithMargin:
+            return std::string(en::chainWithMargin);
+        case QuestionFault::chainWithSurface:
+            return std::string(en::chainWithSurface);
+        case QuestionFault::chainTemperatures:
+            return filled(en::chainTemperatures, {{"names", listedNames(problem.chainNames)}});
+        case QuestionFault::chainMissing:
+        case QuestionFault::chainUnused:
+        case QuestionFault::chainNoRod:
+            return std::string(en::chainNotFinite);  // worded with the question (the overload above)
     }
     return "";
 }
@@ -202,6 +272,32 @@ std::string noSolutionText(NoSolutionReason reason, const TypedRod& rod, const N
 }
 
 std::string noAnswerText(const Question& question, const Answer& answer, const NumberWriter& number) {
+    if (question.hasChain()) {
+        // The surface as the layers give it; how far past the limit the
+        // source goes depends on them too, so no figure is given for it.
+        const std::string surface = valueIs("Ts", answer[Unknown::Ts], unitOf(Unknown::Ts), number);
+        std::string why;
+        switch (answer.reason) {
+            case NoSolutionReason::surfaceBelowAbsoluteZero:
+                why = filled(en::isBelow, {{"value", surface}, {"limit", absoluteZero(number)}});
+                break;
+            case NoSolutionReason::surfaceBeyondConductor:
+                why = filled(en::isPast, {{"value", surface}, {"limit", conductorLimit(number)}});
+                break;
+            case NoSolutionReason::centreBeyondConductor:
+                why =
+                    filled(en::centreBeyondConductorWhy,
+                           {{"limit", filled(en::conductorLimitWhere, {{"conductorLimit", conductorLimit(number)}})}});
+                break;
+            case NoSolutionReason::centreBelowAbsoluteZero:
+                why = filled(en::centreBelowAbsoluteZeroWhy, {{"limit", absoluteZero(number)}});
+                break;
+            default:
+                why = reasonText(answer.reason);
+                break;
+        }
+        return filled(en::noPhysicalSolution, {{"why", why}});
+    }
     const auto value = [&](Unknown u) { return question[u]; };
     const auto temperature = [&](Unknown u) { return valueIs(nameOf(u), value(u), unitOf(u), number); };
     const Unknown find = question.find;

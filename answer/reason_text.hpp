@@ -24,8 +24,10 @@ const char* asciiUnitOf(Unknown u);
 std::string namedWithUnit(Unknown u);
 std::string allNamedWithUnits();
 
-// The problem as a sentence naming what the question needs.
+// The problem as a sentence naming what the question needs; with the
+// question, the chain's problems name its numbers too.
 std::string problemText(const QuestionProblem& problem);
+std::string problemText(const QuestionProblem& problem, const Question& question);
 
 // The reason in a few words, without the rod's numbers.
 const char* reasonText(NoSolutionReason reason);

@@ -158,7 +158,7 @@ int printRoots(double q, double R, double Ts, const text::NumberCulture* culture
 
 int printAnswer(const Question& question, const Options& options, const text::NumberCulture* culture) {
     if (const std::optional<QuestionProblem> problem = questionProblem(question)) {
-        return fail(kExitBadInput, problemText(*problem) + " (see --help)");
+        return fail(kExitBadInput, problemText(*problem, question) + " (see --help)");
     }
     const Answer answered = answer(question);
     std::string out;

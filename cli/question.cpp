@@ -27,7 +27,7 @@ int answerQuestion(const std::vector<std::string_view>& words, const Options& op
         if (!find) return fail(kExitBadInput, error);
     } else {
         std::optional<QuestionProblem> problem;
-        find = impliedUnknown(question->given, problem);
+        find = impliedUnknown(*question, problem);
         if (!find) return fail(kExitBadInput, problemText(*problem) + " (see --help)");
     }
     question->find = *find;

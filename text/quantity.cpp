@@ -35,6 +35,9 @@ constexpr std::array kUnits = {
     Unit{"um", Quantity::length, -6},         Unit{"µm", Quantity::length, -6},
     Unit{"μm", Quantity::length, -6},         Unit{"C", Quantity::temperature, 0},
     Unit{"°C", Quantity::temperature, 0},     Unit{"K", Quantity::temperature, 0, true},
+    Unit{"W/m2K", Quantity::heatTransfer, 0}, Unit{"W/m²K", Quantity::heatTransfer, 0},
+    Unit{"kW/m2K", Quantity::heatTransfer, 3}, Unit{"kW/m²K", Quantity::heatTransfer, 3},
+    Unit{"W/mK", Quantity::conductivity, 0},
 };
 
 bool isWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -222,6 +225,10 @@ std::string_view unitsOf(Quantity quantity) {
             return "m, cm, mm, um or µm";
         case Quantity::temperature:
             return "C, °C, K";
+        case Quantity::heatTransfer:
+            return "W/m2K, kW/m2K, also written m²";
+        case Quantity::conductivity:
+            return "W/mK";
     }
     return "";
 }
@@ -236,12 +243,25 @@ std::string_view baseUnitOf(Quantity quantity) {
             return "m";
         case Quantity::temperature:
             return "°C";
+        case Quantity::heatTransfer:
+            return "W/(m²·K)";
+        case Quantity::conductivity:
+            return "W/(m·K)";
     }
     return "";
 }
 
 std::string_view asciiBaseUnitOf(Quantity quantity) {
-    return quantity == Quantity::powerDensity ? "W/m3" : baseUnitOf(quantity);
+    switch (quantity) {
+        case Quantity::powerDensity:
+            return "W/m3";
+        case Quantity::heatTransfer:
+            return "W/(m2*K)";
+        case Quantity::conductivity:
+            return "W/(m*K)";
+        default:
+            return baseUnitOf(quantity);
+    }
 }
 
 std::string_view nameOf(Quantity quantity) {
@@ -254,6 +274,10 @@ std::string_view nameOf(Quantity quantity) {
             return "length";
         case Quantity::temperature:
             return "temperature";
+        case Quantity::heatTransfer:
+            return "heat transfer coefficient";
+        case Quantity::conductivity:
+            return "thermal conductivity";
     }
     return "";
 }

@@ -13,8 +13,8 @@
 namespace rodtemp::text {
 
 // What a number measures, and so which units it may carry. Values come out
-// in the base unit: W/m³, W/m, m, °C.
-enum class Quantity { powerDensity, linearPower, length, temperature };
+// in the base unit: W/m³, W/m, m, °C, W/(m²·K), W/(m·K).
+enum class Quantity { powerDensity, linearPower, length, temperature, heatTransfer, conductivity };
 
 struct QuantityResult {
     NumberResult number;  // in the base unit

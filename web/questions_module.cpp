@@ -65,13 +65,13 @@ EMSCRIPTEN_KEEPALIVE const char* rodtemp_ask(const char* words, const char* find
     if (!question) return (returned = refusal(error)).c_str();
     std::optional<rodtemp::QuestionProblem> problem;
     const std::optional<rodtemp::Unknown> unknown =
-        *find ? rodtemp::namedUnknown(find, error) : rodtemp::impliedUnknown(question->given, problem);
+        *find ? rodtemp::namedUnknown(find, error) : rodtemp::impliedUnknown(*question, problem);
     if (!unknown) return (returned = refusal(problem ? rodtemp::problemText(*problem) : error)).c_str();
     question->find = *unknown;
     question->settings = *settings;
     question->withMargin = margin != 0;
     if (const std::optional<rodtemp::QuestionProblem> refused = rodtemp::questionProblem(*question)) {
-        return (returned = refusal(rodtemp::problemText(*refused))).c_str();
+        return (returned = refusal(rodtemp::problemText(*refused, *question))).c_str();
     }
     const rodtemp::Answer answered = rodtemp::answer(*question);
     returned.clear();

@@ -115,6 +115,32 @@ GridPoint digitsOfTinyRoot(const mpq_class& H, double t, int n) {
 }
 }  // namespace
 
+namespace {
+// Moves to the grid point whose rounding interval holds T̂; ties go to the
+// even neighbour. From the digits of the nearest double this is at most one
+// step for 15 digits (a few for 17). rootVersus(b) is sign(|T̂| − |b|).
+template <class RootVersus>
+Decimal roundedRoot(GridPoint g, int n, bool negative, RootVersus rootVersus) {
+    for (int steps = 0; steps < 64; ++steps) {
+        const GridPoint down = nextDown(g, n);
+        const int lower = rootVersus(boundaryAbove(down));
+        // On a tie with 10^(n−1) the neighbour below, 10^n − 1, is odd too:
+        // the grid point stays, as to_chars chose it.
+        if (lower < 0 || (lower == 0 && g.digits % 2 == 1 && g.digits != powerOfTen(n - 1))) {
+            g = down;
+            continue;
+        }
+        const int upper = rootVersus(boundaryAbove(g));
+        if (upper > 0 || (upper == 0 && g.digits % 2 == 1)) {
+            g = nextUp(g, n);
+            continue;
+        }
+        break;
+    }
+    return {negative, g.digits, g.exponent};
+}
+}  // namespace
+
 Decimal exactTemperatureDigits(const RodPoint& p, double t, int significant) {
     const int n = std::clamp(significant, 1, 17);
     // A linear heat rate has no answer without a radius.
@@ -163,26 +189,21 @@ Decimal exactTemperatureDigits(const RodPoint& p, double t, int significant) {
         if (negative) value = -value;
         return towardsRoot * rhs().decided([&](const mpq_class& H) { return exactCompare(value, H); });
     };
-    // Move to the grid point whose rounding interval holds T̂; ties go to the
-    // even neighbour. From the digits of the nearest double this is at most
-    // one step for 15 digits (a few for 17).
-    for (int steps = 0; steps < 64; ++steps) {
-        const GridPoint down = nextDown(g, n);
-        const int lower = rootVersus(boundaryAbove(down));
-        // On a tie with 10^(n−1) the neighbour below, 10^n − 1, is odd too:
-        // the grid point stays, as to_chars chose it.
-        if (lower < 0 || (lower == 0 && g.digits % 2 == 1 && g.digits != powerOfTen(n - 1))) {
-            g = down;
-            continue;
-        }
-        const int upper = rootVersus(boundaryAbove(g));
-        if (upper > 0 || (upper == 0 && g.digits % 2 == 1)) {
-            g = nextUp(g, n);
-            continue;
-        }
-        break;
-    }
-    return {negative, g.digits, g.exponent};
+    return roundedRoot(g, n, negative, rootVersus);
+}
+
+Decimal chainCentreDigits(const ChainRod& rod, double t, int significant) {
+    const int n = std::clamp(significant, 1, 17);
+    if (t == 0 || !(std::fabs(t) >= std::numeric_limits<double>::min())) return {};
+    ExactRightHandSide rhs(rod);
+    const bool negative = std::signbit(t);
+    countExactPath();
+    const auto rootVersus = [&](Boundary b) {
+        mpq_class value = exactValue(b);
+        if (negative) value = -value;
+        return (negative ? 1 : -1) * rhs.decided([&](const mpq_class& H) { return exactCompare(value, H); });
+    };
+    return roundedRoot(digitsOf(t, n), n, negative, rootVersus);
 }
 
 }  // namespace rodtemp

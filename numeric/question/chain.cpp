@@ -26,7 +26,70 @@ int sideOfModel(const mpq_class& T) {
     // Between the two doubles around T*, the sign of F′ tells.
     return sgn(detail::scaledSlopeExact(T)) > 0 ? 0 : 1;
 }
+constexpr std::array<const char*, 8> kChainNameTexts{"Tcool", "Tco", "Tci", "hfilm", "Rco", "Rci", "kclad", "hgap"};
 }  // namespace
+
+const char* nameOf(ChainName n) { return kChainNameTexts[indexOf(n)]; }
+
+std::optional<ChainName> chainNamed(std::string_view name) {
+    for (const ChainName n : kChainNames) {
+        if (name == nameOf(n)) return n;
+    }
+    return std::nullopt;
+}
+
+ChainKind kindOf(ChainName n) {
+    switch (n) {
+        case ChainName::Tcool:
+        case ChainName::Tco:
+        case ChainName::Tci:
+            return ChainKind::temperature;
+        case ChainName::Rco:
+        case ChainName::Rci:
+            return ChainKind::length;
+        case ChainName::hfilm:
+        case ChainName::hgap:
+            return ChainKind::heatTransfer;
+        case ChainName::kclad:
+            return ChainKind::conductivity;
+    }
+    return ChainKind::temperature;
+}
+
+std::optional<ChainEntry> entryOf(const ChainGiven& given) {
+    if (given[indexOf(ChainName::Tcool)]) return ChainEntry::coolant;
+    if (given[indexOf(ChainName::Tco)]) return ChainEntry::claddingOutside;
+    if (given[indexOf(ChainName::Tci)]) return ChainEntry::claddingInside;
+    return std::nullopt;
+}
+
+std::vector<ChainName> namesNeeded(ChainEntry entry) {
+    using enum ChainName;
+    switch (entry) {
+        case ChainEntry::coolant:
+            return {Tcool, hfilm, Rco, Rci, kclad, hgap};
+        case ChainEntry::claddingOutside:
+            return {Tco, Rco, Rci, kclad, hgap};
+        case ChainEntry::claddingInside:
+            return {Tci, hgap};
+    }
+    return {};
+}
+
+ChainLayers layersOf(const ChainGiven& given, const ChainValues& values) {
+    ChainLayers layers;
+    const auto value = [&](ChainName n) { return given[indexOf(n)] ? values[indexOf(n)] : 0.0; };
+    layers.entry = entryOf(given).value_or(ChainEntry::coolant);
+    layers.T = value(layers.entry == ChainEntry::coolant           ? ChainName::Tcool
+                     : layers.entry == ChainEntry::claddingOutside ? ChainName::Tco
+                                                                   : ChainName::Tci);
+    layers.hfilm = value(ChainName::hfilm);
+    layers.Rco = value(ChainName::Rco);
+    layers.Rci = value(ChainName::Rci);
+    layers.kclad = value(ChainName::kclad);
+    layers.hgap = value(ChainName::hgap);
+    return layers;
+}
 
 ChainFault chainFault(const ChainRod& rod) {
     const ChainLayers& c = rod.layers;

@@ -5,11 +5,37 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
+#include <vector>
 
-#include "numeric/exact/chain_bracket.hpp"
+#include "numeric/exact/chain_rod.hpp"
 #include "numeric/question/domain.hpp"
 
 namespace rodtemp {
+
+// The chain's quantities, by the names every front end uses: the known
+// temperature at its entry (T_coolant, T_co or T_ci) and the layers'.
+enum class ChainName { Tcool, Tco, Tci, hfilm, Rco, Rci, kclad, hgap };
+inline constexpr std::array<ChainName, 8> kChainNames{ChainName::Tcool, ChainName::Tco, ChainName::Tci,
+                                                      ChainName::hfilm, ChainName::Rco, ChainName::Rci,
+                                                      ChainName::kclad, ChainName::hgap};
+inline constexpr std::size_t indexOf(ChainName n) { return static_cast<std::size_t>(n); }
+const char* nameOf(ChainName n);
+std::optional<ChainName> chainNamed(std::string_view name);
+// Whether it is a temperature (Tcool, Tco, Tci), a length (Rco, Rci), a
+// heat transfer coefficient (hfilm, hgap) or a conductivity (kclad).
+enum class ChainKind { temperature, length, heatTransfer, conductivity };
+ChainKind kindOf(ChainName n);
+
+using ChainGiven = std::array<bool, 8>;
+using ChainValues = std::array<double, 8>;
+
+// The entry: the outermost temperature given; none when no temperature of
+// the chain is.
+std::optional<ChainEntry> entryOf(const ChainGiven& given);
+// The layers' names an entry needs, from the outside in.
+std::vector<ChainName> namesNeeded(ChainEntry entry);
+ChainLayers layersOf(const ChainGiven& given, const ChainValues& values);
 
 // Why a chain is no rod, as a value each front end words.
 enum class ChainFault {

@@ -1,6 +1,9 @@
 // The question engine (question.hpp).
 #include "numeric/question/question.hpp"
 
+#include <algorithm>
+#include <vector>
+
 namespace rodtemp {
 
 Question centreQuestion(double q, double R, double Ts, bool linearPower, const ModelSettings& settings) {
@@ -13,7 +16,78 @@ Question centreQuestion(double q, double R, double Ts, bool linearPower, const M
     return question;
 }
 
+ChainRod Question::chainRod() const {
+    const bool linear = gives(Unknown::ql);
+    return {linear ? (*this)[Unknown::ql] : (*this)[Unknown::q], (*this)[Unknown::R], linear,
+            settings.conductivityFactor, layersOf(chainGiven, chainValues)};
+}
+
+namespace {
+// The rules of a question behind a chain: Tc from q (or q′), R and the
+// layers from the entry inwards, nothing else.
+std::optional<QuestionProblem> chainProblem(const Question& question) {
+    QuestionProblem problem{.fault = QuestionFault::chainFindsOnlyTc, .find = question.find};
+    if (question.find != Unknown::Tc) return problem;
+    if (question.gives(Unknown::Tc)) {
+        problem.fault = QuestionFault::unknownGiven;
+        return problem;
+    }
+    if (question.withMargin) {
+        problem.fault = QuestionFault::chainWithMargin;
+        return problem;
+    }
+    if (question.gives(Unknown::Ts)) {
+        problem.fault = QuestionFault::chainWithSurface;
+        return problem;
+    }
+    if (question.gives(Unknown::q) && question.gives(Unknown::ql)) {
+        problem.fault = QuestionFault::bothPowers;
+        return problem;
+    }
+    for (const ChainName n : {ChainName::Tcool, ChainName::Tco, ChainName::Tci}) {
+        if (question.gives(n)) problem.chainNames.push_back(n);
+    }
+    if (problem.chainNames.size() > 1) {
+        problem.fault = QuestionFault::chainTemperatures;
+        return problem;
+    }
+    problem.chainNames.clear();
+    const std::optional<ChainEntry> entry = entryOf(question.chainGiven);
+    const std::vector<ChainName> needed = entry ? namesNeeded(*entry) : std::vector{ChainName::Tcool};
+    if (!question.gives(Unknown::q) && !question.gives(Unknown::ql)) problem.missing.push_back(Unknown::ql);
+    if (!question.gives(Unknown::R)) problem.missing.push_back(Unknown::R);
+    for (const ChainName n : needed) {
+        if (!question.gives(n)) problem.chainNames.push_back(n);
+    }
+    if (!problem.missing.empty() || !problem.chainNames.empty()) {
+        problem.fault = QuestionFault::chainMissing;
+        return problem;
+    }
+    for (const ChainName n : kChainNames) {
+        if (question.gives(n) && std::find(needed.begin(), needed.end(), n) == needed.end()) {
+            problem.chainNames.push_back(n);
+        }
+    }
+    if (!problem.chainNames.empty()) {
+        problem.fault = QuestionFault::chainUnused;
+        return problem;
+    }
+    if (const ChainFault fault = chainFault(question.chainRod()); fault != ChainFault::none) {
+        problem.fault = QuestionFault::chainNoRod;
+        problem.chainFault = fault;
+        return problem;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<Unknown> impliedUnknown(const Question& question, std::optional<QuestionProblem>& problem) {
+    if (question.hasChain()) return Unknown::Tc;
+    return impliedUnknown(question.given, problem);
+}
+
 std::optional<QuestionProblem> questionProblem(const Question& question) {
+    if (question.hasChain()) return chainProblem(question);
     std::optional<QuestionProblem> problem = questionError(question.find, question.given);
     if (!problem && question.withMargin && question.find == Unknown::Ts) {
         problem = QuestionProblem{.fault = QuestionFault::marginWithoutSurface, .find = Unknown::Ts};
@@ -21,7 +95,25 @@ std::optional<QuestionProblem> questionProblem(const Question& question) {
     return problem;
 }
 
+namespace {
+Answer chainAnswer(const Question& question) {
+    const ChainAnswer chain = chainCentre(question.chainRod());
+    Answer answer;
+    answer.value = chain.Tc;
+    answer.reason = chain.reason;
+    answer.values = question.values;
+    answer.chainNodes = chain.nodes;
+    if (chain.nodes[2]) answer.values[indexOf(Unknown::Ts)] = *chain.nodes[2];
+    if (chain.Tc) {
+        answer.values[indexOf(Unknown::Tc)] = *chain.Tc;
+        answer.melts = meltsAt(Unknown::Tc, *chain.Tc, *chain.nodes[2], question.settings.meltingPoint);
+    }
+    return answer;
+}
+}  // namespace
+
 Answer answer(const Question& question) {
+    if (question.hasChain()) return chainAnswer(question);
     const double s = question.settings.conductivityFactor, Tm = question.settings.meltingPoint;
     const Solution solution = solve(question.find, question.given, question.values, s);
     Answer answer;
@@ -40,6 +132,7 @@ Answer answer(const Question& question) {
 }
 
 Decimal answerDigits(const Question& question, const Answer& answer, int significant) {
+    if (question.hasChain()) return chainCentreDigits(question.chainRod(), answer.value.value_or(0), significant);
     return answerDigits(question.find, question.given, question.values, answer.value.value_or(0), significant,
                         question.settings.conductivityFactor);
 }

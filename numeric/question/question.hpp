@@ -21,6 +21,10 @@ struct Question {
     Values values{};  // by index, in W/m³, W/m, m, °C; those not given are ignored
     ModelSettings settings;
     bool withMargin = false;
+    // The layers outside the pellet, for a question from the coolant or the
+    // cladding inwards; by index of ChainName.
+    ChainGiven chainGiven{};
+    ChainValues chainValues{};
 
     bool gives(Unknown u) const { return given[indexOf(u)]; }
     double operator[](Unknown u) const { return values[indexOf(u)]; }
@@ -28,14 +32,31 @@ struct Question {
         given[indexOf(u)] = true;
         values[indexOf(u)] = value;
     }
+    bool gives(ChainName n) const { return chainGiven[indexOf(n)]; }
+    void give(ChainName n, double value) {
+        chainGiven[indexOf(n)] = true;
+        chainValues[indexOf(n)] = value;
+    }
+    bool hasChain() const {
+        for (const bool g : chainGiven) {
+            if (g) return true;
+        }
+        return false;
+    }
+    // The rod with its chain, for a question that has one.
+    ChainRod chainRod() const;
 };
 
 // The classic question: Tc from q (q′ with `linearPower`), R and Ts.
 Question centreQuestion(double q, double R, double Ts, bool linearPower = false, const ModelSettings& settings = {});
 
-// None when the question may be asked; else why not (questionError's, or
-// the margin's with Ts unknown).
+// None when the question may be asked; else why not (questionError's, the
+// margin's with Ts unknown, or the chain's).
 std::optional<QuestionProblem> questionProblem(const Question& question);
+
+// The unknown the question's knowns leave: Tc behind a chain, else
+// impliedUnknown's.
+std::optional<Unknown> impliedUnknown(const Question& question, std::optional<QuestionProblem>& problem);
 
 struct Answer {
     std::optional<double> value;  // the double nearest the exact answer
@@ -48,6 +69,8 @@ struct Answer {
     // ql_melt, the linear heat rate that melts the centre.
     std::optional<Margin> margin;
     std::optional<double> meltingPower;
+    // Behind a chain: T_co, T_ci and T_s, those at and inside its entry.
+    std::array<std::optional<double>, 3> chainNodes{};
 
     double operator[](Unknown u) const { return values[indexOf(u)]; }
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "numeric/exact/exact_temperature.hpp"
+#include "numeric/question/chain.hpp"
 #include "numeric/question/domain.hpp"
 
 namespace rodtemp {
@@ -40,6 +41,14 @@ enum class QuestionFault {
     noUnknownFits,          // no single unknown fits the knowns
     severalUnknownsFit,     // `fitting` all fit: the question must name one
     marginWithoutSurface,   // the margin asked for with T_s the unknown
+    // With a chain of layers outside the pellet:
+    chainFindsOnlyTc,   // another unknown asked for
+    chainWithMargin,    // the margin asked for
+    chainWithSurface,   // T_s given as well
+    chainTemperatures,  // `chainNames`: more than one temperature of the chain
+    chainMissing,       // `chainNames` (and `missing`) not given
+    chainUnused,        // `chainNames` given but not used from this entry
+    chainNoRod,         // `chainFault`: the chain is no rod
 };
 struct QuestionProblem {
     QuestionFault fault;
@@ -49,6 +58,8 @@ struct QuestionProblem {
     bool linearAlternative = false;  // q′ with the last of `needs` would do too, R then optional
     Unknown unused = Unknown::q;
     std::vector<Unknown> fitting{};
+    std::vector<ChainName> chainNames{};
+    ChainFault chainFault = ChainFault::none;
 };
 
 // None when `given` suffices to find `find` and holds nothing the answer

@@ -1,0 +1,96 @@
+// rodtemp-cli behind a chain of layers: name=value words from any entry,
+// with units, answered as the core answers the chain (chain_test.cpp holds
+// that to MPFR); the chain's temperatures in JSON; and each question that
+// cannot be asked refused with a reason that names its inputs.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_harness.hpp"
+
+namespace {
+
+using namespace cli_harness;
+
+class CliChain : public Cli {};
+
+const std::vector<std::string> kFromCoolant = {"ql=20000",    "R=0.0041",    "Tcool=300", "hfilm=30000",
+                                               "Rci=0.00418", "Rco=0.00475", "kclad=16",  "hgap=5000"};
+
+TEST_F(CliChain, AnyEntryWithUnitsGivesTheChainsCentre) {
+    const Outcome plain = run(kFromCoolant);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out, "885.0231608235918\n");
+    const Outcome units = run({"ql=20kW/m", "R=4.1mm", "Tcool=573.15K", "hfilm=30kW/m2K", "Rci=4.18mm", "Rco=4.75mm",
+                               "kclad=16W/mK", "hgap=5000W/m²K"});
+    EXPECT_EQ(units.out, plain.out) << units.err;
+    // From T_ci as the coolant's chain gives it, the gap alone: the same surface.
+    const Outcome json = run({"--json", "ql=20000", "R=0.0041", "Tci=347.7691770824228", "hgap=5000"});
+    EXPECT_NE(json.out.find("\"Ts\":503.04229229402"), std::string::npos) << json.out;
+    const Outcome full = run([&] {
+        std::vector<std::string> args = kFromCoolant;
+        args.insert(args.begin(), "--json");
+        return args;
+    }());
+    for (const char* member : {"\"Tco\":322.3375358725467", "\"Tci\":347.7691770824228", "\"Ts\":503.04229229402796",
+                               "\"hfilm\":30000.0", "\"hfilm\":\"W/(m2*K)\"", "\"kclad\":\"W/(m*K)\""}) {
+        EXPECT_NE(full.out.find(member), std::string::npos) << member << " in " << full.out;
+    }
+    // With a culture, the exact centre's 15 digits.
+    const Outcome ru = run({"--locale", "ru_RU", "ql=20000", "R=0,0041", "Tci=350", "hgap=5000"});
+    EXPECT_EQ(ru.exitCode, 0) << ru.err;
+    EXPECT_NE(ru.out.find(','), std::string::npos) << ru.out;
+}
+
+TEST_F(CliChain, AQuestionThatCannotBeAskedNamesItsInputs) {
+    auto without = [](const char* name) {
+        std::vector<std::string> args;
+        for (const std::string& a : kFromCoolant) {
+            if (!a.starts_with(name)) args.push_back(a);
+        }
+        return args;
+    };
+    auto with = [](std::vector<std::string> more) {
+        std::vector<std::string> args = kFromCoolant;
+        for (auto& m : more) {
+            const std::string name = m.substr(0, m.find('=') + 1);
+            std::erase_if(args, [&](const std::string& a) { return a.starts_with(name); });
+            args.push_back(m);
+        }
+        return args;
+    };
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } cases[] = {
+        {without("kclad="),
+         "to find Tc from Tcool, give ql (or q), R, Tcool, hfilm, Rco, Rci, kclad and hgap; kclad is missing"},
+        {without("ql="), "ql (or q) is missing"},
+        {with({"R=0.00418"}), "the pellet is no narrower than the cladding's bore: R = 0.00418 m and Rci = 0.00418 m"},
+        {with({"Rco=0.004"}), "the cladding is inside out: Rco = 0.004 m and Rci = 0.00418 m"},
+        {with({"hfilm=0"}), "hfilm = 0 W/(m²·K), and a film's coefficient must be positive"},
+        {with({"kclad=-16"}), "kclad = -16 W/(m·K)"},
+        {with({"hgap=0"}), "hgap = 0 W/(m²·K)"},
+        {with({"Tco=320"}), "Tcool and Tco are all given"},
+        {with({"Ts=400"}), "Ts is found through the layers"},
+        {{"ql=20000", "R=0.0041", "Tco=320", "hfilm=30000", "Rci=0.00418", "Rco=0.00475", "kclad=16", "hgap=5000"},
+         "hfilm is not used from Tco inwards"},
+        {{"ql=20000", "R=0.0041", "hgap=5000"}, "a known temperature to start from"},
+        {{"ql=20000", "R=0.0041", "Tci=340", "hgap=5000", "Tc=900"}, "Tc is the unknown, so it cannot also be given"},
+        {with({"hfilm=30kW/m"}), "hfilm: '30kW/m' has a unit of linear heat rate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
+    }
+    const Outcome other = run({"--find", "R", "ql=20000", "Tci=340", "hgap=5000", "Tc=900"});
+    EXPECT_EQ(other.exitCode, 2);
+    EXPECT_NE(other.err.find("this version finds Tc alone, not R"), std::string::npos) << other.err;
+}
+
+}  // namespace
