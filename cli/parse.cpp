@@ -46,6 +46,11 @@ is s·(F(Tc) − F(Ts)) = q·R² = ql/π with k(T) = F′(T)/4 scaled by s. With
 Ts), q from Tc, R and Ts, ql from Tc and Ts, R from q, Tc and Ts, Ts from q, R
 and Tc (or ql and Tc).
 
+From the coolant: Tcool (°C), hfilm (W/m2K), Rco and Rci (the cladding's
+outer and inner radii, m), kclad (W/mK) and hgap (W/m2K) with ql (or q) and R
+give Tc through the film, the cladding and the gap; or start at Tco (without
+hfilm) or Tci (with hgap alone). --json adds Tco, Tci and Ts.
+
 Exit codes: 0 result, 1 no physical solution, 2 bad input or output that
 cannot be written. --batch gives rows without a solution an empty Tc and
 exits 0 for them.)";
