@@ -226,6 +226,8 @@ const char* reasonText(NoSolutionReason reason) {
             return en::reasonOppositeSigns.data();
         case NoSolutionReason::answerTooLarge:
             return en::reasonAnswerTooLarge.data();
+        case NoSolutionReason::noValueFits:
+            return en::reasonNoValueFits.data();
     }
     return "";
 }

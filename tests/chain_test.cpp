@@ -56,6 +56,32 @@ TEST(Chain, EachTemperatureIsTheDoubleNearestTheExactOne) {
     }
 }
 
+// The power to melt from the coolant, and a centre below it: q′ that brings
+// the centre behind the chain to T_c, the double nearest the exact one.
+TEST(Chain, ThePowerThatBringsTheCentreToAGivenTemperature) {
+    using enum ChainEntry;
+    const struct {
+        double Tc, R, s;
+        ChainLayers layers;
+    } cases[] = {
+        {2840, 0.0041, 1, {coolant, 300, 30000, 0.00475, 0.00418, 16, 5000}},
+        {2840, 0.0041, 0.9, {claddingOutside, 320, 0, 0.00475, 0.00418, 16, 5000}},
+        {1500, 0.0045, 1.1, {claddingInside, 350, 0, 0, 0, 0, 2500}},
+        {-100, 0.005, 1, {coolant, 20, 1e4, 0.0065, 0.0052, 12.5, 3000}},
+    };
+    auto& reference = testing::reference();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "Tc " << c.Tc << " entry " << static_cast<int>(c.layers.entry));
+        const ChainFound got = chainUnknownFor(ChainUnknown::linearPower, {0, c.R, true, c.s, c.layers}, c.Tc);
+        const auto expected =
+            reference.chainPower(c.Tc, c.R, c.s, static_cast<int>(c.layers.entry), c.layers.T, c.layers.hfilm,
+                                 c.layers.Rco, c.layers.Rci, c.layers.kclad, c.layers.hgap);
+        ASSERT_TRUE(expected.decided);
+        ASSERT_TRUE(got.value) << static_cast<int>(got.reason);
+        EXPECT_EQ(bitsOf(*got.value), bitsOf(expected.nearest)) << *got.value << " " << expected.nearest;
+    }
+}
+
 TEST(Chain, AChainThatIsNoRodIsNamed) {
     using enum ChainEntry;
     const ChainLayers good{coolant, 300, 30000, 0.00475, 0.00418, 16, 5000};

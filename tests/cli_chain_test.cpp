@@ -38,6 +38,16 @@ TEST_F(CliChain, AnyEntryWithUnitsGivesTheChainsCentre) {
                                "\"hfilm\":30000.0", "\"hfilm\":\"W/(m2*K)\"", "\"kclad\":\"W/(m*K)\""}) {
         EXPECT_NE(full.out.find(member), std::string::npos) << member << " in " << full.out;
     }
+    // The power to melt from the coolant, and the centre at that power.
+    std::vector<std::string> melt = {"--find", "ql", "Tc=2840"};
+    for (const std::string& a : kFromCoolant) {
+        if (!a.starts_with("ql=")) melt.push_back(a);
+    }
+    const Outcome power = run(melt);
+    EXPECT_EQ(power.out, "63280.554281969235\n") << power.err;
+    std::vector<std::string> back = kFromCoolant;
+    back[0] = "ql=63280.554281969235";
+    EXPECT_EQ(run(back).out, "2840\n");
     // With a culture, the exact centre's 15 digits.
     const Outcome ru = run({"--locale", "ru_RU", "ql=20000", "R=0,0041", "Tci=350", "hgap=5000"});
     EXPECT_EQ(ru.exitCode, 0) << ru.err;
@@ -90,7 +100,7 @@ TEST_F(CliChain, AQuestionThatCannotBeAskedNamesItsInputs) {
     }
     const Outcome other = run({"--find", "R", "ql=20000", "Tci=340", "hgap=5000", "Tc=900"});
     EXPECT_EQ(other.exitCode, 2);
-    EXPECT_NE(other.err.find("this version finds Tc alone, not R"), std::string::npos) << other.err;
+    EXPECT_NE(other.err.find("this version finds Tc, or ql from Tc, not R"), std::string::npos) << other.err;
 }
 
 }  // namespace

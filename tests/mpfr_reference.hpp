@@ -173,10 +173,70 @@ public:
         return out;
     }
 
+    // A value rounded to the nearest double, and whether 320 bits decide it.
     struct Value {
         double nearest = 0;
         bool decided = true;
     };
+
+    // The linear heat rate that brings the centre behind the chain to Tc:
+    // bisection on q′ of F(T_s(q′)) + q′/(π·s) − F(T_c), T_s rising with q′
+    // through the layers' resistances (MPFR's π and logarithm), from −2^40
+    // to 2^40 W/m.
+    Value chainPower(double Tc, double R, double s, int entry, double T, double hfilm, double Rco, double Rci,
+                     double kclad, double hgap) {
+        mpfr_t S, layer, lo, hi, mid, g, target, t;
+        for (mpfr_t* v : {&S, &layer, &lo, &hi, &mid, &g, &target, &t}) mpfr_init2(*v, kBits);
+        mpfr_set_zero(S, 1);
+        const auto add = [&](bool crossed) {
+            if (crossed) mpfr_add(S, S, layer, MPFR_RNDN);
+        };
+        if (entry == 0) {
+            mpfr_set_d(layer, Rco, MPFR_RNDN);
+            mpfr_mul_d(layer, layer, hfilm, MPFR_RNDN);
+            mpfr_ui_div(layer, 1, layer, MPFR_RNDN);
+            add(true);
+        }
+        if (entry <= 1) {
+            mpfr_set_d(layer, Rco, MPFR_RNDN);
+            mpfr_div_d(layer, layer, Rci, MPFR_RNDN);
+            mpfr_log(layer, layer, MPFR_RNDN);
+            mpfr_div_d(layer, layer, kclad, MPFR_RNDN);
+            add(true);
+        }
+        mpfr_set_d(layer, R, MPFR_RNDN);
+        mpfr_mul_d(layer, layer, hgap, MPFR_RNDN);
+        mpfr_ui_div(layer, 1, layer, MPFR_RNDN);
+        add(true);
+        mpfr_set_d(t, Tc, MPFR_RNDN);
+        integral(t, target);
+        mpfr_set_d(lo, -0x1p40, MPFR_RNDN);
+        mpfr_set_d(hi, 0x1p40, MPFR_RNDN);
+        for (int i = 0; i < kBits - 20; ++i) {
+            mpfr_add(mid, lo, hi, MPFR_RNDN);
+            mpfr_div_2ui(mid, mid, 1, MPFR_RNDN);
+            // T_s = T + q′·S/(2π); g = 10¹⁰·F(T_s) + 10¹⁰·q′/(π·s) − 10¹⁰·F(T_c).
+            mpfr_mul(t, mid, S, MPFR_RNDN);
+            mpfr_div(t, t, pi_, MPFR_RNDN);
+            mpfr_div_2ui(t, t, 1, MPFR_RNDN);
+            mpfr_add_d(t, t, T, MPFR_RNDN);
+            // A surface past T* is too much power, one below −273.15 too little.
+            if (mpfr_cmp(t, limit_) >= 0 || mpfr_cmp(t, zero_) < 0) {
+                mpfr_set(mpfr_cmp(t, limit_) >= 0 ? hi : lo, mid, MPFR_RNDN);
+                continue;
+            }
+            integral(t, g);
+            mpfr_div(t, mid, pi_, MPFR_RNDN);
+            mpfr_mul(t, t, scale_, MPFR_RNDN);
+            mpfr_div_d(t, t, s, MPFR_RNDN);
+            mpfr_add(g, g, t, MPFR_RNDN);
+            mpfr_sub(g, g, target, MPFR_RNDN);
+            mpfr_set(mpfr_sgn(g) < 0 ? lo : hi, mid, MPFR_RNDN);
+        }
+        const Value value{mpfr_get_d(lo, MPFR_RNDN), mpfr_get_d(lo, MPFR_RNDN) == mpfr_get_d(hi, MPFR_RNDN)};
+        for (mpfr_t* v : {&S, &layer, &lo, &hi, &mid, &g, &target, &t}) mpfr_clear(*v);
+        return value;
+    }
 
     // The other unknowns, from D = F(T_c) − F(T_s): q = s·D/R²,
     // q′ = π·s·D, R = √(s·D/q).

@@ -4,10 +4,13 @@
 
 #include <utility>
 
+#include "numeric/equation/center_temperature.hpp"
 #include "numeric/equation/temperature_polynomial.hpp"
+#include "numeric/exact/conductivity_integral.hpp"
 #include "numeric/exact/exact_numbers.hpp"
 #include "numeric/exact/log_bracket.hpp"
 #include "numeric/exact/pi_bracket.hpp"
+#include "numeric/exact/seed_table.hpp"
 
 namespace rodtemp::detail {
 
@@ -24,39 +27,44 @@ Interval timesPositive(const Interval& a, const Interval& b) {
 }
 
 // q′/(2π): rational for a volumetric source (q·R²/2), bracketed for a linear one.
-Interval halfSourceOverPi(const ChainRod& rod, const PiBracket& pi) {
+Interval halfSourceOverPi(const ExactChainRod& rod, const PiBracket& pi) {
     if (!rod.linearPower) {
-        const mpq_class R = exactly(rod.R);
-        const mpq_class a = exactly(rod.q) * R * R / 2;
+        const mpq_class a = rod.q * rod.R * rod.R / 2;
         return {a, a};
     }
-    const mpq_class ql = exactly(rod.q);
+    const mpq_class& ql = rod.q;
     Interval a{ql / (2 * pi.high), ql / (2 * pi.low)};
     if (sgn(ql) < 0) std::swap(a.low, a.high);
     return a;
 }
 }  // namespace
 
-ChainBracket chainBracket(const ChainRod& rod, long bits) {
+ExactChainRod exactChainRod(const ChainRod& rod) {
     const ChainLayers& c = rod.layers;
+    return {exactly(rod.q), exactly(rod.R),   rod.linearPower,  exactly(rod.conductivityFactor),
+            c.entry,        exactly(c.T),     exactly(c.hfilm), exactly(c.Rco),
+            exactly(c.Rci), exactly(c.kclad), exactly(c.hgap)};
+}
+
+ChainBracket chainBracket(const ExactChainRod& c, long bits) {
+    const ExactChainRod& rod = c;
     const PiBracket pi = piBracket(bits);
     const Interval a = halfSourceOverPi(rod, pi);
     // The thermal resistances times 2π, from the entry inwards: each layer
     // adds a·resistance to the temperature outside it.
     Interval film{0, 0}, clad{0, 0};
     if (c.entry == ChainEntry::coolant) {
-        const mpq_class f = 1 / (exactly(c.Rco) * exactly(c.hfilm));
+        const mpq_class f = 1 / (c.Rco * c.hfilm);
         film = {f, f};
     }
     if (c.entry != ChainEntry::claddingInside) {
-        const LogBracket ln = logBracket(exactly(c.Rco) / exactly(c.Rci), bits);
-        const mpq_class k = exactly(c.kclad);
-        clad = {ln.low / k, ln.high / k};
+        const LogBracket ln = logBracket(c.Rco / c.Rci, bits);
+        clad = {ln.low / c.kclad, ln.high / c.kclad};
     }
-    const mpq_class g = 1 / (exactly(rod.R) * exactly(c.hgap));
+    const mpq_class g = 1 / (c.R * c.hgap);
     const Interval gap{g, g};
     ChainBracket out;
-    const mpq_class T = exactly(c.T);
+    const mpq_class& T = c.T;
     Interval sum{0, 0};
     // The layer outside node n (film, cladding, gap) is crossed when the
     // entry lies outside it: coolant before T_co, T_co before T_ci, T_ci
@@ -73,15 +81,25 @@ ChainBracket chainBracket(const ChainRod& rod, long bits) {
     return out;
 }
 
-SourceBracket pelletSourceBracket(const ChainRod& rod, long bits) {
-    const mpq_class s = exactly(rod.conductivityFactor);
+// −1 below −273.15 °C, 1 past T*, 0 inside the model's temperatures; exact.
+int sideOfModel(const mpq_class& T) {
+    // −273.15 itself, not the double nearest it (which lies above it).
+    if (T < mpq_class(-27315, 100)) return -1;
+    const Model& m = model();
+    if (T <= exactly(m.belowLimit)) return 0;
+    if (T >= exactly(m.aboveLimit)) return 1;
+    // Between the two doubles around T*, the sign of F′ tells.
+    return sgn(scaledSlopeExact(T)) > 0 ? 0 : 1;
+}
+
+SourceBracket pelletSourceBracket(const ExactChainRod& rod, long bits) {
+    const mpq_class& s = rod.conductivityFactor;
     if (!rod.linearPower) {
-        const mpq_class R = exactly(rod.R);
-        const mpq_class source = polynomial::scale * exactly(rod.q) * R * R / s;
+        const mpq_class source = polynomial::scale * rod.q * rod.R * rod.R / s;
         return {source, source};
     }
     const PiBracket pi = piBracket(bits);
-    const mpq_class times = polynomial::scale * exactly(rod.q) / s;
+    const mpq_class times = polynomial::scale * rod.q / s;
     SourceBracket out{times / pi.high, times / pi.low};
     if (sgn(times) < 0) std::swap(out.low, out.high);
     return out;

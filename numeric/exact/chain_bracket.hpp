@@ -14,18 +14,32 @@
 
 namespace rodtemp::detail {
 
+// A chain's numbers as the exact rationals they stand for, so that a search
+// may try numbers between doubles (the midpoints of an unknown's rounding).
+struct ExactChainRod {
+    mpq_class q, R;
+    bool linearPower = false;
+    mpq_class conductivityFactor;
+    ChainEntry entry = ChainEntry::coolant;
+    mpq_class T, hfilm, Rco, Rci, kclad, hgap;
+};
+ExactChainRod exactChainRod(const ChainRod& rod);
+
 // The exact temperatures T_co, T_ci and T_s (those at and inside the
 // entry; the known one exactly) between rationals, at `bits` of π and ln.
 struct ChainBracket {
     std::array<mpq_class, 3> low, high;  // T_co, T_ci, T_s
 };
-ChainBracket chainBracket(const ChainRod& rod, long bits);
+ChainBracket chainBracket(const ExactChainRod& rod, long bits);
+
+// −1 below −273.15 °C, 1 past T*, 0 inside the model's temperatures; exact.
+int sideOfModel(const mpq_class& T);
 
 // The source term of the pellet, 10¹⁰·q·R²/s or 10¹⁰·q′/(π·s), between
 // rationals (equal for a volumetric source).
 struct SourceBracket {
     mpq_class low, high;
 };
-SourceBracket pelletSourceBracket(const ChainRod& rod, long bits);
+SourceBracket pelletSourceBracket(const ExactChainRod& rod, long bits);
 
 }  // namespace rodtemp::detail

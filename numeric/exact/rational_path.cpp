@@ -131,7 +131,7 @@ ExactRightHandSide::ExactRightHandSide(const RodPoint& p, long firstPiBits)
     bracket();
 }
 
-ExactRightHandSide::ExactRightHandSide(const ChainRod& rod, long firstBits)
+ExactRightHandSide::ExactRightHandSide(const ExactChainRod& rod, long firstBits)
     : chain_(rod), exact_(false), bits_(firstBits) {
     bracket();
 }

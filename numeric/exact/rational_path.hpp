@@ -54,7 +54,9 @@ public:
     // The centre of a rod behind its chain: T_s itself is bracketed, and so
     // H = 10¹⁰·F(T_s) + the source, F rising; the caller decides first that
     // T_s lies inside the model (surfaceDecided), where F rises.
-    explicit ExactRightHandSide(const ChainRod& rod, long firstBits = kFirstPiBits);
+    explicit ExactRightHandSide(const ExactChainRod& rod, long firstBits = kFirstPiBits);
+    explicit ExactRightHandSide(const ChainRod& rod, long firstBits = kFirstPiBits)
+        : ExactRightHandSide(exactChainRod(rod), firstBits) {}
 
     bool exact() const { return exact_; }
     const mpq_class& low() const { return low_; }
@@ -88,7 +90,7 @@ private:
     void bracket();
     void narrow();
 
-    std::optional<ChainRod> chain_;
+    std::optional<ExactChainRod> chain_;
     ChainBracket chainTemperatures_;
     bool exact_ = true;
     mpq_class surface_;  // 10¹⁰·F(T_s)

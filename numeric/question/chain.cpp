@@ -17,15 +17,6 @@
 namespace rodtemp {
 
 namespace {
-// −1 below −273.15 °C, 1 past T*, 0 inside the model's temperatures; exact.
-int sideOfModel(const mpq_class& T) {
-    if (T < detail::exactly(kAbsoluteZeroCelsius)) return -1;
-    const detail::Model& m = detail::model();
-    if (T <= detail::exactly(m.belowLimit)) return 0;
-    if (T >= detail::exactly(m.aboveLimit)) return 1;
-    // Between the two doubles around T*, the sign of F′ tells.
-    return sgn(detail::scaledSlopeExact(T)) > 0 ? 0 : 1;
-}
 constexpr std::array<const char*, 8> kChainNameTexts{"Tcool", "Tco", "Tci", "hfilm", "Rco", "Rci", "kclad", "hgap"};
 }  // namespace
 
@@ -131,7 +122,7 @@ ChainAnswer chainCentre(const ChainRod& rod) {
     }
     // The surface must lie inside the model, where F rises, before F(T_s)
     // can bracket H.
-    if (const int side = H.surfaceDecided(sideOfModel); side != 0) {
+    if (const int side = H.surfaceDecided(detail::sideOfModel); side != 0) {
         answer.reason =
             side < 0 ? NoSolutionReason::surfaceBelowAbsoluteZero : NoSolutionReason::surfaceBeyondConductor;
         return answer;

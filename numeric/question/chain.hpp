@@ -60,4 +60,19 @@ struct ChainAnswer {
 };
 ChainAnswer chainCentre(const ChainRod& rod);
 
+// The numbers of a chain a question may find from its centre.
+enum class ChainUnknown { linearPower, entryTemperature, hfilm, kclad, hgap };
+
+// The double nearest the value of `unknown` (in `rod`, ignored) that brings
+// the centre behind the chain to T_c; or why none does. Microseconds to
+// milliseconds: a search of exact signs.
+struct ChainFound {
+    std::optional<double> value;
+    NoSolutionReason reason = NoSolutionReason::none;
+};
+ChainFound chainUnknownFor(ChainUnknown unknown, const ChainRod& rod, double Tc);
+// The same value, `nearest` the double chainUnknownFor found, rounded to
+// `significant` significant digits (1 to 17) from the exact value.
+Decimal chainUnknownDigits(ChainUnknown unknown, const ChainRod& rod, double Tc, double nearest, int significant);
+
 }  // namespace rodtemp

@@ -29,6 +29,7 @@ enum class NoSolutionReason {
     anyValueFits,                     // T_c = T_s with R = 0 or q = 0: every value does
     oppositeSigns,                    // a centre hotter than the surface with a sink, or colder with a source
     answerTooLarge,                   // the exact answer lies beyond the largest double
+    noValueFits,                      // no value of the unknown brings the centre to T_c
 };
 
 // The reason the centre-temperature solver finds no answer for this rod

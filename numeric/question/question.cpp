@@ -27,8 +27,9 @@ namespace {
 // layers from the entry inwards, nothing else.
 std::optional<QuestionProblem> chainProblem(const Question& question) {
     QuestionProblem problem{.fault = QuestionFault::chainFindsOnlyTc, .find = question.find};
-    if (question.find != Unknown::Tc) return problem;
-    if (question.gives(Unknown::Tc)) {
+    const bool findsPower = question.find == Unknown::ql;
+    if (question.find != Unknown::Tc && !findsPower) return problem;
+    if (question.gives(question.find) || (findsPower && question.gives(Unknown::q))) {
         problem.fault = QuestionFault::unknownGiven;
         return problem;
     }
@@ -54,7 +55,10 @@ std::optional<QuestionProblem> chainProblem(const Question& question) {
     problem.chainNames.clear();
     const std::optional<ChainEntry> entry = entryOf(question.chainGiven);
     const std::vector<ChainName> needed = entry ? namesNeeded(*entry) : std::vector{ChainName::Tcool};
-    if (!question.gives(Unknown::q) && !question.gives(Unknown::ql)) problem.missing.push_back(Unknown::ql);
+    if (findsPower && !question.gives(Unknown::Tc)) problem.missing.push_back(Unknown::Tc);
+    if (!findsPower && !question.gives(Unknown::q) && !question.gives(Unknown::ql)) {
+        problem.missing.push_back(Unknown::ql);
+    }
     if (!question.gives(Unknown::R)) problem.missing.push_back(Unknown::R);
     for (const ChainName n : needed) {
         if (!question.gives(n)) problem.chainNames.push_back(n);
@@ -97,7 +101,22 @@ std::optional<QuestionProblem> questionProblem(const Question& question) {
 
 namespace {
 Answer chainAnswer(const Question& question) {
-    const ChainAnswer chain = chainCentre(question.chainRod());
+    ChainRod rod = question.chainRod();
+    std::optional<double> power;
+    if (question.find == Unknown::ql) {
+        // The power that brings the centre to Tc through the chain; the
+        // chain's temperatures are then those of that power.
+        rod.linearPower = true;
+        const ChainFound found = chainUnknownFor(ChainUnknown::linearPower, rod, question[Unknown::Tc]);
+        if (!found.value) {
+            Answer none;
+            none.reason = found.reason;
+            none.values = question.values;
+            return none;
+        }
+        power = rod.q = *found.value;
+    }
+    const ChainAnswer chain = chainCentre(rod);
     Answer answer;
     answer.value = chain.Tc;
     answer.reason = chain.reason;
@@ -107,6 +126,13 @@ Answer chainAnswer(const Question& question) {
     if (chain.Tc) {
         answer.values[indexOf(Unknown::Tc)] = *chain.Tc;
         answer.melts = meltsAt(Unknown::Tc, *chain.Tc, *chain.nodes[2], question.settings.meltingPoint);
+    }
+    if (power) {
+        answer.value = power;
+        answer.reason = NoSolutionReason::none;
+        answer.values[indexOf(Unknown::ql)] = *power;
+        answer.values[indexOf(Unknown::Tc)] = question[Unknown::Tc];
+        answer.melts = meltsAt(Unknown::ql, question[Unknown::Tc], answer[Unknown::Ts], question.settings.meltingPoint);
     }
     return answer;
 }
@@ -132,6 +158,12 @@ Answer answer(const Question& question) {
 }
 
 Decimal answerDigits(const Question& question, const Answer& answer, int significant) {
+    if (question.hasChain() && question.find == Unknown::ql) {
+        ChainRod rod = question.chainRod();
+        rod.linearPower = true;
+        return chainUnknownDigits(ChainUnknown::linearPower, rod, question[Unknown::Tc], answer.value.value_or(0),
+                                  significant);
+    }
     if (question.hasChain()) return chainCentreDigits(question.chainRod(), answer.value.value_or(0), significant);
     return answerDigits(question.find, question.given, question.values, answer.value.value_or(0), significant,
                         question.settings.conductivityFactor);

@@ -32,6 +32,7 @@ class Reason(_enum.IntEnum):
     ANY_VALUE_FITS = 15
     OPPOSITE_SIGNS = 16
     ANSWER_TOO_LARGE = 17
+    NO_VALUE_FITS = 18
 
     @property
     def text(self):
