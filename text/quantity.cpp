@@ -25,17 +25,17 @@ struct Unit {
 // The units people write. Of two spellings that end a text, the longer wins
 // (kW/m3 over W/m3), so their order here does not matter.
 constexpr std::array kUnits = {
-    Unit{"W/m3", Quantity::powerDensity, 0},  Unit{"W/m³", Quantity::powerDensity, 0},
-    Unit{"kW/m3", Quantity::powerDensity, 3}, Unit{"kW/m³", Quantity::powerDensity, 3},
-    Unit{"MW/m3", Quantity::powerDensity, 6}, Unit{"MW/m³", Quantity::powerDensity, 6},
-    Unit{"W/cm3", Quantity::powerDensity, 6}, Unit{"W/cm³", Quantity::powerDensity, 6},
-    Unit{"W/m", Quantity::linearPower, 0},    Unit{"kW/m", Quantity::linearPower, 3},
-    Unit{"W/cm", Quantity::linearPower, 2},   Unit{"m", Quantity::length, 0},
-    Unit{"cm", Quantity::length, -2},         Unit{"mm", Quantity::length, -3},
-    Unit{"um", Quantity::length, -6},         Unit{"µm", Quantity::length, -6},
-    Unit{"μm", Quantity::length, -6},         Unit{"C", Quantity::temperature, 0},
-    Unit{"°C", Quantity::temperature, 0},     Unit{"K", Quantity::temperature, 0, true},
-    Unit{"W/m2K", Quantity::heatTransfer, 0}, Unit{"W/m²K", Quantity::heatTransfer, 0},
+    Unit{"W/m3", Quantity::powerDensity, 0},   Unit{"W/m³", Quantity::powerDensity, 0},
+    Unit{"kW/m3", Quantity::powerDensity, 3},  Unit{"kW/m³", Quantity::powerDensity, 3},
+    Unit{"MW/m3", Quantity::powerDensity, 6},  Unit{"MW/m³", Quantity::powerDensity, 6},
+    Unit{"W/cm3", Quantity::powerDensity, 6},  Unit{"W/cm³", Quantity::powerDensity, 6},
+    Unit{"W/m", Quantity::linearPower, 0},     Unit{"kW/m", Quantity::linearPower, 3},
+    Unit{"W/cm", Quantity::linearPower, 2},    Unit{"m", Quantity::length, 0},
+    Unit{"cm", Quantity::length, -2},          Unit{"mm", Quantity::length, -3},
+    Unit{"um", Quantity::length, -6},          Unit{"µm", Quantity::length, -6},
+    Unit{"μm", Quantity::length, -6},          Unit{"C", Quantity::temperature, 0},
+    Unit{"°C", Quantity::temperature, 0},      Unit{"K", Quantity::temperature, 0, true},
+    Unit{"W/m2K", Quantity::heatTransfer, 0},  Unit{"W/m²K", Quantity::heatTransfer, 0},
     Unit{"kW/m2K", Quantity::heatTransfer, 3}, Unit{"kW/m²K", Quantity::heatTransfer, 3},
     Unit{"W/mK", Quantity::conductivity, 0},
 };
