@@ -101,25 +101,33 @@ void JsonObjectWriter::strings(std::string_view name,
 void writeAnswerMembers(JsonObjectWriter& object, const Question& question, const Answer& answer,
                         const text::NumberCulture* culture, bool knownsWritten,
                         std::initializer_list<std::pair<std::string_view, std::string_view>> extraUnits) {
-    const char* const name = nameOf(question.find);
+    const std::optional<ChainName> inChain = question.findInChain;
+    const char* const name = inChain ? nameOf(*inChain) : nameOf(question.find);
     object.string("find", name);
+    const auto writeAnswer = [&] {
+        if (answer.value) {
+            object.number(name, *answer.value);
+            if (culture) object.string(std::string(name) + "_text", answerText(question, answer, culture));
+        } else {
+            object.null(name);
+        }
+    };
     for (const Unknown u : kQuantities) {
-        if (u == question.find) {
-            if (answer.value) {
-                object.number(name, *answer.value);
-                if (culture) object.string(std::string(name) + "_text", answerText(question, answer, culture));
-            } else {
-                object.null(name);
-            }
+        if (u == question.find && !inChain) {
+            writeAnswer();
         } else if (question.gives(u) && !knownsWritten) {
             object.number(nameOf(u), question[u]);
         }
     }
     // Behind a chain: its knowns, then T_co, T_ci and T_s where found, those
     // inside the entry.
-    const std::optional<ChainEntry> entry = entryOf(question.chainGiven);
+    const std::optional<ChainEntry> entry = entryOf(question.chainGiven, inChain);
     for (const ChainName n : kChainNames) {
-        if (question.gives(n)) object.number(nameOf(n), question.chainValues[indexOf(n)]);
+        if (n == inChain) {
+            writeAnswer();
+        } else if (question.gives(n)) {
+            object.number(nameOf(n), question.chainValues[indexOf(n)]);
+        }
     }
     if (entry) {
         constexpr const char* kNodes[] = {"Tco", "Tci", "Ts"};
@@ -131,12 +139,12 @@ void writeAnswerMembers(JsonObjectWriter& object, const Question& question, cons
     object.key("units");
     JsonObjectWriter units(object.text());
     for (const Unknown u : kQuantities) {
-        if (u == question.find || question.gives(u) || (entry && u == Unknown::Ts)) {
+        if ((u == question.find && !inChain) || question.gives(u) || (entry && u == Unknown::Ts)) {
             units.string(nameOf(u), asciiUnitOf(u));
         }
     }
     for (const ChainName n : kChainNames) {
-        if (question.gives(n)) units.string(nameOf(n), text::asciiBaseUnitOf(quantityOf(n)));
+        if (question.gives(n) || n == inChain) units.string(nameOf(n), text::asciiBaseUnitOf(quantityOf(n)));
     }
     // The temperatures found inside the entry (T_s among the five above).
     if (entry == ChainEntry::coolant) units.string("Tco", asciiUnitOf(Unknown::Ts));

@@ -137,6 +137,12 @@ std::string problemText(const QuestionProblem& problem, const Question& question
                            {"entry", entryName}});
         case QuestionFault::chainNoRod:
             return chainFaultText(problem, question);
+        case QuestionFault::chainRadius:
+            return filled(en::chainRadius,
+                          {{"name", problem.chainNames.empty() ? "R" : nameOf(problem.chainNames.front())}});
+        case QuestionFault::unknownGiven:
+            if (!question.findInChain) return problemText(problem);
+            return filled(en::chainUnknownGiven, {{"name", nameOf(*question.findInChain)}});
         default:
             return problemText(problem);
     }
@@ -180,6 +186,8 @@ std::string problemText(const QuestionProblem& problem) {
             return std::string(en::chainWithSurface);
         case QuestionFault::chainTemperatures:
             return filled(en::chainTemperatures, {{"names", listedNames(problem.chainNames)}});
+        case QuestionFault::chainRadius:
+            return filled(en::chainRadius, {{"name", "R"}});
         case QuestionFault::chainMissing:
         case QuestionFault::chainUnused:
         case QuestionFault::chainNoRod:

@@ -22,7 +22,10 @@ int answerQuestion(const std::vector<std::string_view>& words, const Options& op
     std::optional<Question> question = readQuestionWords(words, culture, error);
     if (!question) return fail(kExitBadInput, error);
     std::optional<Unknown> find;
-    if (!options.find.empty()) {
+    if (const std::optional<ChainName> inChain = chainNamed(options.find)) {
+        question->findInChain = inChain;
+        find = Unknown::Tc;  // in the chain's stead, unused
+    } else if (!options.find.empty()) {
         find = namedUnknown(options.find, error);
         if (!find) return fail(kExitBadInput, error);
     } else {

@@ -56,30 +56,43 @@ TEST(Chain, EachTemperatureIsTheDoubleNearestTheExactOne) {
     }
 }
 
-// The power to melt from the coolant, and a centre below it: q′ that brings
-// the centre behind the chain to T_c, the double nearest the exact one.
-TEST(Chain, ThePowerThatBringsTheCentreToAGivenTemperature) {
+// Each number of the chain that brings the centre behind it to a given T_c
+// (the power to melt from the coolant, h_gap from a measured centre, …), the
+// double nearest the exact one.
+TEST(Chain, ANumberThatBringsTheCentreToAGivenTemperature) {
     using enum ChainEntry;
+    using enum ChainUnknown;
     const struct {
-        double Tc, R, s;
+        ChainUnknown unknown;
+        double Tc, ql, R, s;
         ChainLayers layers;
     } cases[] = {
-        {2840, 0.0041, 1, {coolant, 300, 30000, 0.00475, 0.00418, 16, 5000}},
-        {2840, 0.0041, 0.9, {claddingOutside, 320, 0, 0.00475, 0.00418, 16, 5000}},
-        {1500, 0.0045, 1.1, {claddingInside, 350, 0, 0, 0, 0, 2500}},
-        {-100, 0.005, 1, {coolant, 20, 1e4, 0.0065, 0.0052, 12.5, 3000}},
+        {linearPower, 2840, 0, 0.0041, 1, {coolant, 300, 30000, 0.00475, 0.00418, 16, 5000}},
+        {linearPower, 2840, 0, 0.0041, 0.9, {claddingOutside, 320, 0, 0.00475, 0.00418, 16, 5000}},
+        {linearPower, 1500, 0, 0.0045, 1.1, {claddingInside, 350, 0, 0, 0, 0, 2500}},
+        {linearPower, -100, 0, 0.005, 1, {coolant, 20, 1e4, 0.0065, 0.0052, 12.5, 3000}},
+        {hgap, 1200, 30000, 0.0041, 1, {coolant, 300, 30000, 0.00475, 0.00418, 16, 0}},
+        {hgap, 1800.25, 40000, 0.0041, 1, {claddingInside, 360, 0, 0, 0, 0, 0}},
+        {hfilm, 1100, 25000, 0.0041, 1, {coolant, 300, 0, 0.00475, 0.00418, 16, 5000}},
+        {kclad, 1100, 25000, 0.0041, 1, {coolant, 300, 30000, 0.00475, 0.00418, 0, 5000}},
+        {entryTemperature, 1000, 25000, 0.0041, 1, {coolant, 0, 30000, 0.00475, 0.00418, 16, 5000}},
+        {entryTemperature, 1000, 25000, 0.0041, 1, {claddingInside, 0, 0, 0, 0, 0, 5000}},
     };
     auto& reference = testing::reference();
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "Tc " << c.Tc << " entry " << static_cast<int>(c.layers.entry));
-        const ChainFound got = chainUnknownFor(ChainUnknown::linearPower, {0, c.R, true, c.s, c.layers}, c.Tc);
+        SCOPED_TRACE(::testing::Message() << "unknown " << static_cast<int>(c.unknown) << " Tc " << c.Tc << " entry "
+                                          << static_cast<int>(c.layers.entry));
+        const ChainFound got = chainUnknownFor(c.unknown, {c.ql, c.R, true, c.s, c.layers}, c.Tc);
         const auto expected =
-            reference.chainPower(c.Tc, c.R, c.s, static_cast<int>(c.layers.entry), c.layers.T, c.layers.hfilm,
-                                 c.layers.Rco, c.layers.Rci, c.layers.kclad, c.layers.hgap);
+            reference.chainValue(static_cast<int>(c.unknown), c.Tc, c.ql, c.R, c.s, static_cast<int>(c.layers.entry),
+                                 c.layers.T, c.layers.hfilm, c.layers.Rco, c.layers.Rci, c.layers.kclad, c.layers.hgap);
         ASSERT_TRUE(expected.decided);
         ASSERT_TRUE(got.value) << static_cast<int>(got.reason);
         EXPECT_EQ(bitsOf(*got.value), bitsOf(expected.nearest)) << *got.value << " " << expected.nearest;
     }
+    // A centre no gap reaches: colder than the gap's far side.
+    EXPECT_EQ(chainUnknownFor(hgap, {20000, 0.0041, true, 1, {claddingInside, 350, 0, 0, 0, 0, 0}}, 300).reason,
+              NoSolutionReason::noValueFits);
 }
 
 TEST(Chain, AChainThatIsNoRodIsNamed) {

@@ -48,6 +48,13 @@ TEST_F(CliChain, AnyEntryWithUnitsGivesTheChainsCentre) {
     std::vector<std::string> back = kFromCoolant;
     back[0] = "ql=63280.554281969235";
     EXPECT_EQ(run(back).out, "2840\n");
+    // The gap's conductance from a measured centre, as instrumented rods give it.
+    const Outcome gap = run({"--find", "hgap", "Tc=1200", "ql=30000", "R=0.0041", "Tcool=300", "hfilm=30000",
+                             "Rci=0.00418", "Rco=0.00475", "kclad=16"});
+    EXPECT_EQ(gap.exitCode, 0) << gap.err;
+    const Outcome again = run({"ql=30000", "R=0.0041", "Tcool=300", "hfilm=30000", "Rci=0.00418", "Rco=0.00475",
+                               "kclad=16", "hgap=" + gap.out.substr(0, gap.out.size() - 1)});
+    EXPECT_EQ(again.out.substr(0, 6), "1200\n") << again.out;
     // With a culture, the exact centre's 15 digits.
     const Outcome ru = run({"--locale", "ru_RU", "ql=20000", "R=0,0041", "Tci=350", "hgap=5000"});
     EXPECT_EQ(ru.exitCode, 0) << ru.err;
@@ -98,9 +105,17 @@ TEST_F(CliChain, AQuestionThatCannotBeAskedNamesItsInputs) {
         EXPECT_EQ(o.out, "");
         EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
     }
-    const Outcome other = run({"--find", "R", "ql=20000", "Tci=340", "hgap=5000", "Tc=900"});
+    for (const char* radius : {"R", "Rci", "Rco"}) {
+        const Outcome asked = run({"--find", radius, "ql=20000", "Tcool=300", "hfilm=3e4", "kclad=16", "hgap=5000",
+                                   "Tc=900", "R=0.0041", "Rci=0.00418", "Rco=0.00475"});
+        EXPECT_EQ(asked.exitCode, 2);
+        EXPECT_NE(asked.err.find(std::string("the radii are knowns of a chain (") + radius + " asked for)"),
+                  std::string::npos)
+            << asked.err;
+    }
+    const Outcome other = run({"--find", "Ts", "ql=20000", "R=0.0041", "Tci=340", "hgap=5000", "Tc=900"});
     EXPECT_EQ(other.exitCode, 2);
-    EXPECT_NE(other.err.find("this version finds Tc, or ql from Tc, not R"), std::string::npos) << other.err;
+    EXPECT_NE(other.err.find("not Ts"), std::string::npos) << other.err;
 }
 
 }  // namespace

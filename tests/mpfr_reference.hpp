@@ -179,59 +179,66 @@ public:
         bool decided = true;
     };
 
-    // The linear heat rate that brings the centre behind the chain to Tc:
-    // bisection on q′ of F(T_s(q′)) + q′/(π·s) − F(T_c), T_s rising with q′
-    // through the layers' resistances (MPFR's π and logarithm), from −2^40
-    // to 2^40 W/m.
-    Value chainPower(double Tc, double R, double s, int entry, double T, double hfilm, double Rco, double Rci,
-                     double kclad, double hgap) {
+    // A number of the chain that brings the centre behind it to Tc: which
+    // 0 the linear heat rate, 1 the entry's temperature, 2 h_film, 3 k_clad,
+    // 4 h_gap (the argument for it ignored). Bisection of
+    // g = F(T_s) + q′/(π·s) − F(T_c), T_s through the layers' resistances
+    // (MPFR's π and logarithm): over ±2^40 for the first two, over
+    // [2^-30, 2^40] for a coefficient, where g falls as it rises (q′ > 0).
+    Value chainValue(int which, double Tc, double ql, double R, double s, int entry, double T, double hfilm, double Rco,
+                     double Rci, double kclad, double hgap) {
         mpfr_t S, layer, lo, hi, mid, g, target, t;
         for (mpfr_t* v : {&S, &layer, &lo, &hi, &mid, &g, &target, &t}) mpfr_init2(*v, kBits);
-        mpfr_set_zero(S, 1);
-        const auto add = [&](bool crossed) {
-            if (crossed) mpfr_add(S, S, layer, MPFR_RNDN);
-        };
-        if (entry == 0) {
-            mpfr_set_d(layer, Rco, MPFR_RNDN);
-            mpfr_mul_d(layer, layer, hfilm, MPFR_RNDN);
-            mpfr_ui_div(layer, 1, layer, MPFR_RNDN);
-            add(true);
-        }
-        if (entry <= 1) {
-            mpfr_set_d(layer, Rco, MPFR_RNDN);
-            mpfr_div_d(layer, layer, Rci, MPFR_RNDN);
-            mpfr_log(layer, layer, MPFR_RNDN);
-            mpfr_div_d(layer, layer, kclad, MPFR_RNDN);
-            add(true);
-        }
-        mpfr_set_d(layer, R, MPFR_RNDN);
-        mpfr_mul_d(layer, layer, hgap, MPFR_RNDN);
-        mpfr_ui_div(layer, 1, layer, MPFR_RNDN);
-        add(true);
         mpfr_set_d(t, Tc, MPFR_RNDN);
         integral(t, target);
-        mpfr_set_d(lo, -0x1p40, MPFR_RNDN);
+        const bool coefficient = which >= 2;
+        mpfr_set_d(lo, coefficient ? 0x1p-30 : -0x1p40, MPFR_RNDN);
         mpfr_set_d(hi, 0x1p40, MPFR_RNDN);
         for (int i = 0; i < kBits - 20; ++i) {
             mpfr_add(mid, lo, hi, MPFR_RNDN);
             mpfr_div_2ui(mid, mid, 1, MPFR_RNDN);
-            // T_s = T + q′·S/(2π); g = 10¹⁰·F(T_s) + 10¹⁰·q′/(π·s) − 10¹⁰·F(T_c).
-            mpfr_mul(t, mid, S, MPFR_RNDN);
+            // S: the layers' resistances times 2π, with the candidate in place.
+            mpfr_set_zero(S, 1);
+            if (entry == 0) {
+                mpfr_set_d(layer, Rco, MPFR_RNDN);
+                which == 2 ? mpfr_mul(layer, layer, mid, MPFR_RNDN) : mpfr_mul_d(layer, layer, hfilm, MPFR_RNDN);
+                mpfr_ui_div(layer, 1, layer, MPFR_RNDN);
+                mpfr_add(S, S, layer, MPFR_RNDN);
+            }
+            if (entry <= 1) {
+                mpfr_set_d(layer, Rco, MPFR_RNDN);
+                mpfr_div_d(layer, layer, Rci, MPFR_RNDN);
+                mpfr_log(layer, layer, MPFR_RNDN);
+                which == 3 ? mpfr_div(layer, layer, mid, MPFR_RNDN) : mpfr_div_d(layer, layer, kclad, MPFR_RNDN);
+                mpfr_add(S, S, layer, MPFR_RNDN);
+            }
+            mpfr_set_d(layer, R, MPFR_RNDN);
+            which == 4 ? mpfr_mul(layer, layer, mid, MPFR_RNDN) : mpfr_mul_d(layer, layer, hgap, MPFR_RNDN);
+            mpfr_ui_div(layer, 1, layer, MPFR_RNDN);
+            mpfr_add(S, S, layer, MPFR_RNDN);
+            // T_s = T + q′·S/(2π).
+            which == 0 ? mpfr_mul(t, mid, S, MPFR_RNDN) : mpfr_mul_d(t, S, ql, MPFR_RNDN);
             mpfr_div(t, t, pi_, MPFR_RNDN);
             mpfr_div_2ui(t, t, 1, MPFR_RNDN);
-            mpfr_add_d(t, t, T, MPFR_RNDN);
-            // A surface past T* is too much power, one below −273.15 too little.
-            if (mpfr_cmp(t, limit_) >= 0 || mpfr_cmp(t, zero_) < 0) {
-                mpfr_set(mpfr_cmp(t, limit_) >= 0 ? hi : lo, mid, MPFR_RNDN);
-                continue;
+            which == 1 ? mpfr_add(t, t, mid, MPFR_RNDN) : mpfr_add_d(t, t, T, MPFR_RNDN);
+            // A surface past T* is too hot, one below −273.15 too cold.
+            int sign = 0;
+            if (mpfr_cmp(t, limit_) >= 0) {
+                sign = 1;
+            } else if (mpfr_cmp(t, zero_) < 0) {
+                sign = -1;
+            } else {
+                integral(t, g);
+                which == 0 ? mpfr_div(t, mid, pi_, MPFR_RNDN) : mpfr_set_d(t, ql, MPFR_RNDN);
+                if (which != 0) mpfr_div(t, t, pi_, MPFR_RNDN);
+                mpfr_mul(t, t, scale_, MPFR_RNDN);
+                mpfr_div_d(t, t, s, MPFR_RNDN);
+                mpfr_add(g, g, t, MPFR_RNDN);
+                mpfr_sub(g, g, target, MPFR_RNDN);
+                sign = mpfr_sgn(g);
             }
-            integral(t, g);
-            mpfr_div(t, mid, pi_, MPFR_RNDN);
-            mpfr_mul(t, t, scale_, MPFR_RNDN);
-            mpfr_div_d(t, t, s, MPFR_RNDN);
-            mpfr_add(g, g, t, MPFR_RNDN);
-            mpfr_sub(g, g, target, MPFR_RNDN);
-            mpfr_set(mpfr_sgn(g) < 0 ? lo : hi, mid, MPFR_RNDN);
+            if (coefficient) sign = -sign;
+            mpfr_set(sign < 0 ? lo : hi, mid, MPFR_RNDN);
         }
         const Value value{mpfr_get_d(lo, MPFR_RNDN), mpfr_get_d(lo, MPFR_RNDN) == mpfr_get_d(hi, MPFR_RNDN)};
         for (mpfr_t* v : {&S, &layer, &lo, &hi, &mid, &g, &target, &t}) mpfr_clear(*v);

@@ -64,8 +64,10 @@ EMSCRIPTEN_KEEPALIVE const char* rodtemp_ask(const char* words, const char* find
     std::optional<rodtemp::Question> question = rodtemp::readQuestionWords(linesOf(words), shown, error);
     if (!question) return (returned = refusal(error)).c_str();
     std::optional<rodtemp::QuestionProblem> problem;
-    const std::optional<rodtemp::Unknown> unknown =
-        *find ? rodtemp::namedUnknown(find, error) : rodtemp::impliedUnknown(*question, problem);
+    question->findInChain = rodtemp::chainNamed(find);
+    const std::optional<rodtemp::Unknown> unknown = question->findInChain ? rodtemp::Unknown::Tc
+                                                    : *find               ? rodtemp::namedUnknown(find, error)
+                                                                          : rodtemp::impliedUnknown(*question, problem);
     if (!unknown) return (returned = refusal(problem ? rodtemp::problemText(*problem) : error)).c_str();
     question->find = *unknown;
     question->settings = *settings;

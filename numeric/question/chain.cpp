@@ -47,11 +47,29 @@ ChainKind kindOf(ChainName n) {
     return ChainKind::temperature;
 }
 
-std::optional<ChainEntry> entryOf(const ChainGiven& given) {
-    if (given[indexOf(ChainName::Tcool)]) return ChainEntry::coolant;
-    if (given[indexOf(ChainName::Tco)]) return ChainEntry::claddingOutside;
-    if (given[indexOf(ChainName::Tci)]) return ChainEntry::claddingInside;
+std::optional<ChainEntry> entryOf(const ChainGiven& given, std::optional<ChainName> unknown) {
+    const auto at = [&](ChainName n) { return given[indexOf(n)] || unknown == n; };
+    if (at(ChainName::Tcool)) return ChainEntry::coolant;
+    if (at(ChainName::Tco)) return ChainEntry::claddingOutside;
+    if (at(ChainName::Tci)) return ChainEntry::claddingInside;
     return std::nullopt;
+}
+
+std::optional<ChainUnknown> chainUnknownOf(ChainName n) {
+    switch (n) {
+        case ChainName::Tcool:
+        case ChainName::Tco:
+        case ChainName::Tci:
+            return ChainUnknown::entryTemperature;
+        case ChainName::hfilm:
+            return ChainUnknown::hfilm;
+        case ChainName::kclad:
+            return ChainUnknown::kclad;
+        case ChainName::hgap:
+            return ChainUnknown::hgap;
+        default:
+            return std::nullopt;
+    }
 }
 
 std::vector<ChainName> namesNeeded(ChainEntry entry) {
@@ -67,10 +85,10 @@ std::vector<ChainName> namesNeeded(ChainEntry entry) {
     return {};
 }
 
-ChainLayers layersOf(const ChainGiven& given, const ChainValues& values) {
+ChainLayers layersOf(const ChainGiven& given, const ChainValues& values, std::optional<ChainName> unknown) {
     ChainLayers layers;
     const auto value = [&](ChainName n) { return given[indexOf(n)] ? values[indexOf(n)] : 0.0; };
-    layers.entry = entryOf(given).value_or(ChainEntry::coolant);
+    layers.entry = entryOf(given, unknown).value_or(ChainEntry::coolant);
     layers.T = value(layers.entry == ChainEntry::coolant           ? ChainName::Tcool
                      : layers.entry == ChainEntry::claddingOutside ? ChainName::Tco
                                                                    : ChainName::Tci);

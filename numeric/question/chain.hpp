@@ -27,15 +27,23 @@ std::optional<ChainName> chainNamed(std::string_view name);
 enum class ChainKind { temperature, length, heatTransfer, conductivity };
 ChainKind kindOf(ChainName n);
 
+// The numbers of a chain a question may find from its centre.
+enum class ChainUnknown { linearPower, entryTemperature, hfilm, kclad, hgap };
+
 using ChainGiven = std::array<bool, 8>;
 using ChainValues = std::array<double, 8>;
 
-// The entry: the outermost temperature given; none when no temperature of
-// the chain is.
-std::optional<ChainEntry> entryOf(const ChainGiven& given);
+// The entry: the outermost temperature given (or the unknown, when it is
+// one of the chain's temperatures); none when no temperature of the chain is.
+std::optional<ChainEntry> entryOf(const ChainGiven& given, std::optional<ChainName> unknown = std::nullopt);
 // The layers' names an entry needs, from the outside in.
 std::vector<ChainName> namesNeeded(ChainEntry entry);
-ChainLayers layersOf(const ChainGiven& given, const ChainValues& values);
+ChainLayers layersOf(const ChainGiven& given, const ChainValues& values,
+                     std::optional<ChainName> unknown = std::nullopt);
+
+// The search's unknown for a chain quantity; none for the radii, which a
+// chain takes as known.
+std::optional<ChainUnknown> chainUnknownOf(ChainName n);
 
 // Why a chain is no rod, as a value each front end words.
 enum class ChainFault {
@@ -60,9 +68,6 @@ struct ChainAnswer {
 };
 ChainAnswer chainCentre(const ChainRod& rod);
 
-// The numbers of a chain a question may find from its centre.
-enum class ChainUnknown { linearPower, entryTemperature, hfilm, kclad, hgap };
-
 // The double nearest the value of `unknown` (in `rod`, ignored) that brings
 // the centre behind the chain to T_c; or why none does. Microseconds to
 // milliseconds: a search of exact signs.
@@ -71,6 +76,8 @@ struct ChainFound {
     NoSolutionReason reason = NoSolutionReason::none;
 };
 ChainFound chainUnknownFor(ChainUnknown unknown, const ChainRod& rod, double Tc);
+// The rod with the unknown's number set.
+void setChainUnknown(ChainRod& rod, ChainUnknown unknown, double value);
 // The same value, `nearest` the double chainUnknownFor found, rounded to
 // `significant` significant digits (1 to 17) from the exact value.
 Decimal chainUnknownDigits(ChainUnknown unknown, const ChainRod& rod, double Tc, double nearest, int significant);

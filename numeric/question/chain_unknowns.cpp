@@ -116,6 +116,26 @@ Decimal chainUnknownDigits(ChainUnknown unknown, const ChainRod& rod, double Tc,
     return {negative, digits, exponent};
 }
 
+void setChainUnknown(ChainRod& rod, ChainUnknown unknown, double value) {
+    switch (unknown) {
+        case ChainUnknown::linearPower:
+            rod.q = value;
+            break;
+        case ChainUnknown::entryTemperature:
+            rod.layers.T = value;
+            break;
+        case ChainUnknown::hfilm:
+            rod.layers.hfilm = value;
+            break;
+        case ChainUnknown::kclad:
+            rod.layers.kclad = value;
+            break;
+        case ChainUnknown::hgap:
+            rod.layers.hgap = value;
+            break;
+    }
+}
+
 ChainFound chainUnknownFor(ChainUnknown unknown, const ChainRod& rod, double Tc) {
     ChainFound found;
     if (detail::sideOfModel(detail::exactly(Tc)) != 0) {

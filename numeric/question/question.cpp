@@ -19,7 +19,7 @@ Question centreQuestion(double q, double R, double Ts, bool linearPower, const M
 ChainRod Question::chainRod() const {
     const bool linear = gives(Unknown::ql);
     return {linear ? (*this)[Unknown::ql] : (*this)[Unknown::q], (*this)[Unknown::R], linear,
-            settings.conductivityFactor, layersOf(chainGiven, chainValues)};
+            settings.conductivityFactor, layersOf(chainGiven, chainValues, findInChain)};
 }
 
 namespace {
@@ -27,10 +27,24 @@ namespace {
 // layers from the entry inwards, nothing else.
 std::optional<QuestionProblem> chainProblem(const Question& question) {
     QuestionProblem problem{.fault = QuestionFault::chainFindsOnlyTc, .find = question.find};
-    const bool findsPower = question.find == Unknown::ql;
-    if (question.find != Unknown::Tc && !findsPower) return problem;
-    if (question.gives(question.find) || (findsPower && question.gives(Unknown::q))) {
+    const std::optional<ChainName> inChain = question.findInChain;
+    if (inChain && !chainUnknownOf(*inChain)) {
+        problem.fault = QuestionFault::chainRadius;
+        problem.chainNames = {*inChain};
+        return problem;
+    }
+    // With the chain's own unknown, or ql, the centre is a known.
+    const bool fromCentre = inChain || question.find == Unknown::ql;
+    const bool findsPower = !inChain && question.find == Unknown::ql;
+    if (!inChain && question.find == Unknown::R) {
+        problem.fault = QuestionFault::chainRadius;
+        return problem;
+    }
+    if (!inChain && question.find != Unknown::Tc && !findsPower) return problem;
+    if (inChain ? question.gives(*inChain)
+                : question.gives(question.find) || (findsPower && question.gives(Unknown::q))) {
         problem.fault = QuestionFault::unknownGiven;
+        if (inChain) problem.chainNames = {*inChain};
         return problem;
     }
     if (question.withMargin) {
@@ -53,15 +67,15 @@ std::optional<QuestionProblem> chainProblem(const Question& question) {
         return problem;
     }
     problem.chainNames.clear();
-    const std::optional<ChainEntry> entry = entryOf(question.chainGiven);
+    const std::optional<ChainEntry> entry = entryOf(question.chainGiven, inChain);
     const std::vector<ChainName> needed = entry ? namesNeeded(*entry) : std::vector{ChainName::Tcool};
-    if (findsPower && !question.gives(Unknown::Tc)) problem.missing.push_back(Unknown::Tc);
+    if (fromCentre && !question.gives(Unknown::Tc)) problem.missing.push_back(Unknown::Tc);
     if (!findsPower && !question.gives(Unknown::q) && !question.gives(Unknown::ql)) {
         problem.missing.push_back(Unknown::ql);
     }
     if (!question.gives(Unknown::R)) problem.missing.push_back(Unknown::R);
     for (const ChainName n : needed) {
-        if (!question.gives(n)) problem.chainNames.push_back(n);
+        if (!question.gives(n) && n != inChain) problem.chainNames.push_back(n);
     }
     if (!problem.missing.empty() || !problem.chainNames.empty()) {
         problem.fault = QuestionFault::chainMissing;
@@ -76,7 +90,13 @@ std::optional<QuestionProblem> chainProblem(const Question& question) {
         problem.fault = QuestionFault::chainUnused;
         return problem;
     }
-    if (const ChainFault fault = chainFault(question.chainRod()); fault != ChainFault::none) {
+    ChainRod rod = question.chainRod();
+    // The unknown's own number is not checked: the search finds it.
+    if (inChain == ChainName::hfilm) rod.layers.hfilm = 1;
+    if (inChain == ChainName::kclad) rod.layers.kclad = 1;
+    if (inChain == ChainName::hgap) rod.layers.hgap = 1;
+    if (findsPower) rod.q = 0;
+    if (const ChainFault fault = chainFault(rod); fault != ChainFault::none) {
         problem.fault = QuestionFault::chainNoRod;
         problem.chainFault = fault;
         return problem;
@@ -103,6 +123,21 @@ namespace {
 Answer chainAnswer(const Question& question) {
     ChainRod rod = question.chainRod();
     std::optional<double> power;
+    if (question.findInChain) {
+        const ChainUnknown unknown = *chainUnknownOf(*question.findInChain);
+        const ChainFound found = chainUnknownFor(unknown, rod, question[Unknown::Tc]);
+        Answer answer;
+        answer.value = found.value;
+        answer.reason = found.reason;
+        answer.values = question.values;
+        if (!found.value) return answer;
+        setChainUnknown(rod, unknown, *found.value);
+        const ChainAnswer chain = chainCentre(rod);
+        answer.chainNodes = chain.nodes;
+        if (chain.nodes[2]) answer.values[indexOf(Unknown::Ts)] = *chain.nodes[2];
+        answer.melts = meltsAt(Unknown::q, question[Unknown::Tc], answer[Unknown::Ts], question.settings.meltingPoint);
+        return answer;
+    }
     if (question.find == Unknown::ql) {
         // The power that brings the centre to Tc through the chain; the
         // chain's temperatures are then those of that power.
@@ -158,6 +193,10 @@ Answer answer(const Question& question) {
 }
 
 Decimal answerDigits(const Question& question, const Answer& answer, int significant) {
+    if (question.findInChain) {
+        return chainUnknownDigits(*chainUnknownOf(*question.findInChain), question.chainRod(), question[Unknown::Tc],
+                                  answer.value.value_or(0), significant);
+    }
     if (question.hasChain() && question.find == Unknown::ql) {
         ChainRod rod = question.chainRod();
         rod.linearPower = true;

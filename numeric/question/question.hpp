@@ -25,6 +25,8 @@ struct Question {
     // cladding inwards; by index of ChainName.
     ChainGiven chainGiven{};
     ChainValues chainValues{};
+    // A quantity of the chain as the unknown, in place of `find`.
+    std::optional<ChainName> findInChain;
 
     bool gives(Unknown u) const { return given[indexOf(u)]; }
     double operator[](Unknown u) const { return values[indexOf(u)]; }
@@ -38,6 +40,7 @@ struct Question {
         chainValues[indexOf(n)] = value;
     }
     bool hasChain() const {
+        if (findInChain) return true;
         for (const bool g : chainGiven) {
             if (g) return true;
         }

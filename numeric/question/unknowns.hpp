@@ -49,6 +49,7 @@ enum class QuestionFault {
     chainMissing,       // `chainNames` (and `missing`) not given
     chainUnused,        // `chainNames` given but not used from this entry
     chainNoRod,         // `chainFault`: the chain is no rod
+    chainRadius,        // `chainNames`: a radius asked for, which a chain takes as known
 };
 struct QuestionProblem {
     QuestionFault fault;
