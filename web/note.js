@@ -57,8 +57,10 @@
   document.addEventListener("rodtemp-question", ({detail: {result, link}}) => {
     const {answer} = result;
     const rows = [];
-    for (const name of ["q", "ql", "R", "Ts", "Tc"]) {
-      const typed = document.getElementById(`ask-${name}`).value.trim();
+    // Every known as typed, in the order the answer's units name them.
+    for (const name of Object.keys(answer.units)) {
+      const field = document.getElementById(`ask-${name}`);
+      const typed = field ? field.value.trim() : "";
       if (name !== answer.find && typed) rows.push([`${name}, ${answer.units[name]}`, typed]);
     }
     const [value, ...more] = result.text.trimEnd().split("\n");

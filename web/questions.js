@@ -8,7 +8,8 @@
 /* global word, filled, pageLocale, createRodtempQuestions */
 (() => {
   const $ = (id) => document.getElementById(id);
-  const kNames = ["q", "ql", "R", "Ts", "Tc"];
+  // rodtemp-cli's names, the pellet's and then the chain's outside it.
+  const kNames = ["q", "ql", "R", "Ts", "Tc", "Tcool", "hfilm", "Rco", "Rci", "kclad", "Tco", "Tci", "hgap"];
   // rodtemp-cli's options a link may carry besides the names.
   const kSettings = {"conductivity-factor": "ask-factor", "melting-point": "ask-melting"};
 
@@ -145,6 +146,10 @@
       ["findTs", "questionsFindTs"], ["findQ", "questionsFindQ"], ["findQl", "questionsFindQl"],
       ["findR", "questionsFindR"], ["askLabelQ", "questionsQ"], ["askLabelQl", "questionsQl"],
       ["askLabelR", "questionsR"], ["askLabelTs", "questionsTs"], ["askLabelTc", "questionsTc"],
+      ["askChainLegend", "questionsChain"], ["askLabelTcool", "questionsTcool"], ["askLabelhfilm", "questionsHfilm"],
+      ["askLabelRco", "questionsRco"], ["askLabelRci", "questionsRci"], ["askLabelkclad", "questionsKclad"],
+      ["askLabelTco", "questionsTco"], ["askLabelTci", "questionsTci"], ["askLabelhgap", "questionsHgap"],
+      ["findHgap", "questionsFindHgap"], ["findTcool", "questionsFindTcool"],
       ["askLabelFactor", "questionsFactor"], ["askLabelMelting", "questionsMeltingPoint"],
       ["askLabelMargin", "questionsMargin"], ["ask", "questionsAsk"], ["askCopy", "questionsCopy"]]) {
       $(id).textContent = word(key);
