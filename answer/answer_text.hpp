@@ -32,7 +32,11 @@ std::string centreText(double q, double R, double Ts, double Tc, const text::Num
 // What rodtemp-cli prints of an answer with a value: its text, and with the
 // margin "margin to melting: 1340 °C; ql/ql_melt: 0.52" (none for a share
 // that does not exist), each on its line.
-std::string answerLines(const Question& question, const Answer& answer, const text::NumberCulture* culture);
+// With `layers`, behind a chain, a line for each temperature found through
+// it ("Tco = 322.3375358725467 °C"), in the culture its exact value's
+// 15 digits.
+std::string answerLines(const Question& question, const Answer& answer, const text::NumberCulture* culture,
+                        bool layers = false);
 
 // Any other figure (a margin, a limit) in the culture, or its shortest text.
 std::string figureText(double value, const text::NumberCulture* culture);

@@ -165,7 +165,7 @@ int printAnswer(const Question& question, const Options& options, const text::Nu
     if (options.json) {
         out = answerJson(question, answered, culture) + '\n';
     } else if (answered.value) {
-        out = answerLines(question, answered, culture);
+        out = answerLines(question, answered, culture, options.layers);
     }
     std::fputs(out.c_str(), stdout);
     if (!answered.value) return noAnswer(question, answered, culture);

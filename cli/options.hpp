@@ -24,6 +24,7 @@ struct Options {
     std::vector<std::string> moreWords;  // name=value words past the third
     std::string find;                    // --find NAME
     bool margin = false;
+    bool layers = false;                      // --layers: a line for each temperature through a chain
     std::string meltingPoint;                 // as typed; empty for the default
     std::string conductivityFactor;           // as typed; empty for 1
     std::optional<std::string> conductivity;  // --conductivity T

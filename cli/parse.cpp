@@ -111,6 +111,8 @@ std::variant<Invocation, int> parseCommandLine(int argc, char** argv) {
     auto* margin = app.add_flag("--margin", options.margin,
                                 "Add the margin to melting in °C and ql/ql_melt, the linear heat rate over the one "
                                 "that melts the centre (a second line; with --batch, columns margin and ql_melt)");
+    app.add_flag("--layers", options.layers,
+                 "Behind a chain of layers, a line more for each temperature found through it: Tco, Tci, Ts");
     app.add_option("--melting-point", options.meltingPoint, "Melting point of the fuel, °C (default 2840), e.g. 2800")
         ->type_name("T");
     auto* factor = app.add_option("--conductivity-factor", options.conductivityFactor,

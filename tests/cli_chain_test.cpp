@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,18 @@ TEST_F(CliChain, AnyEntryWithUnitsGivesTheChainsCentre) {
     const Outcome again = run({"ql=30000", "R=0.0041", "Tcool=300", "hfilm=30000", "Rci=0.00418", "Rco=0.00475",
                                "kclad=16", "hgap=" + gap.out.substr(0, gap.out.size() - 1)});
     EXPECT_EQ(again.out.substr(0, 6), "1200\n") << again.out;
+    // A line a layer, the culture's digits of each exact temperature.
+    std::vector<std::string> layers = kFromCoolant;
+    layers.insert(layers.begin(), "--layers");
+    EXPECT_EQ(
+        run(layers).out,
+        "885.0231608235918\nTco = 322.3375358725467 °C\nTci = 347.7691770824228 °C\nTs = 503.04229229402796 °C\n");
+    // In ru_RU the words take decimal commas.
+    for (std::string& word : layers) std::replace(word.begin(), word.end(), '.', ',');
+    layers.insert(layers.begin(), {"--locale", "ru_RU"});
+    EXPECT_EQ(run(layers).out,
+              "885,023160823592\nTco = 322,337535872547 °C\nTci = 347,769177082423 °C\nTs = "
+              "503,042292294028 °C\n");
     // With a culture, the exact centre's 15 digits.
     const Outcome ru = run({"--locale", "ru_RU", "ql=20000", "R=0,0041", "Tci=350", "hgap=5000"});
     EXPECT_EQ(ru.exitCode, 0) << ru.err;

@@ -118,6 +118,18 @@ ChainFault chainFault(const ChainRod& rod) {
     return ChainFault::none;
 }
 
+Decimal chainTemperatureDigits(const ChainRod& rod, int node, int significant) {
+    detail::ExactRightHandSide H(rod);
+    struct Digits {
+        Decimal d;
+        bool operator==(const Digits& o) const {
+            return d.negative == o.d.negative && d.digits == o.d.digits && d.exponent == o.d.exponent;
+        }
+    };
+    // Decimal rounding is monotone too: the bracket's ends rounding alike decide it.
+    return H.surfaceDecided([&](const mpq_class& T) { return Digits{detail::nearestDecimal(T, significant)}; }, node).d;
+}
+
 ChainAnswer chainCentre(const ChainRod& rod) {
     ChainAnswer answer;
     if (chainFault(rod) != ChainFault::none) {

@@ -68,6 +68,10 @@ struct ChainAnswer {
 };
 ChainAnswer chainCentre(const ChainRod& rod);
 
+// T_co, T_ci or T_s (node 0, 1, 2) rounded to `significant` significant
+// digits (1 to 17) from its exact value, as a culture shows it.
+Decimal chainTemperatureDigits(const ChainRod& rod, int node, int significant);
+
 // The double nearest the value of `unknown` (in `rod`, ignored) that brings
 // the centre behind the chain to T_c; or why none does. Microseconds to
 // milliseconds: a search of exact signs.
