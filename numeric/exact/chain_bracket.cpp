@@ -19,6 +19,26 @@ struct Interval {
     mpq_class low, high;
 };
 
+// x rounded down (up) to a multiple of 2^-bits: a bracket widened so, by
+// less than 2^-bits, holds what it held, and its ends stay short, so that
+// what follows them (F's polynomial, the root's search) costs little.
+mpq_class roundedDown(const mpq_class& x, long bits) {
+    mpz_class scaled;
+    mpz_mul_2exp(scaled.get_mpz_t(), x.get_num_mpz_t(), static_cast<mp_bitcnt_t>(bits));
+    mpz_fdiv_q(scaled.get_mpz_t(), scaled.get_mpz_t(), x.get_den_mpz_t());
+    mpq_class out(scaled, mpz_class(1) << bits);
+    out.canonicalize();
+    return out;
+}
+mpq_class roundedUp(const mpq_class& x, long bits) {
+    mpz_class scaled;
+    mpz_mul_2exp(scaled.get_mpz_t(), x.get_num_mpz_t(), static_cast<mp_bitcnt_t>(bits));
+    mpz_cdiv_q(scaled.get_mpz_t(), scaled.get_mpz_t(), x.get_den_mpz_t());
+    mpq_class out(scaled, mpz_class(1) << bits);
+    out.canonicalize();
+    return out;
+}
+
 // a·b for intervals with b ≥ 0.
 Interval timesPositive(const Interval& a, const Interval& b) {
     if (sgn(a.low) >= 0) return {a.low * b.low, a.high * b.high};
@@ -75,8 +95,15 @@ ChainBracket chainBracket(const ExactChainRod& c, long bits) {
             sum = {sum.low + layer.low, sum.high + layer.high};
         }
         const Interval rise = timesPositive(a, sum);
-        out.low[node] = T + rise.low;
-        out.high[node] = T + rise.high;
+        // Widened by 2^-bits at most, which the narrowing outgrows; an exact
+        // temperature (no π, no logarithm on the way) stays exact, so that
+        // an exact tie is decided as one.
+        if (rise.low == rise.high) {
+            out.low[node] = out.high[node] = T + rise.low;
+        } else {
+            out.low[node] = roundedDown(T + rise.low, bits);
+            out.high[node] = roundedUp(T + rise.high, bits);
+        }
     }
     return out;
 }
