@@ -97,6 +97,38 @@ HWY_INLINE V ScaledSlope(D d, V x) {
            hn::Set(d, poly::d10);
 }
 
+// The coefficients c[0..5] of each lane's entry, `first` the index of its
+// c[0] in `table`. With four lanes (AVX2) or two (SSE4, SSSE3) the entries'
+// rows are loaded in pairs of doubles and transposed by interleaving, where
+// six gathers of four took a fifth of a vector's cycles on Zen 3 (llvm-mca);
+// SSE4 has no gather, and Highway's stands in for it with a store and a
+// load per double. With eight lanes (AVX-512) and one, the gather.
+HWY_INLINE void SeedCoefficients(D d, const double* table, hn::Vec<hn::RebindToSigned<D>> first,
+                                 V (&c)[kSeedDegree + 1]) {
+    const hn::RebindToSigned<D> di;
+#if HWY_TARGET != HWY_SCALAR && (HWY_MAX_BYTES == 32 || HWY_MAX_BYTES == 16)
+    static_assert(kSeedDegree % 2 == 1, "the coefficients are loaded in pairs");
+    HWY_ALIGN std::int64_t at[HWY_MAX_BYTES / sizeof(double)];
+    hn::Store(first, di, at);
+    for (int k = 0; k < kSeedDegree; k += 2) {
+        // x holds rows 0 and 2 (or row 0), y rows 1 and 3 (or row 1):
+        // [a_k, a_k+1 | c_k, c_k+1] and [b_k, b_k+1 | d_k, d_k+1].
+#if HWY_MAX_BYTES == 32
+        const hn::Half<D> dh;
+        const V x = hn::Combine(d, hn::LoadU(dh, table + at[2] + k), hn::LoadU(dh, table + at[0] + k));
+        const V y = hn::Combine(d, hn::LoadU(dh, table + at[3] + k), hn::LoadU(dh, table + at[1] + k));
+#else
+        const V x = hn::LoadU(d, table + at[0] + k);
+        const V y = hn::LoadU(d, table + at[1] + k);
+#endif
+        c[k] = hn::InterleaveLower(d, x, y);
+        c[k + 1] = hn::InterleaveUpper(d, x, y);
+    }
+#else
+    for (int k = 0; k <= kSeedDegree; ++k) c[k] = hn::GatherIndex(d, table, hn::Add(first, hn::Set(di, k)));
+#endif
+}
+
 // seedFor, the table's coefficients gathered.
 HWY_INLINE V Seed(D d, const Model& m, V w) {
     const hn::RebindToSigned<D> di;
@@ -118,7 +150,7 @@ HWY_INLINE V Seed(D d, const Model& m, V w) {
     const auto first = hn::ShiftLeft<3>(entry);
     const double* table = &m.seed[0].c[0];
     V c[kSeedDegree + 1];
-    for (int k = 0; k <= kSeedDegree; ++k) c[k] = hn::GatherIndex(d, table, hn::Add(first, hn::Set(di, k)));
+    SeedCoefficients(d, table, first, c);
     const V u2 = u * u;
     return ((c[0] + c[1] * u) + u2 * (c[2] + c[3] * u)) + (u2 * u2) * (c[4] + c[5] * u);
 }
