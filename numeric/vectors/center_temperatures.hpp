@@ -17,11 +17,13 @@ namespace rodtemp {
 std::size_t centerTemperatures(std::span<const double> q, std::span<const double> R, std::span<const double> Ts,
                                std::span<double> out);
 
-// The same with the conductivity scaled by conductivityFactor[i] in rod i:
-// out[i] is exactTemperature's answer for RodPoint{q[i], R[i], Ts[i]} with
-// that factor, NaN where there is none. The spans have one length; returns
-// how many rods were answered off the vector path. `out` may be one of the
-// inputs, as above.
+// The same for conductivities scaled by a factor per rod: out[i] is
+// exactTemperature({q[i], R[i], Ts[i], 0, false, conductivityFactor[i]}),
+// the double nearest the root with the source divided by the factor, NaN
+// where there is none. The spans have one length. Factors in [2^-20, 2^20] stay in the vector path,
+// which divides the source as the scalar path does; the rest, and whatever
+// the vector path cannot prove, go rod by rod. Returns how many rods that
+// was; `out` may be one of the inputs, as above.
 std::size_t centerTemperatures(std::span<const double> q, std::span<const double> R, std::span<const double> Ts,
                                std::span<const double> conductivityFactor, std::span<double> out);
 

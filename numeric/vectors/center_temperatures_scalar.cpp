@@ -1,10 +1,11 @@
 // centerTemperatures where there is no vector path (the WebAssembly build):
-// the scalar entry point, rod by rod.
+// the scalar entry points, rod by rod.
 
 #include <limits>
 #include <string_view>
 
 #include "numeric/equation/center_temperature.hpp"
+#include "numeric/exact/exact_temperature.hpp"
 #include "numeric/vectors/center_temperatures.hpp"
 #include "numeric/vectors/center_temperatures_targets.hpp"
 
@@ -14,6 +15,15 @@ std::size_t centerTemperatures(std::span<const double> q, std::span<const double
                                std::span<double> out) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         out[i] = centerTemperature(q[i], R[i], Ts[i]).value_or(std::numeric_limits<double>::quiet_NaN());
+    }
+    return out.size();
+}
+
+std::size_t centerTemperatures(std::span<const double> q, std::span<const double> R, std::span<const double> Ts,
+                               std::span<const double> conductivityFactor, std::span<double> out) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = exactTemperature({q[i], R[i], Ts[i], 0, false, conductivityFactor[i]})
+                     .value_or(std::numeric_limits<double>::quiet_NaN());
     }
     return out.size();
 }

@@ -19,6 +19,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "numeric/equation/center_temperature.hpp"
 #include "numeric/equation/temperature_polynomial.hpp"
 #include "numeric/exact/error_bounds.hpp"
+#include "numeric/exact/exact_temperature.hpp"
 #include "numeric/exact/fused_multiply_add.hpp"
 #include "numeric/exact/ordered_grid.hpp"
 #include "numeric/exact/seed_table.hpp"
@@ -55,8 +57,34 @@ struct Start {
     M outside;
 };
 
-// equationOf, fastVerdict and the seed.
-HWY_INLINE Start Prepare(D d, const Model& m, V q, V R, V Ts) {
+// perConductivityFactor for the lanes whose factor s is not 1: the source's
+// high part divided, its remainder exact (one fused multiply-add, or
+// Dekker's product and two exact subtractions where there is none: the
+// product lies within 2u of the high part, so their difference is exact by
+// Sterbenz, and the remainder of a division is a double), the low part
+// with the remainder divided, and the bound's share of the division
+// (kFactorDivisionRelativeError) added to the slack.
+HWY_INLINE void PerConductivityFactor(D d, V s, DD& source, V& magnitude, V& slack, M& exact) {
+    const M divided = hn::Ne(s, hn::Set(d, 1.0));
+    const V hi = source.hi / s;
+#if HWY_NATIVE_FMA
+    const V rest = hn::MulAdd(hn::Neg(hi), s, source.hi);
+#else
+    const DD product = TwoProd(d, hi, s, exact);
+    const V rest = (source.hi - product.hi) - product.lo;
+#endif
+    const V lo = (rest + source.lo) / s;
+    const V perFactor = magnitude / s;
+    const V perFactorSlack = slack / s + hn::Set(d, kFactorDivisionRelativeError) * perFactor;
+    source = {hn::IfThenElse(divided, hi, source.hi), hn::IfThenElse(divided, lo, source.lo)};
+    magnitude = hn::IfThenElse(divided, perFactor, magnitude);
+    slack = hn::IfThenElse(divided, perFactorSlack, slack);
+}
+
+// equationOf, fastVerdict and the seed; with kFactor, for a conductivity
+// scaled by s in each lane.
+template <bool kFactor>
+HWY_INLINE Start Prepare(D d, const Model& m, V q, V R, V Ts, V s) {
     const V zero = hn::Zero(d);
     const V margin = hn::Set(d, kDomainMargin);
     const V belowLimit = hn::Set(d, m.belowLimit);
@@ -66,6 +94,12 @@ HWY_INLINE Start Prepare(D d, const Model& m, V q, V R, V Ts) {
     M taken = hn::And(hn::And(hn::IsFinite(q), hn::IsFinite(R)), hn::IsFinite(Ts));
     taken = hn::And(taken, hn::And(hn::Gt(R, zero), hn::Ne(q, zero)));
     taken = hn::And(taken, hn::And(hn::Ge(Ts, hn::Set(d, kAbsoluteZeroCelsius)), hn::Le(Ts, belowLimit)));
+    // A factor outside [kFactorLow, kFactorHigh] (NaN included) is the
+    // scalar path's, as is the rod.
+    if constexpr (kFactor) {
+        taken = hn::And(taken, hn::And(hn::Ge(s, hn::Set(d, kFactorLow)), hn::Le(s, hn::Set(d, kFactorHigh))));
+        s = hn::IfThenElse(taken, s, hn::Set(d, 1.0));
+    }
     q = hn::IfThenElse(taken, q, hn::Set(d, kSafeQ));
     R = hn::IfThenElse(taken, R, hn::Set(d, kSafeR));
     Ts = hn::IfThenElse(taken, Ts, hn::Set(d, kSafeTs));
@@ -76,13 +110,14 @@ HWY_INLINE Start Prepare(D d, const Model& m, V q, V R, V Ts) {
     const DD qR2 = TwoProd(d, R2.hi, q, exact);
     const V scale = hn::Set(d, poly::scale);
     const DD scaled = TwoProd(d, qR2.hi, scale, exact);
-    const V sourceLo = scaled.lo + (qR2.lo + R2.lo * q) * scale;
+    DD source{scaled.hi, scaled.lo + (qR2.lo + R2.lo * q) * scale};
     const V absQ = hn::Abs(q);
-    const V magnitude = absQ * (R * R + zero * zero) * scale;
-    const V slack = absQ * hn::Set(d, kSourceUnderflowFactor) * hn::Set(d, kScaledSmallestNormal);
+    V magnitude = absQ * (R * R + zero * zero) * scale;
+    V slack = absQ * hn::Set(d, kSourceUnderflowFactor) * hn::Set(d, kScaledSmallestNormal);
+    if constexpr (kFactor) PerConductivityFactor(d, s, source, magnitude, slack, exact);
     const DD F = ScaledIntegral(d, Ts, exact);
-    const DD sum = TwoSum(F.hi, scaled.hi);
-    const DD rhs{sum.hi, sum.lo + (F.lo + sourceLo)};
+    const DD sum = TwoSum(F.hi, source.hi);
+    const DD rhs{sum.hi, sum.lo + (F.lo + source.lo)};
     const V rhsError = hn::Set(d, kRelativeBound) * (hn::Set(d, kMaxIntegralMagnitude) + magnitude) + slack +
                        hn::Set(d, kUnderflowSlack);
 
@@ -120,10 +155,11 @@ HWY_INLINE Start Prepare(D d, const Model& m, V q, V R, V Ts) {
 }
 
 // The Newton steps and their proofs from a Start; the rods of the lanes
-// neither proves are answered by centerTemperature. Writes out[0, lanes) for
-// the rods at qs, Rs, Tss; returns how many went to the scalar path.
+// neither proves are answered by the scalar path. Writes out[0, lanes) for
+// the rods at qs, Rs, Tss (and factors, or nullptr for 1); returns how many
+// went to the scalar path.
 HWY_INLINE std::size_t Finish(D d, const Model& m, const Start& start, const double* qs, const double* Rs,
-                              const double* Tss, double* outAt, std::size_t lanes) {
+                              const double* Tss, const double* factors, double* outAt, std::size_t lanes) {
     const hn::RebindToUnsigned<D> du;
     const std::size_t N = hn::Lanes(d);
     const V zero = hn::Zero(d);
@@ -207,7 +243,10 @@ HWY_INLINE std::size_t Finish(D d, const Model& m, const Start& start, const dou
         if (std::bit_cast<std::uint64_t>(done[i]) != 0) {
             outAt[i] = answers[i];
         } else {
-            outAt[i] = centerTemperature(qs[i], Rs[i], Tss[i]).value_or(std::numeric_limits<double>::quiet_NaN());
+            const std::optional<double> T = factors == nullptr
+                                                ? centerTemperature(qs[i], Rs[i], Tss[i])
+                                                : exactTemperature({qs[i], Rs[i], Tss[i], 0, false, factors[i]});
+            outAt[i] = T.value_or(std::numeric_limits<double>::quiet_NaN());
             ++scalarRods;
         }
     }
@@ -215,17 +254,19 @@ HWY_INLINE std::size_t Finish(D d, const Model& m, const Start& start, const dou
 }
 
 // Rods through the vector path `Lanes(d)` at a time; returns how many went
-// to centerTemperature. A few vectors of rods go through the first half of
+// to the scalar path. A few vectors of rods go through the first half of
 // the path, then the same through the second: the vectors of a half do not
 // wait for each other, and the processor overlaps them.
-std::size_t CenterTemperatures(const double* qs, const double* Rs, const double* Tss, double* out, std::size_t count) {
+template <bool kFactor>
+HWY_INLINE std::size_t Run(const double* qs, const double* Rs, const double* Tss, const double* factors, double* out,
+                           std::size_t count) {
     const D d;
     const std::size_t N = hn::Lanes(d);
     const Model& m = model();
 
     constexpr std::size_t kMaxLanes = HWY_MAX_BYTES / sizeof(double);
     constexpr std::size_t kVectors = 8;
-    HWY_ALIGN double qTail[kMaxLanes], RTail[kMaxLanes], TsTail[kMaxLanes];
+    HWY_ALIGN double qTail[kMaxLanes], RTail[kMaxLanes], TsTail[kMaxLanes], sTail[kMaxLanes];
     // The Starts of a few vectors: rhsHi, rhsLo, rhsError, t, active, outside.
     HWY_ALIGN double stash[6][kVectors * kMaxLanes];
     std::size_t scalarRods = 0;
@@ -238,17 +279,21 @@ std::size_t CenterTemperatures(const double* qs, const double* Rs, const double*
             const double* qAt = qs + begin;
             const double* RAt = Rs + begin;
             const double* TsAt = Tss + begin;
+            const double* sAt = kFactor ? factors + begin : nullptr;
             if (lanes < N) {
                 for (std::size_t i = 0; i < N; ++i) {
                     qTail[i] = i < lanes ? qAt[i] : kSafeQ;
                     RTail[i] = i < lanes ? RAt[i] : kSafeR;
                     TsTail[i] = i < lanes ? TsAt[i] : kSafeTs;
+                    sTail[i] = kFactor && i < lanes ? sAt[i] : 1.0;
                 }
                 qAt = qTail;
                 RAt = RTail;
                 TsAt = TsTail;
+                sAt = sTail;
             }
-            const Start start = Prepare(d, m, hn::LoadU(d, qAt), hn::LoadU(d, RAt), hn::LoadU(d, TsAt));
+            const V s = kFactor ? hn::LoadU(d, sAt) : hn::Set(d, 1.0);
+            const Start start = Prepare<kFactor>(d, m, hn::LoadU(d, qAt), hn::LoadU(d, RAt), hn::LoadU(d, TsAt), s);
             hn::Store(start.rhsHi, d, stash[0] + v * N);
             hn::Store(start.rhsLo, d, stash[1] + v * N);
             hn::Store(start.rhsError, d, stash[2] + v * N);
@@ -264,11 +309,18 @@ std::size_t CenterTemperatures(const double* qs, const double* Rs, const double*
                               hn::Load(d, stash[3] + v * N),
                               hn::MaskFromVec(hn::Load(d, stash[4] + v * N)),
                               hn::MaskFromVec(hn::Load(d, stash[5] + v * N))};
-            scalarRods +=
-                Finish(d, m, start, qs + begin, Rs + begin, Tss + begin, out + begin, std::min(N, count - begin));
+            scalarRods += Finish(d, m, start, qs + begin, Rs + begin, Tss + begin, kFactor ? factors + begin : nullptr,
+                                 out + begin, std::min(N, count - begin));
         }
     }
     return scalarRods;
+}
+
+// The kernel: with factors nullptr, a conductivity factor of 1 for every rod.
+std::size_t CenterTemperatures(const double* qs, const double* Rs, const double* Tss, const double* factors,
+                               double* out, std::size_t count) {
+    return factors == nullptr ? Run<false>(qs, Rs, Tss, nullptr, out, count)
+                              : Run<true>(qs, Rs, Tss, factors, out, count);
 }
 
 }  // namespace rodtemp::detail::HWY_NAMESPACE
@@ -279,7 +331,7 @@ namespace rodtemp {
 namespace detail {
 namespace {
 
-using Kernel = std::size_t(const double*, const double*, const double*, double*, std::size_t);
+using Kernel = std::size_t(const double*, const double*, const double*, const double*, double*, std::size_t);
 
 struct Target {
     const char* name;
@@ -359,7 +411,12 @@ bool forceCenterTemperaturesTarget(const char* name) {
 
 std::size_t centerTemperatures(std::span<const double> q, std::span<const double> R, std::span<const double> Ts,
                                std::span<double> out) {
-    return detail::chosen().run(q.data(), R.data(), Ts.data(), out.data(), out.size());
+    return detail::chosen().run(q.data(), R.data(), Ts.data(), nullptr, out.data(), out.size());
+}
+
+std::size_t centerTemperatures(std::span<const double> q, std::span<const double> R, std::span<const double> Ts,
+                               std::span<const double> conductivityFactor, std::span<double> out) {
+    return detail::chosen().run(q.data(), R.data(), Ts.data(), conductivityFactor.data(), out.data(), out.size());
 }
 
 const char* centerTemperaturesTarget() { return detail::chosen().name; }
