@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/cases.hpp"
@@ -95,7 +97,8 @@ BENCHMARK(BM_centerTemperature);
 // (the label names the instruction set the dispatch picked), whatever it
 // hands back solved by centerTemperature. The rods as three arrays, as the
 // Python module and the batch hold them.
-void centerTemperaturesOverTheSet(benchmark::State& state) {
+// With `factors`, each rod's conductivity scaled by its own.
+void centerTemperaturesOverTheSet(benchmark::State& state, const std::vector<double>* factors = nullptr) {
     std::vector<double> q, R, Ts;
     for (const Rod& rod : rods()) {
         q.push_back(rod.q);
@@ -105,7 +108,7 @@ void centerTemperaturesOverTheSet(benchmark::State& state) {
     std::vector<double> out(rods().size());
     std::size_t handedBack = 0;
     for (auto _ : state) {
-        handedBack = centerTemperatures(q, R, Ts, out);
+        handedBack = factors ? centerTemperatures(q, R, Ts, *factors, out) : centerTemperatures(q, R, Ts, out);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -117,20 +120,31 @@ void centerTemperaturesOverTheSet(benchmark::State& state) {
 void BM_centerTemperatures(benchmark::State& state) { centerTemperaturesOverTheSet(state); }
 BENCHMARK(BM_centerTemperatures);
 
-// The same on each instruction set Highway compiled for that this processor
-// runs, the best first, the dispatch forced to it.
-void BM_centerTemperaturesOnEachTarget(benchmark::State& state) {
-    const std::vector<const char*> targets = detail::centerTemperaturesTargets();
-    const auto index = static_cast<std::size_t>(state.range(0));
-    if (index >= targets.size()) {
-        state.SkipWithError("this processor has fewer instruction sets");
-        return;
+// The same with a conductivity factor: 0.9 for every rod, and one of
+// 0.5, 0.9, 1.1 and 3 in turn, so that the lanes of a vector differ.
+std::vector<double> factorsFor(bool mixed) {
+    std::vector<double> factors(rods().size(), 0.9);
+    if (mixed) {
+        for (std::size_t i = 0; i < factors.size(); ++i) factors[i] = std::array{0.5, 0.9, 1.1, 3.0}[i % 4];
     }
-    detail::forceCenterTemperaturesTarget(targets[index]);
-    centerTemperaturesOverTheSet(state);
+    return factors;
+}
+void BM_centerTemperaturesWithFactor(benchmark::State& state, bool mixed) {
+    const std::vector<double> factors = factorsFor(mixed);
+    centerTemperaturesOverTheSet(state, &factors);
+}
+BENCHMARK_CAPTURE(BM_centerTemperaturesWithFactor, 0_9, false);
+BENCHMARK_CAPTURE(BM_centerTemperaturesWithFactor, mixed, true);
+
+// The same on each instruction set Highway compiled for that this processor
+// runs, the best first, the dispatch forced to it; registered by main, one
+// row for each.
+void centerTemperaturesOnTarget(benchmark::State& state, const char* target, bool withFactors) {
+    const std::vector<double> factors = factorsFor(true);
+    detail::forceCenterTemperaturesTarget(target);
+    centerTemperaturesOverTheSet(state, withFactors ? &factors : nullptr);
     detail::forceCenterTemperaturesTarget(nullptr);
 }
-BENCHMARK(BM_centerTemperaturesOnEachTarget)->DenseRange(0, 4);
 
 // The window's road: Ferrari's four roots, the physical one made exact.
 void BM_centerTemperatureFromRoots(benchmark::State& state) {
@@ -269,7 +283,33 @@ void BM_eigenPolynomialSolver(benchmark::State& state) {
 }
 BENCHMARK(BM_eigenPolynomialSolver);
 
+// One row for each instruction set this processor runs, without factors and
+// with the mixed ones. A processor without
+// AVX-512 gets no AVX3 row, and one line that says so (the kernel is still
+// compiled, and tested wherever it runs).
+void registerEachTarget() {
+    const std::vector<const char*> targets = detail::centerTemperaturesTargets();
+    for (const bool withFactors : {false, true}) {
+        for (const char* target : targets) {
+            const std::string name = withFactors ? "BM_centerTemperaturesWithFactorOnEachTarget/mixed/"
+                                                 : "BM_centerTemperaturesOnEachTarget/";
+            benchmark::RegisterBenchmark((name + target).c_str(), centerTemperaturesOnTarget, target, withFactors);
+        }
+    }
+    const bool scalarOnly = targets.size() == 1 && std::string_view(targets.front()) == "scalar";
+    if (!scalarOnly && std::string_view(targets.front()) != "AVX3") {
+        std::fprintf(stderr, "BM_centerTemperaturesOnEachTarget/AVX3 skipped: this processor has no AVX-512\n");
+    }
+}
+
 }  // namespace
 }  // namespace rodtemp
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    rodtemp::registerEachTarget();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
