@@ -24,6 +24,11 @@ struct DD {
 HWY_INLINE V MinAsStd(V a, V b) { return hn::IfThenElse(hn::Lt(b, a), b, a); }
 HWY_INLINE V MaxAsStd(V a, V b) { return hn::IfThenElse(hn::Lt(a, b), b, a); }
 
+// std::isfinite and std::isinf by |x| against ∞: two instructions where
+// Highway's IsFinite takes four of integer shifts and compares on AVX2.
+HWY_INLINE M Finite(D d, V x) { return hn::Lt(hn::Abs(x), hn::Set(d, std::numeric_limits<double>::infinity())); }
+HWY_INLINE M Infinite(D d, V x) { return hn::Eq(hn::Abs(x), hn::Set(d, std::numeric_limits<double>::infinity())); }
+
 // fma(a, b, −p), p = RN(a·b): the product's rounding error. With the
 // instruction, the instruction. Without it (SSE4, SSSE3, the portable
 // targets, where Highway's MulAdd is a product and a sum rounded apart),

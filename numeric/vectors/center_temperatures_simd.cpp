@@ -91,7 +91,8 @@ HWY_INLINE Start Prepare(D d, const Model& m, V q, V R, V Ts, V s) {
     // The rods the fast path takes whole: finite, R > 0, q ≠ 0, and
     // −273.15 ≤ T_s ≤ the double below T*. The rest (no answer, or T_s
     // itself) the scalar checks answer.
-    M taken = hn::And(hn::And(hn::IsFinite(q), hn::IsFinite(R)), hn::IsFinite(Ts));
+    // (The range of T_s rules out NaN and infinities there.)
+    M taken = hn::And(Finite(d, q), Finite(d, R));
     taken = hn::And(taken, hn::And(hn::Gt(R, zero), hn::Ne(q, zero)));
     taken = hn::And(taken, hn::And(hn::Ge(Ts, hn::Set(d, kAbsoluteZeroCelsius)), hn::Le(Ts, belowLimit)));
     // A factor outside [kFactorLow, kFactorHigh] (NaN included) is the
@@ -126,11 +127,11 @@ HWY_INLINE Start Prepare(D d, const Model& m, V q, V R, V Ts, V s) {
     // is the scalar path's.
     const V zeroIntegral = hn::Set(d, m.zeroIntegralDD.hi);
     const V limitIntegral = hn::Set(d, m.limitIntegral.hi);
-    const M finite = hn::And(hn::IsFinite(rhs.hi), hn::IsFinite(rhsError));
+    const M finite = hn::And(Finite(d, rhs.hi), Finite(d, rhsError));
     const M farInside = hn::And(hn::And(hn::Gt(rhs.hi - zeroIntegral, margin), hn::Gt(limitIntegral - rhs.hi, margin)),
                                 hn::Lt(rhsError, margin));
     // An infinite H from a finite R² lies far outside either end.
-    const M outsideByOverflow = hn::And(hn::IsInf(rhs.hi), hn::IsFinite(R * R));
+    const M outsideByOverflow = hn::And(Infinite(d, rhs.hi), Finite(d, R * R));
     M outside = hn::And(exact, outsideByOverflow);
     M active = hn::AndNot(outsideByOverflow, hn::And(exact, farInside));
     if (!hn::AllTrue(d, hn::Or(farInside, hn::Not(exact)))) {
@@ -148,10 +149,80 @@ HWY_INLINE Start Prepare(D d, const Model& m, V q, V R, V Ts, V s) {
     }
 
     V t = Seed(d, m, hn::Set(d, m.limitIntegral.hi) - rhs.hi);
-    t = hn::IfThenElse(hn::IsFinite(t), Clamped(d, m, t), belowLimit);
+    t = hn::IfThenElse(Finite(d, t), Clamped(d, m, t), belowLimit);
     active = hn::And(active, hn::Ge(hn::Abs(t), hn::Set(d, kTiny)));
 
     return {rhs.hi, rhs.lo, rhsError, t, active, outside};
+}
+
+// residualAt at t and one Newton step from it, with the bound for steps up
+// to the capped reach (as in fastTemperature): what the proof of the step's
+// rounding reads. `exact` keeps the lanes of `active` whose products were
+// exact and whose next is not tiny (a tiny root is the exact path's).
+struct Step {
+    Residual g;
+    V next;
+    V reachCap;
+    V capBound;
+    M exact;
+};
+
+HWY_INLINE Step NewtonStep(D d, const Model& m, DD rhs, V rhsError, V t, M active) {
+    const hn::RebindToUnsigned<D> du;
+    M exact = active;
+    const DD Ft = ScaledIntegral(d, t, exact);
+    const DD s = TwoSum(Ft.hi, hn::Neg(rhs.hi));
+    const Residual g{s.hi, s.lo + (Ft.lo - rhs.lo), rhsError + hn::Set(d, kRelativeBound * kMaxIntegralMagnitude),
+                     ScaledSlope(d, t)};
+    const V inverseSlope = hn::Set(d, 1.0) / g.slope;
+    const V binade = hn::BitCast(d, hn::And(hn::BitCast(du, t), hn::Set(du, kExponentBits)));
+    const V reachCap = MinAsStd(hn::Set(d, kReachCap), binade * hn::Set(d, kReachCapPerBinade));
+    const V capBound = SignBound(d, g, reachCap, reachCap * hn::Set(d, kStepRelativeError));
+    V next = t - (g.hi + g.lo) * inverseSlope;
+    next = hn::IfThenElse(Finite(d, next), Clamped(d, m, next), t);
+    exact = hn::And(exact, hn::Ge(hn::Abs(next), hn::Set(d, kTiny)));
+    return {g, next, reachCap, capBound, exact};
+}
+
+// G at the midpoints around next: stepsToMidpoints where next lies in t's
+// binade, away from its start, and the step within it (`inBinade`), where
+// the steps are doubles; and which midpoints lie beyond T*, above T̂.
+struct Midpoints {
+    V lowerValue;
+    V upperValue;
+    V largerStep;
+    M lowerBeyondLimit;
+    M upperBeyondLimit;
+    M inBinade;
+};
+
+HWY_INLINE Midpoints MidpointsAround(D d, const Model& m, const Step& st, V t) {
+    const hn::RebindToUnsigned<D> du;
+    const V next = st.next;
+    const V aboveLimit = hn::Set(d, m.aboveLimit);
+    M upperBeyondLimit = hn::Ge(next, aboveLimit);
+    if (!m.limitMidpointBelowLimit) upperBeyondLimit = hn::Or(upperBeyondLimit, hn::Eq(next, hn::Set(d, m.belowLimit)));
+    const M lowerBeyondLimit = m.limitMidpointBelowLimit ? hn::FirstN(d, 0) : hn::Ge(next, aboveLimit);
+    const V binade = hn::BitCast(d, hn::And(hn::BitCast(du, t), hn::Set(du, kExponentBits)));
+    const V step = next - t;
+    const V nextMagnitude = hn::Abs(next);
+    const M inBinade = hn::And(hn::And(hn::Gt(nextMagnitude, binade), hn::Lt(nextMagnitude, binade + binade)),
+                               hn::Lt(hn::Abs(step), binade));
+    const V half = binade * hn::Set(d, kHalfGapPerBinade);
+    const V toLower = step - half;
+    const V toUpper = step + half;
+    return {SignValue(d, st.g, toLower),
+            SignValue(d, st.g, toUpper),
+            MaxAsStd(hn::Abs(toLower), hn::Abs(toUpper)),
+            lowerBeyondLimit,
+            upperBeyondLimit,
+            inBinade};
+}
+
+// The lanes whose step the bound for the capped reach proves.
+HWY_INLINE M ProvenByCap(const Step& st, const Midpoints& mid) {
+    const M byCap = hn::AndNot(hn::Or(mid.lowerBeyondLimit, mid.upperBeyondLimit), hn::Le(mid.largerStep, st.reachCap));
+    return hn::And(byCap, hn::And(hn::Lt(mid.lowerValue, hn::Neg(st.capBound)), hn::Gt(mid.upperValue, st.capBound)));
 }
 
 // The Newton steps and their proofs from a Start; the rods of the lanes
@@ -160,74 +231,37 @@ HWY_INLINE Start Prepare(D d, const Model& m, V q, V R, V Ts, V s) {
 // went to the scalar path.
 HWY_INLINE std::size_t Finish(D d, const Model& m, const Start& start, const double* qs, const double* Rs,
                               const double* Tss, const double* factors, double* outAt, std::size_t lanes) {
-    const hn::RebindToUnsigned<D> du;
     const std::size_t N = hn::Lanes(d);
-    const V zero = hn::Zero(d);
-    const V aboveLimit = hn::Set(d, m.aboveLimit);
-    const V belowLimit = hn::Set(d, m.belowLimit);
-    const V tiny = hn::Set(d, kTiny);
     const DD rhs{start.rhsHi, start.rhsLo};
-    const V rhsError = start.rhsError;
     const M outside = start.outside;
     M active = start.active;
     V t = start.t;
     // Outside the domain there is no answer.
     M proven = outside;
-    V answer = hn::IfThenElse(outside, hn::Set(d, std::numeric_limits<double>::quiet_NaN()), zero);
+    V answer = hn::IfThenElse(outside, hn::Set(d, std::numeric_limits<double>::quiet_NaN()), hn::Zero(d));
     // Two Newton steps at most: the seed is close enough that the first
     // almost always proves its result, and a lane that needs more goes
     // to the scalar path, which repeats these steps and takes more.
     for (int iteration = 0; iteration < 2 && !hn::AllFalse(d, active); ++iteration) {
-        // residualAt, with the integral's products checked as above.
-        M exactHere = active;
-        const DD Ft = ScaledIntegral(d, t, exactHere);
-        active = exactHere;
-        const DD s = TwoSum(Ft.hi, hn::Neg(rhs.hi));
-        const Residual g{s.hi, s.lo + (Ft.lo - rhs.lo), rhsError + hn::Set(d, kRelativeBound * kMaxIntegralMagnitude),
-                         ScaledSlope(d, t)};
-        const V inverseSlope = hn::Set(d, 1.0) / g.slope;
-        const V binade = hn::BitCast(d, hn::And(hn::BitCast(du, t), hn::Set(du, kExponentBits)));
-        const V reachCap = MinAsStd(hn::Set(d, kReachCap), binade * hn::Set(d, kReachCapPerBinade));
-        const V capBound = SignBound(d, g, reachCap, reachCap * hn::Set(d, kStepRelativeError));
-        V next = t - (g.hi + g.lo) * inverseSlope;
-        next = hn::IfThenElse(hn::IsFinite(next), Clamped(d, m, next), t);
-        // A tiny root is the exact path's.
-        active = hn::And(active, hn::Ge(hn::Abs(next), tiny));
-
-        M upperBeyondLimit = hn::Ge(next, aboveLimit);
-        if (!m.limitMidpointBelowLimit) upperBeyondLimit = hn::Or(upperBeyondLimit, hn::Eq(next, belowLimit));
-        const M lowerBeyondLimit = m.limitMidpointBelowLimit ? hn::FirstN(d, 0) : hn::Ge(next, aboveLimit);
-
-        // stepsToMidpoints where next lies in t's binade, away from its
-        // start, and the step within it: the steps are doubles.
-        const V step = next - t;
-        const V nextMagnitude = hn::Abs(next);
-        active = hn::And(active, hn::And(hn::Gt(nextMagnitude, binade), hn::Lt(nextMagnitude, binade + binade)));
-        active = hn::And(active, hn::Lt(hn::Abs(step), binade));
-        const V half = binade * hn::Set(d, kHalfGapPerBinade);
-        const V toLower = step - half;
-        const V toUpper = step + half;
-        const V largerStep = MaxAsStd(hn::Abs(toLower), hn::Abs(toUpper));
-        const V lowerValue = SignValue(d, g, toLower);
-        const V upperValue = SignValue(d, g, toUpper);
-
+        const Step st = NewtonStep(d, m, rhs, start.rhsError, t, active);
+        const Midpoints mid = MidpointsAround(d, m, st, t);
+        active = hn::And(st.exact, mid.inBinade);
         // By the bound for the capped reach, then by the step's own.
-        M byCap = hn::AndNot(hn::Or(lowerBeyondLimit, upperBeyondLimit), hn::Le(largerStep, reachCap));
-        byCap = hn::And(byCap, hn::And(hn::Lt(lowerValue, hn::Neg(capBound)), hn::Gt(upperValue, capBound)));
+        const M byCap = ProvenByCap(st, mid);
         M provenNow = hn::And(active, byCap);
         if (!hn::AllTrue(d, hn::Or(provenNow, hn::Not(active)))) {
-            const V ownBound = SignBound(d, g, largerStep, largerStep * hn::Set(d, kStepRelativeError));
-            const M lowerBelow = hn::AndNot(lowerBeyondLimit, hn::Lt(lowerValue, hn::Neg(ownBound)));
-            const M upperAbove = hn::Or(upperBeyondLimit, hn::Gt(upperValue, ownBound));
+            const V ownBound = SignBound(d, st.g, mid.largerStep, mid.largerStep * hn::Set(d, kStepRelativeError));
+            const M lowerBelow = hn::AndNot(mid.lowerBeyondLimit, hn::Lt(mid.lowerValue, hn::Neg(ownBound)));
+            const M upperAbove = hn::Or(mid.upperBeyondLimit, hn::Gt(mid.upperValue, ownBound));
             provenNow = hn::And(active, hn::Or(byCap, hn::And(lowerBelow, upperAbove)));
         }
 
-        answer = hn::IfThenElse(provenNow, next, answer);
+        answer = hn::IfThenElse(provenNow, st.next, answer);
         proven = hn::Or(proven, provenNow);
         // The scalar path steps on from next when it moved; anything
         // else it does is left to it.
-        active = hn::AndNot(provenNow, hn::And(active, hn::Ne(next, t)));
-        t = next;
+        active = hn::AndNot(provenNow, hn::And(active, hn::Ne(st.next, t)));
+        t = st.next;
     }
 
     if (lanes == N && hn::AllTrue(d, proven)) {
@@ -254,9 +288,13 @@ HWY_INLINE std::size_t Finish(D d, const Model& m, const Start& start, const dou
 }
 
 // Rods through the vector path `Lanes(d)` at a time; returns how many went
-// to the scalar path. A few vectors of rods go through the first half of
-// the path, then the same through the second: the vectors of a half do not
-// wait for each other, and the processor overlaps them.
+// to the scalar path. A few vectors of rods go through each stage of the
+// path in turn: the equation and the seed (Prepare), the Newton step
+// (NewtonStep), and its proof. The vectors of a stage do not wait for each
+// other, and the processor overlaps them, where one vector's chain of
+// dependent operations through the whole path left it waiting. A vector
+// that the first step's proof by the capped bound does not finish, and the
+// last, part-filled one, go through Finish from their Start.
 template <bool kFactor>
 HWY_INLINE std::size_t Run(const double* qs, const double* Rs, const double* Tss, const double* factors, double* out,
                            std::size_t count) {
@@ -267,9 +305,20 @@ HWY_INLINE std::size_t Run(const double* qs, const double* Rs, const double* Tss
     constexpr std::size_t kMaxLanes = HWY_MAX_BYTES / sizeof(double);
     constexpr std::size_t kVectors = 8;
     HWY_ALIGN double qTail[kMaxLanes], RTail[kMaxLanes], TsTail[kMaxLanes], sTail[kMaxLanes];
-    // The Starts of a few vectors: rhsHi, rhsLo, rhsError, t, active, outside.
+    // The Starts of a few vectors (rhsHi, rhsLo, rhsError, t, active,
+    // outside), then their steps (g.hi, g.lo, g.slope, next, reachCap,
+    // capBound, exact).
     HWY_ALIGN double stash[6][kVectors * kMaxLanes];
+    HWY_ALIGN double steps[7][kVectors * kMaxLanes];
     std::size_t scalarRods = 0;
+    const auto startOf = [&](std::size_t v) {
+        return Start{hn::Load(d, stash[0] + v * N),
+                     hn::Load(d, stash[1] + v * N),
+                     hn::Load(d, stash[2] + v * N),
+                     hn::Load(d, stash[3] + v * N),
+                     hn::MaskFromVec(hn::Load(d, stash[4] + v * N)),
+                     hn::MaskFromVec(hn::Load(d, stash[5] + v * N))};
+    };
 
     for (std::size_t chunk = 0; chunk < count; chunk += kVectors * N) {
         const std::size_t vectors = std::min(kVectors, (count - chunk + N - 1) / N);
@@ -302,15 +351,36 @@ HWY_INLINE std::size_t Run(const double* qs, const double* Rs, const double* Tss
             hn::Store(hn::VecFromMask(d, start.outside), d, stash[5] + v * N);
         }
         for (std::size_t v = 0; v < vectors; ++v) {
+            const Start start = startOf(v);
+            const Step st = NewtonStep(d, m, {start.rhsHi, start.rhsLo}, start.rhsError, start.t, start.active);
+            hn::Store(st.g.hi, d, steps[0] + v * N);
+            hn::Store(st.g.lo, d, steps[1] + v * N);
+            hn::Store(st.g.slope, d, steps[2] + v * N);
+            hn::Store(st.next, d, steps[3] + v * N);
+            hn::Store(st.reachCap, d, steps[4] + v * N);
+            hn::Store(st.capBound, d, steps[5] + v * N);
+            hn::Store(hn::VecFromMask(d, st.exact), d, steps[6] + v * N);
+        }
+        for (std::size_t v = 0; v < vectors; ++v) {
             const std::size_t begin = chunk + v * N;
-            const Start start{hn::Load(d, stash[0] + v * N),
-                              hn::Load(d, stash[1] + v * N),
-                              hn::Load(d, stash[2] + v * N),
-                              hn::Load(d, stash[3] + v * N),
-                              hn::MaskFromVec(hn::Load(d, stash[4] + v * N)),
-                              hn::MaskFromVec(hn::Load(d, stash[5] + v * N))};
-            scalarRods += Finish(d, m, start, qs + begin, Rs + begin, Tss + begin, kFactor ? factors + begin : nullptr,
-                                 out + begin, std::min(N, count - begin));
+            const std::size_t lanes = std::min(N, count - begin);
+            const Start start = startOf(v);
+            // g.error is not read by the signs at the capped reach.
+            const Step st{{hn::Load(d, steps[0] + v * N), hn::Load(d, steps[1] + v * N), hn::Zero(d),
+                           hn::Load(d, steps[2] + v * N)},
+                          hn::Load(d, steps[3] + v * N),
+                          hn::Load(d, steps[4] + v * N),
+                          hn::Load(d, steps[5] + v * N),
+                          hn::MaskFromVec(hn::Load(d, steps[6] + v * N))};
+            const Midpoints mid = MidpointsAround(d, m, st, start.t);
+            const M proven = hn::And(hn::And(st.exact, mid.inBinade), ProvenByCap(st, mid));
+            if (lanes == N && hn::AllTrue(d, hn::Or(start.outside, proven))) {
+                const V nan = hn::Set(d, std::numeric_limits<double>::quiet_NaN());
+                hn::StoreU(hn::IfThenElse(start.outside, nan, st.next), d, out + begin);
+            } else {
+                scalarRods += Finish(d, m, start, qs + begin, Rs + begin, Tss + begin,
+                                     kFactor ? factors + begin : nullptr, out + begin, lanes);
+            }
         }
     }
     return scalarRods;
