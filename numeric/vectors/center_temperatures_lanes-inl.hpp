@@ -21,8 +21,16 @@ struct DD {
 
 // std::min and std::max as the scalar path calls them, NaNs and signed
 // zeros included: min(a, b) is b < a ? b : a, max(a, b) is a < b ? b : a.
+// On x86, minpd(x, y) is x < y ? x : y and maxpd(x, y) is x > y ? x : y,
+// NaNs and zeros included, which Highway's Min and Max are: one instruction
+// with the operands swapped, where the comparison and the blend are two.
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_SSSE3
+HWY_INLINE V MinAsStd(V a, V b) { return hn::Min(b, a); }
+HWY_INLINE V MaxAsStd(V a, V b) { return hn::Max(b, a); }
+#else
 HWY_INLINE V MinAsStd(V a, V b) { return hn::IfThenElse(hn::Lt(b, a), b, a); }
 HWY_INLINE V MaxAsStd(V a, V b) { return hn::IfThenElse(hn::Lt(a, b), b, a); }
+#endif
 
 // std::isfinite and std::isinf by |x| against ∞: two instructions where
 // Highway's IsFinite takes four of integer shifts and compares on AVX2.
@@ -40,7 +48,9 @@ HWY_INLINE V ProductError(D d, V a, V b, V p, M& exact) {
 #if HWY_NATIVE_FMA
     (void)d;
     (void)exact;
-    return hn::MulAdd(a, b, hn::Neg(p));
+    // fma(a, b, −p) as the one instruction a·b − p: GCC does not fold
+    // the negation into it.
+    return hn::MulSub(a, b, p);
 #else
     const V splitter = hn::Set(d, split::kSplitter);
     const V ca = splitter * a;

@@ -68,7 +68,7 @@ HWY_INLINE void PerConductivityFactor(D d, V s, DD& source, V& magnitude, V& sla
     const M divided = hn::Ne(s, hn::Set(d, 1.0));
     const V hi = source.hi / s;
 #if HWY_NATIVE_FMA
-    const V rest = hn::MulAdd(hn::Neg(hi), s, source.hi);
+    const V rest = hn::NegMulAdd(hi, s, source.hi);
 #else
     const DD product = TwoProd(d, hi, s, exact);
     const V rest = (source.hi - product.hi) - product.lo;
