@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
 # Reproduces docs/performance.md: the solver benchmarks, the batch race, the
-# start-up of one case and the Python module against numpy. Run on an
-# otherwise idle machine; takes about five minutes.
+# start-up of one case and the Python module against numpy, each with its
+# ratio to the peers (GSL and Eigen for the solver, numpy for the batch and
+# the module) from this same run, under the processor's model name. Run on
+# an otherwise idle machine; takes about five minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake --preset bench >/dev/null && cmake --build --preset bench
 cmake --preset release >/dev/null && cmake --build --preset release --target rodtemp-cli rodtemp-plot rodtemp_python
 
-build/bench/bench/solver_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.5
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Every figure below is this processor's: its model heads the tables. A
+# virtual machine may name only the brand ("AMD EPYC"), so its family and
+# model numbers and its widest vectors go with it.
+field() { sed -n "s/^$1[[:space:]]*: //p" /proc/cpuinfo | head -1; }
+vectors=$(grep -qw avx512f /proc/cpuinfo && echo AVX-512 || { grep -qw avx2 /proc/cpuinfo && echo AVX2 || echo SSE; })
+processor="$(field 'model name'), family $(field 'cpu family') model $(field model), $vectors"
+echo "Processor: $processor ($(nproc) logical CPUs)"
+
+build/bench/bench/solver_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_min_time=0.5 --benchmark_out="$work/solver.json" --benchmark_out_format=json
+/usr/bin/python3 bench/solver_table.py "$work/solver.json" "$processor"
 /usr/bin/python3 bench/make_cases.py 1000000 > "$work/cases.csv"
 # Each run starts with no output file: deleting the last run's output (tens
 # of megabytes of page cache) is not the tool's work, nor the script's.
