@@ -3,7 +3,11 @@
 # numeric/exact/error_bounds.hpp in turn, too small and too large, rebuilds the core
 # and proofs_test in a copy of the tree, runs it, and prints which tests
 # caught each change. Fails when a change in the unsound direction survives.
-# A few minutes on two cores; tools/test.sh runs it after the sanitizers.
+# A tuning change that no test catches is expected, and is said so; only an
+# unsound or loose change that no test catches is marked SURVIVED.
+# 464 s (69 mutations, the copy built afresh) with the default two build
+# jobs on a 15-core AMD EPYC virtual machine (family 26, AVX-512) shared with
+# other builds, 2027-01-01; tools/test.sh runs it after the sanitizers.
 #   MUTATE_DIR=dir    the copy and its build (default build/mutate)
 #   MUTATE_ONLY=re    only the mutations whose constant matches re
 #   MUTATE_JOBS=n     build jobs (default 2)
@@ -22,7 +26,8 @@ cd "$(dirname "$0")/.."
 #   tuning    a constant of speed alone: no answer and no rate depends on
 #             it, only the claims its comment makes; or a limit that no
 #             bound rests on (kFactorHigh, kAnswerRangeHigh: above them the
-#             bounds still hold), raised
+#             bounds still hold), raised. Nothing need catch these: such a
+#             row reads "not caught: kept room by design"
 # Not mutated: kSeedDegree, kSeedNearEntries and kSeedEntries size the seed
 # table, and SeedTable.EntriesCoverTheDomain checks them; kScaledSmallestNormal
 # is 10¹⁰·2^-1022 exactly, and its share of the slack moves with
@@ -172,14 +177,17 @@ if [ -n "$(verdict 0)" ]; then
 fi
 
 printf '%-27s %-26s %-8s %s\n' constant change kind "caught by"
-survivors=0 unsound=0
+survivors=0 unsound=0 byDesign=0
 report() {
     local caught=${built[$1]}
     if [ -z "$caught" ]; then
         wait "${pids[$1]}" || true
         caught=$(verdict "$1")
     fi
-    if [ -z "$caught" ]; then
+    if [ -z "$caught" ] && [ "${kinds[$1]}" = tuning ]; then
+        caught="not caught: kept room by design"
+        byDesign=$((byDesign + 1))
+    elif [ -z "$caught" ]; then
         caught="** SURVIVED **"
         survivors=$((survivors + 1))
         [ "${kinds[$1]}" = unsound ] && unsound=$((unsound + 1))
@@ -213,5 +221,6 @@ done <<<"$mutations"
 [ "$n" -gt 0 ] && report "$n"
 rm -f "$work"/run.*
 
-echo "$n mutations, $((n - survivors)) caught, $survivors survived ($unsound unsound) in $((SECONDS - started)) s"
+echo "$n mutations, $((n - survivors - byDesign)) caught, $byDesign tuning ones not caught by design," \
+    "$survivors survived ($unsound unsound) in $((SECONDS - started)) s"
 [ "$unsound" -eq 0 ] || { echo "a proof constant made unsound passes every test" >&2; exit 1; }
