@@ -1,8 +1,9 @@
 // The lane arithmetic of the vector path (center_temperatures_simd.cpp),
 // for each instruction set it is compiled for: the double-double steps, the
 // exact product's error with and without the instruction, the residual in
-// compensated Horner, the seed's gather and the proofs' signs, each the
-// scalar path's operations in its order. Included inside the per-target
+// compensated Horner, the seed's coefficients, the division by a
+// conductivity factor, the Newton step and the signs at the midpoints around
+// its result, each the scalar path's operations in its order. Included inside the per-target
 // namespace, once for each target (Highway's -inl header idiom), so it has
 // no include guard of the usual kind.
 
@@ -192,6 +193,100 @@ HWY_INLINE V SignBound(D d, const Residual& g, V reach, V error) {
 // G at t + step, step a double (its low part 0), as provenSigns sums it.
 HWY_INLINE V SignValue(D d, const Residual& g, V step) {
     return (g.hi + step * g.slope) + (g.lo + hn::Zero(d) * g.slope);
+}
+
+// perConductivityFactor for the lanes whose factor s is not 1: the source's
+// high part divided, its remainder exact (one fused multiply-add, or
+// Dekker's product and two exact subtractions where there is none: the
+// product lies within 2u of the high part, so their difference is exact by
+// Sterbenz, and the remainder of a division is a double), the low part
+// with the remainder divided, and the bound's share of the division
+// (kFactorDivisionRelativeError) added to the slack.
+HWY_INLINE void PerConductivityFactor(D d, V s, DD& source, V& magnitude, V& slack, M& exact) {
+    const M divided = hn::Ne(s, hn::Set(d, 1.0));
+    const V hi = source.hi / s;
+#if HWY_NATIVE_FMA
+    const V rest = hn::NegMulAdd(hi, s, source.hi);
+#else
+    const DD product = TwoProd(d, hi, s, exact);
+    const V rest = (source.hi - product.hi) - product.lo;
+#endif
+    const V lo = (rest + source.lo) / s;
+    const V perFactor = magnitude / s;
+    const V perFactorSlack = slack / s + hn::Set(d, kFactorDivisionRelativeError) * perFactor;
+    source = {hn::IfThenElse(divided, hi, source.hi), hn::IfThenElse(divided, lo, source.lo)};
+    magnitude = hn::IfThenElse(divided, perFactor, magnitude);
+    slack = hn::IfThenElse(divided, perFactorSlack, slack);
+}
+
+// residualAt at t and one Newton step from it, with the bound for steps up
+// to the capped reach (as in fastTemperature): what the proof of the step's
+// rounding reads. `exact` keeps the lanes of `active` whose products were
+// exact and whose next is not tiny (a tiny root is the exact path's).
+struct Step {
+    Residual g;
+    V next;
+    V reachCap;
+    V capBound;
+    M exact;
+};
+
+HWY_INLINE Step NewtonStep(D d, const Model& m, DD rhs, V rhsError, V t, M active) {
+    const hn::RebindToUnsigned<D> du;
+    M exact = active;
+    const DD Ft = ScaledIntegral(d, t, exact);
+    const DD s = TwoSum(Ft.hi, hn::Neg(rhs.hi));
+    const Residual g{s.hi, s.lo + (Ft.lo - rhs.lo), rhsError + hn::Set(d, kRelativeBound * kMaxIntegralMagnitude),
+                     ScaledSlope(d, t)};
+    const V inverseSlope = hn::Set(d, 1.0) / g.slope;
+    const V binade = hn::BitCast(d, hn::And(hn::BitCast(du, t), hn::Set(du, kExponentBits)));
+    const V reachCap = MinAsStd(hn::Set(d, kReachCap), binade * hn::Set(d, kReachCapPerBinade));
+    const V capBound = SignBound(d, g, reachCap, reachCap * hn::Set(d, kStepRelativeError));
+    V next = t - (g.hi + g.lo) * inverseSlope;
+    next = hn::IfThenElse(Finite(d, next), Clamped(d, m, next), t);
+    exact = hn::And(exact, hn::Ge(hn::Abs(next), hn::Set(d, kTiny)));
+    return {g, next, reachCap, capBound, exact};
+}
+
+// G at the midpoints around next: stepsToMidpoints where next lies in t's
+// binade, away from its start, and the step within it (`inBinade`), where
+// the steps are doubles; and which midpoints lie beyond T*, above T̂.
+struct Midpoints {
+    V lowerValue;
+    V upperValue;
+    V largerStep;
+    M lowerBeyondLimit;
+    M upperBeyondLimit;
+    M inBinade;
+};
+
+HWY_INLINE Midpoints MidpointsAround(D d, const Model& m, const Step& st, V t) {
+    const hn::RebindToUnsigned<D> du;
+    const V next = st.next;
+    const V aboveLimit = hn::Set(d, m.aboveLimit);
+    M upperBeyondLimit = hn::Ge(next, aboveLimit);
+    if (!m.limitMidpointBelowLimit) upperBeyondLimit = hn::Or(upperBeyondLimit, hn::Eq(next, hn::Set(d, m.belowLimit)));
+    const M lowerBeyondLimit = m.limitMidpointBelowLimit ? hn::FirstN(d, 0) : hn::Ge(next, aboveLimit);
+    const V binade = hn::BitCast(d, hn::And(hn::BitCast(du, t), hn::Set(du, kExponentBits)));
+    const V step = next - t;
+    const V nextMagnitude = hn::Abs(next);
+    const M inBinade = hn::And(hn::And(hn::Gt(nextMagnitude, binade), hn::Lt(nextMagnitude, binade + binade)),
+                               hn::Lt(hn::Abs(step), binade));
+    const V half = binade * hn::Set(d, kHalfGapPerBinade);
+    const V toLower = step - half;
+    const V toUpper = step + half;
+    return {SignValue(d, st.g, toLower),
+            SignValue(d, st.g, toUpper),
+            MaxAsStd(hn::Abs(toLower), hn::Abs(toUpper)),
+            lowerBeyondLimit,
+            upperBeyondLimit,
+            inBinade};
+}
+
+// The lanes whose step the bound for the capped reach proves.
+HWY_INLINE M ProvenByCap(const Step& st, const Midpoints& mid) {
+    const M byCap = hn::AndNot(hn::Or(mid.lowerBeyondLimit, mid.upperBeyondLimit), hn::Le(mid.largerStep, st.reachCap));
+    return hn::And(byCap, hn::And(hn::Lt(mid.lowerValue, hn::Neg(st.capBound)), hn::Gt(mid.upperValue, st.capBound)));
 }
 
 // A rod inside every range, put in the lanes of rods the vector path does
