@@ -34,6 +34,8 @@ development=(
     black eslint
     # tests, benchmarks and their peers
     libgtest-dev libgmock-dev nlohmann-json3-dev libbenchmark-dev libgsl-dev libeigen3-dev hyperfine python3-numpy
+    # llvm-mca-14, the throughput model the vector kernels are shaped with (docs/performance.md)
+    llvm-14
     # the Python module, and what its tests and examples use
     pybind11-dev python3-dev python3-pytest python3-pandas python3-dask python3-distributed python3-matplotlib
     python3-pint python3-xarray
