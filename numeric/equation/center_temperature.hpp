@@ -6,6 +6,7 @@
 // that solves F(T) = F(T_s) + q·R². F is the fixed temperature polynomial
 // of temperature_polynomial.hpp (T in °C).
 
+#include <cmath>
 #include <optional>
 
 #include "numeric/equation/ferrari.hpp"
@@ -50,7 +51,16 @@ double smallerOfTheRealPair(const Roots& roots);
 // F(T) = F(T_s) + q·R² (see exact_temperature.hpp), or none when the rod
 // leaves the range the polynomial describes (non-finite input, R < 0, T_s
 // outside [−273.15, T*), a right-hand side above F* or below F(−273.15)).
-std::optional<double> centerTemperature(double q, double R, double Ts);
+// It is centerTemperatureOrNaN's double, NaN for none, made an optional
+// inline, in the caller's registers: returned from a call, GCC 12 wrote the
+// optional's flag to memory and read it back as a word, a store the
+// processor cannot forward, on every answer.
+double centerTemperatureOrNaN(double q, double R, double Ts);
+inline std::optional<double> centerTemperature(double q, double R, double Ts) {
+    const double T = centerTemperatureOrNaN(q, R, Ts);
+    if (std::isnan(T)) return std::nullopt;
+    return T;
+}
 
 // The centre temperature of a rod with linear heat rate q′ (W/m): the double
 // nearest the exact root of F(T) = F(T_s) + q′/π, π exact. R does not enter

@@ -6,6 +6,7 @@
 #include "numeric/exact/exact_temperature.hpp"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "numeric/equation/center_temperature.hpp"
@@ -44,39 +45,49 @@ bool isFinitePoint(const RodPoint& p) {
     return exactTemperatureFor(H, fast.verdict != Verdict::unknown, fast.t);
 }
 
-// The answer for any point: the fast path, the rest when it cannot prove it.
-std::optional<double> temperatureAt(const RodPoint& p, std::optional<double> start) {
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+// The answer for any point, NaN for none (no answer is NaN): the fast path,
+// the rest when it cannot prove it. A double rather than an optional: GCC
+// assembled the optional of each return in memory and read it back whole,
+// a store it could not forward, at the end of every call.
+double temperatureAt(const RodPoint& p, std::optional<double> start) {
     const Model& m = model();
     // The double −273.15 lies above −273.15 (by 2.3e-14), so comparing with it
     // is comparing with −273.15 itself; and no double equals T*.
     if (!isFinitePoint(p) || p.R < 0 || p.Ts < kAbsoluteZeroCelsius || p.Ts > m.belowLimit ||
         !(p.conductivityFactor > 0)) {
-        return std::nullopt;
+        return kNone;
     }
     // A linear heat rate needs a rod to spread over.
-    if (p.linearPower && p.R == 0) return std::nullopt;
+    if (p.linearPower && p.R == 0) return kNone;
     // No source term: the root is T_s itself, to the bit.
     if (p.q == 0 || p.R == std::fabs(p.r)) return p.Ts;
 
     const FastAnswer fast = fastTemperature(m, p, start);
-    if (fast.verdict == Verdict::outside) return std::nullopt;
+    if (fast.verdict == Verdict::outside) return kNone;
     if (fast.proven) return fast.t;
-    return exactTemperatureSlowly(p.q, p.R, p.Ts, p.r, p.linearPower, p.conductivityFactor, fast);
+    return exactTemperatureSlowly(p.q, p.R, p.Ts, p.r, p.linearPower, p.conductivityFactor, fast).value_or(kNone);
+}
+
+std::optional<double> answerOf(double T) {
+    if (std::isnan(T)) return std::nullopt;
+    return T;
 }
 }  // namespace
 
 RODTEMP_FAST_PATH std::optional<double> exactTemperature(const RodPoint& p, std::optional<double> start) {
-    return temperatureAt(p, start);
+    return answerOf(temperatureAt(p, start));
 }
 
 // Here rather than with the rest of center_temperature.hpp: the most common
 // call goes straight into the fast path, with no point or start in memory.
-RODTEMP_FAST_PATH std::optional<double> centerTemperature(double q, double R, double Ts) {
+RODTEMP_FAST_PATH double centerTemperatureOrNaN(double q, double R, double Ts) {
     return temperatureAt({q, R, Ts}, std::nullopt);
 }
 
 RODTEMP_FAST_PATH std::optional<double> centerTemperatureFromLinearPower(double linearPower, double R, double Ts) {
-    return temperatureAt({linearPower, R, Ts, 0, true}, std::nullopt);
+    return answerOf(temperatureAt({linearPower, R, Ts, 0, true}, std::nullopt));
 }
 
 double conductorLimitTemperature() {
