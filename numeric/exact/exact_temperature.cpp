@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "numeric/equation/center_temperature.hpp"
+#include "numeric/exact/fused_multiply_add.hpp"
 #include "numeric/exact/proven_fast_path.hpp"
 #include "numeric/exact/rational_path.hpp"
 #include "numeric/exact/seed_table.hpp"
@@ -23,11 +24,7 @@ using namespace detail;
 // processor has it and a library call where it has not. flatten inlines
 // everything the entry point calls that this file can see, which is why the
 // fast path lives in a header.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define RODTEMP_FAST_PATH __attribute__((flatten, target_clones("fma", "default")))
-#else
-#define RODTEMP_FAST_PATH __attribute__((flatten))
-#endif
+#define RODTEMP_FAST_PATH __attribute__((flatten)) RODTEMP_FMA_CLONES
 
 bool isFinitePoint(const RodPoint& p) {
     return std::isfinite(p.q) && std::isfinite(p.R) && std::isfinite(p.Ts) && std::isfinite(p.r) &&

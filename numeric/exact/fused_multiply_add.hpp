@@ -30,6 +30,18 @@
 #include <cmath>
 #include <cstdint>
 
+// For a function whose fused multiply-adds should be the instruction where
+// the processor has it: GCC compiles it for FMA and for the baseline x86-64,
+// and the copy is chosen when the program loads (an ifunc). Built for the
+// baseline alone, std::fma is a call into libm, a few nanoseconds each. Not
+// with clang, nor under AddressSanitizer, whose run-time is not ready when
+// ifunc resolvers run.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define RODTEMP_FMA_CLONES __attribute__((target_clones("fma", "default")))
+#else
+#define RODTEMP_FMA_CLONES
+#endif
+
 namespace rodtemp::detail {
 
 namespace split {

@@ -13,6 +13,7 @@
 #include "numeric/exact/answer_enclosure.hpp"
 #include "numeric/exact/conductivity_integral.hpp"
 #include "numeric/exact/exact_numbers.hpp"
+#include "numeric/exact/fused_multiply_add.hpp"
 #include "numeric/exact/nearest_double.hpp"
 #include "numeric/exact/pi_bracket.hpp"
 #include "numeric/exact/rational_path.hpp"
@@ -55,8 +56,13 @@ Solution fromValue(double v) {
     return {v, NoSolutionReason::none};
 }
 
+// The answers from D, each compiled whole (flatten) for FMA and for the
+// baseline: their chains (answer_enclosure.hpp) had called libm's fma and
+// left the enclosure out of line, and took 60 to 70 ns a question where
+// they now take about 40 (q, R) and 28 (q′).
+
 // q = s·D/R², D = F(T_c) − F(T_s).
-Solution powerDensityFor(double Tc, double R, double Ts, double s) {
+__attribute__((flatten)) RODTEMP_FMA_CLONES Solution powerDensityFor(double Tc, double R, double Ts, double s) {
     if (R < 0) return {std::nullopt, NoSolutionReason::negativeRadius};
     if (!temperatureInside(Ts)) return {std::nullopt, surfaceReason(Ts)};
     if (!temperatureInside(Tc)) return {std::nullopt, centreReason(Tc)};
@@ -71,7 +77,7 @@ Solution powerDensityFor(double Tc, double R, double Ts, double s) {
 }
 
 // q′ = π·s·D.
-Solution linearPowerFor(double Tc, double Ts, double s) {
+__attribute__((flatten)) RODTEMP_FMA_CLONES Solution linearPowerFor(double Tc, double Ts, double s) {
     if (!temperatureInside(Ts)) return {std::nullopt, surfaceReason(Ts)};
     if (!temperatureInside(Tc)) return {std::nullopt, centreReason(Tc)};
     if (Tc == Ts) return {0.0, NoSolutionReason::none};
@@ -81,7 +87,7 @@ Solution linearPowerFor(double Tc, double Ts, double s) {
 }
 
 // R = √(s·D/q).
-Solution radiusFor(double q, double Tc, double Ts, double s) {
+__attribute__((flatten)) RODTEMP_FMA_CLONES Solution radiusFor(double q, double Tc, double Ts, double s) {
     if (!temperatureInside(Ts)) return {std::nullopt, surfaceReason(Ts)};
     if (!temperatureInside(Tc)) return {std::nullopt, centreReason(Tc)};
     if (q == 0) return {std::nullopt, Tc == Ts ? NoSolutionReason::anyValueFits : NoSolutionReason::zeroPower};
