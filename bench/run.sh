@@ -57,3 +57,11 @@ cat "$work/start.md" "$work/plot.md"
 PYTHONPATH=build/release/python /usr/bin/python3 bench/python_module.py
 PYTHONPATH=build/release/python /usr/bin/python3 bench/python_per_call.py
 PYTHONPATH=build/release/python /usr/bin/python3 bench/python_settings.py
+
+# The page beside rodtemp-cli: a million rows, and the first answer from a
+# link, in headless Chromium (the page built by the wasm workflow preset).
+if [ -d build/wasm/site ]; then
+    /usr/bin/python3 bench/page.py build/wasm/site build/release/cli/rodtemp-cli
+else
+    echo "page: not measured (build it first: cmake --workflow --preset wasm)"
+fi
