@@ -47,6 +47,13 @@ py::tuple profile(double q, double R, double Ts, long long n, bool linearPower, 
 // saying what is wrong otherwise.
 py::tuple question(const std::string& find, const std::vector<std::string>& names);
 
+// One rod behind a chain of layers: the knowns by name (the pellet's and the
+// chain's), the unknown named or the one the names leave; the answer as
+// rodtemp-cli gives it, NaN for none; a ValueError for a question that
+// cannot be asked.
+double solveChain(const std::string& find, const std::vector<std::string>& names, const std::vector<double>& values,
+                  double conductivityFactor, double meltingPoint);
+
 // The knowns broadcast together (a third one, 0, where there are two), the
 // answer for each rod: NaN where there is none.
 py::object solveQuestion(const std::string& find, const std::vector<std::string>& knowns, py::handle a, py::handle b,

@@ -36,6 +36,39 @@ def _checked_settings(function, melting_point, conductivity_factor):
         )
 
 
+# The chain of layers outside the pellet, by rodtemp-cli's names.
+_CHAIN = ("Tcool", "Tco", "Tci", "hfilm", "Rco", "Rci", "kclad", "hgap")
+
+
+def _solve_chain(find, known, melting_point, conductivity_factor):
+    """A question behind a chain: each rod of the broadcast numbers asked of
+    the compiled module as rodtemp-cli asks it (numbers and numpy arrays;
+    the other forms are the plain path's)."""
+    for value in (*known.values(), melting_point, conductivity_factor):
+        if not isinstance(value, (int, float, list, tuple, _np.ndarray, _np.generic)) or isinstance(value, bool):
+            raise TypeError(
+                "solve(): a question through the layers outside the pellet takes numbers and numpy arrays, got "
+                f"{type(value).__name__}"
+            )
+    # A question that names its unknown and gives no Tc asks about the
+    # centre at the melting point, as without a chain.
+    if "Tc" not in known and find not in (None, "Tc"):
+        known = {**known, "Tc": melting_point}
+    names = list(known)
+    arrays = _np.broadcast_arrays(
+        *[_np.asarray(v, dtype=_np.float64) for v in known.values()],
+        _np.asarray(melting_point, dtype=_np.float64),
+        _np.asarray(conductivity_factor, dtype=_np.float64),
+    )
+    *values, melting, factor = arrays
+    out = _np.empty(values[0].shape)
+    for index in _np.ndindex(out.shape):
+        out[index] = _rodtemp.solve_chain(
+            find or "", names, [float(v[index]) for v in values], float(factor[index]), float(melting[index])
+        )
+    return float(out) if out.ndim == 0 else out
+
+
 def solve(
     *,
     q=None,
@@ -43,6 +76,14 @@ def solve(
     R=None,
     Ts=None,
     Tc=None,
+    Tcool=None,
+    Tco=None,
+    Tci=None,
+    hfilm=None,
+    Rco=None,
+    Rci=None,
+    kclad=None,
+    hgap=None,
     find=None,
     melting_point=MELTING_POINT,
     conductivity_factor=1.0,
@@ -67,6 +108,14 @@ def solve(
 
     Parameters
     ----------
+    Tcool, Tco, Tci, hfilm, Rco, Rci, kclad, hgap : float or array_like, optional
+        The layers outside the pellet, as rodtemp-cli names them: the
+        coolant's temperature (or the cladding's outside or inside one, °C),
+        the film's coefficient and the gap's conductance (W/(m²·K)), the
+        cladding's outer and inner radii (m) and conductivity (W/(m·K)). With
+        them the question runs through the chain, each answer rodtemp-cli's
+        bits (numbers and numpy arrays, broadcast; the unknown may be one of
+        them too, ``find="hgap"``).
     q, ql, R, Ts, Tc : float or array_like, optional
         The knowns, by keyword: volumetric power (W/m³), linear heat rate
         (W/m), radius (m), surface and centre temperature (°C); broadcast
@@ -108,6 +157,11 @@ def solve(
     >>> rodtemp.solve(q=[1e8, 4e8], Tc=757.5845301269834, Ts=400)  # radii
     array([0.0082, 0.0041])
     """
+    chain = dict(zip(_CHAIN, (Tcool, Tco, Tci, hfilm, Rco, Rci, kclad, hgap)))
+    if any(value is not None for value in chain.values()) or find in _CHAIN:
+        pellet = {"q": q, "ql": ql, "R": R, "Ts": Ts, "Tc": Tc}
+        known = {k: v for k, v in (*pellet.items(), *chain.items()) if v is not None}
+        return _solve_chain(find, known, melting_point, conductivity_factor)
     answer = _solve_one(find, q, ql, R, Ts, Tc, melting_point, conductivity_factor, threads)
     if answer is not None:
         return answer
