@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     options.centerTemperature = &copySurface;
     rodtemp::csv::BatchReport report;
     if (rodtemp::csv::runBatch(in, stdout, options, report) != rodtemp::csv::BatchStatus::Complete) {
-        std::fprintf(stderr, "batch_floor: %s\n", report.error.c_str());
+        std::fprintf(stderr, "batch_floor: %s\n",
+                     rodtemp::csv::batchErrorText(*report.failure, rodtemp::text::kDecimalCommaHint).c_str());
         return 2;
     }
     return 0;

@@ -36,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.culture = choice == 0 ? nullptr : &kCultures[choice - 1];
     rodtemp::csv::BatchReport report;
     const auto status = rodtemp::csv::runBatch(input, sink, options, report);
-    if ((status == rodtemp::csv::BatchStatus::Complete) != report.error.empty()) std::abort();
+    if ((status == rodtemp::csv::BatchStatus::Complete) == report.failure.has_value()) std::abort();
     return 0;
 }
