@@ -66,7 +66,7 @@
       shown.id = "askValue";
       shown.textContent = value;
       const unit = document.createElement("span");
-      unit.textContent = ` ${result.answer.units[found]}`;
+      unit.textContent = ` ${result.unit}`;
       line.append(name, shown, unit);
       answer.append(line);
       for (const text of more) {

@@ -15,6 +15,7 @@
 #include "answer/question_words.hpp"
 #include "answer/reason_text.hpp"
 #include "text/culture.hpp"
+#include "text/quantity.hpp"
 
 namespace {
 std::string returned;
@@ -51,7 +52,7 @@ extern "C" {
 // question cannot be asked; else "text", what rodtemp-cli prints on
 // standard output for it (empty without an answer), "message", what it
 // says on standard error (why there is no answer, or that the fuel melts),
-// and "answer", the answer's JSON as --json writes it.
+// "unit", the unknown's, and "answer", the answer's JSON as --json writes it.
 EMSCRIPTEN_KEEPALIVE const char* rodtemp_ask(const char* words, const char* find, const char* meltingPoint,
                                              const char* conductivityFactor, int margin, const char* locale) {
     std::optional<rodtemp::text::NumberCulture> culture;
@@ -79,6 +80,9 @@ EMSCRIPTEN_KEEPALIVE const char* rodtemp_ask(const char* words, const char* find
     returned.clear();
     rodtemp::JsonObjectWriter object(returned);
     object.string("text", answered.value ? rodtemp::answerLines(*question, answered, shown) : std::string());
+    // The unknown's unit as people read it ("W/(m²·K)"; the JSON's is ASCII).
+    object.string("unit", question->findInChain ? rodtemp::text::baseUnitOf(rodtemp::quantityOf(*question->findInChain))
+                                                : std::string_view(rodtemp::unitOf(question->find)));
     if (!answered.value) {
         object.string("message", rodtemp::noAnswerText(*question, answered, [shown](double value) {
                           return rodtemp::figureText(value, shown);
