@@ -81,39 +81,32 @@ std::optional<Question> readQuestionWords(const std::vector<std::string_view>& w
             return std::nullopt;
         }
         const std::string_view name = word.substr(0, equals), typed = word.substr(equals + 1);
-        const std::optional<Unknown> u = quantityNamed(name);
-        if (const std::optional<ChainName> n = u ? std::nullopt : chainNamed(name)) {
-            if (question.gives(*n)) {
-                error = std::string(nameOf(*n)) + " is given twice";
-                return std::nullopt;
+        // Reads the number of a name the question knows, once.
+        const auto give = [&](auto known) {
+            if (question.gives(known)) {
+                error = std::string(nameOf(known)) + " is given twice";
+                return false;
             }
-            const text::QuantityResult result = text::parseQuantity(typed, quantityOf(*n), culture);
+            const text::QuantityResult result = text::parseQuantity(typed, quantityOf(known), culture);
             if (!result.number.ok()) {
-                error = std::string(nameOf(*n)) + ": " + text::quotedShort(typed) + " " +
-                        text::whyNotRead(typed, result, quantityOf(*n), culture);
-                return std::nullopt;
+                error = std::string(nameOf(known)) + ": " + text::quotedShort(typed) + " " +
+                        text::whyNotRead(typed, result, quantityOf(known), culture);
+                return false;
             }
-            question.give(*n, result.number.value);
-            continue;
-        }
-        if (!u) {
+            question.give(known, result.number.value);
+            return true;
+        };
+        if (const std::optional<Unknown> u = quantityNamed(name)) {
+            if (!give(*u)) return std::nullopt;
+        } else if (const std::optional<ChainName> n = chainNamed(name)) {
+            if (!give(*n)) return std::nullopt;
+        } else {
             const std::optional<Unknown> close = sameButForCase(name);
             error = "unknown name " + text::quotedShort(name) + " in " + text::quotedShort(word) +
                     (close ? std::string("; names are case-sensitive: did you mean ") + nameOf(*close) + "?"
                            : std::string("; the names are ") + allNamedWithUnits());
             return std::nullopt;
         }
-        if (question.gives(*u)) {
-            error = std::string(nameOf(*u)) + " is given twice";
-            return std::nullopt;
-        }
-        const text::QuantityResult result = text::parseQuantity(typed, quantityOf(*u), culture);
-        if (!result.number.ok()) {
-            error = std::string(nameOf(*u)) + ": " + text::quotedShort(typed) + " " +
-                    text::whyNotRead(typed, result, quantityOf(*u), culture);
-            return std::nullopt;
-        }
-        question.give(*u, result.number.value);
     }
     return question;
 }

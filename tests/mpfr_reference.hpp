@@ -138,20 +138,7 @@ public:
         ChainRoot out;
         for (int node = 0; node < 3; ++node) {
             if (node >= entry) {
-                if (node == 0) {
-                    mpfr_set_d(layer, Rco, MPFR_RNDN);
-                    mpfr_mul_d(layer, layer, hfilm, MPFR_RNDN);
-                    mpfr_ui_div(layer, 1, layer, MPFR_RNDN);
-                } else if (node == 1) {
-                    mpfr_set_d(layer, Rco, MPFR_RNDN);
-                    mpfr_div_d(layer, layer, Rci, MPFR_RNDN);
-                    mpfr_log(layer, layer, MPFR_RNDN);
-                    mpfr_div_d(layer, layer, kclad, MPFR_RNDN);
-                } else {
-                    mpfr_set_d(layer, R, MPFR_RNDN);
-                    mpfr_mul_d(layer, layer, hgap, MPFR_RNDN);
-                    mpfr_ui_div(layer, 1, layer, MPFR_RNDN);
-                }
+                resistance(layer, node, R, hfilm, Rco, Rci, kclad, hgap);
                 mpfr_add(sum, sum, layer, MPFR_RNDN);
             }
             mpfr_mul(t, a, sum, MPFR_RNDN);
@@ -171,6 +158,27 @@ public:
         out.root = rootWithSourceAt(t);
         for (mpfr_t* v : {&a, &sum, &layer, &t}) mpfr_clear(*v);
         return out;
+    }
+
+    // A layer's resistance times 2π: the film 1/(R_co·h_film) (node 0), the
+    // cladding ln(R_co/R_ci)/k_clad (1), the gap 1/(R·h_gap) (2); with
+    // `which` naming its coefficient (2, 3, 4), the candidate in its place.
+    static void resistance(mpfr_t out, int node, double R, double hfilm, double Rco, double Rci, double kclad,
+                           double hgap, int which = -1, mpfr_srcptr candidate = nullptr) {
+        if (node == 1) {
+            mpfr_set_d(out, Rco, MPFR_RNDN);
+            mpfr_div_d(out, out, Rci, MPFR_RNDN);
+            mpfr_log(out, out, MPFR_RNDN);
+            which == 3 ? mpfr_div(out, out, candidate, MPFR_RNDN) : mpfr_div_d(out, out, kclad, MPFR_RNDN);
+            return;
+        }
+        mpfr_set_d(out, node == 0 ? Rco : R, MPFR_RNDN);
+        if (which == 2 + 2 * (node == 2)) {
+            mpfr_mul(out, out, candidate, MPFR_RNDN);
+        } else {
+            mpfr_mul_d(out, out, node == 0 ? hfilm : hgap, MPFR_RNDN);
+        }
+        mpfr_ui_div(out, 1, out, MPFR_RNDN);
     }
 
     // A value rounded to the nearest double, and whether 320 bits decide it.
@@ -199,23 +207,10 @@ public:
             mpfr_div_2ui(mid, mid, 1, MPFR_RNDN);
             // S: the layers' resistances times 2π, with the candidate in place.
             mpfr_set_zero(S, 1);
-            if (entry == 0) {
-                mpfr_set_d(layer, Rco, MPFR_RNDN);
-                which == 2 ? mpfr_mul(layer, layer, mid, MPFR_RNDN) : mpfr_mul_d(layer, layer, hfilm, MPFR_RNDN);
-                mpfr_ui_div(layer, 1, layer, MPFR_RNDN);
+            for (int node = entry; node < 3; ++node) {
+                resistance(layer, node, R, hfilm, Rco, Rci, kclad, hgap, which, mid);
                 mpfr_add(S, S, layer, MPFR_RNDN);
             }
-            if (entry <= 1) {
-                mpfr_set_d(layer, Rco, MPFR_RNDN);
-                mpfr_div_d(layer, layer, Rci, MPFR_RNDN);
-                mpfr_log(layer, layer, MPFR_RNDN);
-                which == 3 ? mpfr_div(layer, layer, mid, MPFR_RNDN) : mpfr_div_d(layer, layer, kclad, MPFR_RNDN);
-                mpfr_add(S, S, layer, MPFR_RNDN);
-            }
-            mpfr_set_d(layer, R, MPFR_RNDN);
-            which == 4 ? mpfr_mul(layer, layer, mid, MPFR_RNDN) : mpfr_mul_d(layer, layer, hgap, MPFR_RNDN);
-            mpfr_ui_div(layer, 1, layer, MPFR_RNDN);
-            mpfr_add(S, S, layer, MPFR_RNDN);
             // T_s = T + q′·S/(2π).
             which == 0 ? mpfr_mul(t, mid, S, MPFR_RNDN) : mpfr_mul_d(t, S, ql, MPFR_RNDN);
             mpfr_div(t, t, pi_, MPFR_RNDN);

@@ -22,18 +22,10 @@ struct Interval {
 // x rounded down (up) to a multiple of 2^-bits: a bracket widened so, by
 // less than 2^-bits, holds what it held, and its ends stay short, so that
 // what follows them (F's polynomial, the root's search) costs little.
-mpq_class roundedDown(const mpq_class& x, long bits) {
+mpq_class rounded(const mpq_class& x, long bits, bool up) {
     mpz_class scaled;
     mpz_mul_2exp(scaled.get_mpz_t(), x.get_num_mpz_t(), static_cast<mp_bitcnt_t>(bits));
-    mpz_fdiv_q(scaled.get_mpz_t(), scaled.get_mpz_t(), x.get_den_mpz_t());
-    mpq_class out(scaled, mpz_class(1) << bits);
-    out.canonicalize();
-    return out;
-}
-mpq_class roundedUp(const mpq_class& x, long bits) {
-    mpz_class scaled;
-    mpz_mul_2exp(scaled.get_mpz_t(), x.get_num_mpz_t(), static_cast<mp_bitcnt_t>(bits));
-    mpz_cdiv_q(scaled.get_mpz_t(), scaled.get_mpz_t(), x.get_den_mpz_t());
+    (up ? mpz_cdiv_q : mpz_fdiv_q)(scaled.get_mpz_t(), scaled.get_mpz_t(), x.get_den_mpz_t());
     mpq_class out(scaled, mpz_class(1) << bits);
     out.canonicalize();
     return out;
@@ -101,8 +93,8 @@ ChainBracket chainBracket(const ExactChainRod& c, long bits) {
         if (rise.low == rise.high) {
             out.low[node] = out.high[node] = T + rise.low;
         } else {
-            out.low[node] = roundedDown(T + rise.low, bits);
-            out.high[node] = roundedUp(T + rise.high, bits);
+            out.low[node] = rounded(T + rise.low, bits, false);
+            out.high[node] = rounded(T + rise.high, bits, true);
         }
     }
     return out;
