@@ -157,7 +157,14 @@ ChainAnswer chainCentre(const ChainRod& rod) {
             side < 0 ? NoSolutionReason::surfaceBelowAbsoluteZero : NoSolutionReason::surfaceBeyondConductor;
         return answer;
     }
-    answer.Tc = detail::exactTemperatureFor(H, false, *answer.nodes[2]);
+    // The start of the search: the centre of the rod at the double nearest
+    // T_s, on the fast path; near the exact root, so that few exact signs
+    // settle it.
+    const std::optional<double> start =
+        exactTemperature({rod.q, rod.R, *answer.nodes[2], 0, rod.linearPower, rod.conductivityFactor});
+    if (H.decided(detail::sideOfDomain) == 0) {
+        answer.Tc = detail::exactTemperatureFor(H, true, start.value_or(*answer.nodes[2]));
+    }
     if (!answer.Tc) {
         answer.reason = rod.q > 0 ? NoSolutionReason::centreBeyondConductor : NoSolutionReason::centreBelowAbsoluteZero;
     }
