@@ -150,9 +150,9 @@ private:
             error = BatchError{.fault = BatchFault::question, .line = record.line, .detail = problemText(*problem)};
             return false;
         }
-        // The classic question with the model's own conductivity takes the
-        // lean road; any other the general one.
-        rows_.general = !columns_.classic() || options_.settings.conductivityFactor != 1 || options_.margin;
+        // The classic question takes the lean road, with any conductivity
+        // factor (the vector path takes one a rod); any other the general one.
+        rows_.general = !columns_.classic() || options_.margin;
         const text::NumberCulture* culture = options_.culture;
         if (culture && separator_ == ',' && culture->decimalSeparator == ",") {
             error = BatchError{.fault = BatchFault::commaSeparator, .line = record.line, .name = culture->name};

@@ -38,8 +38,11 @@ bool RowWriter::processRow(const Block& block, const Record& row, Piece& piece) 
     }
     if (general) return writeAnswer(block, row, values, piece);
     auto [q, R, Ts] = values;
+    const double s = options.settings.conductivityFactor;
     writeRow(block, row, piece, q, R, Ts,
-             columns.linearSource() ? centerTemperatureFromLinearPower(q, R, Ts) : options.centerTemperature(q, R, Ts));
+             s != 1                   ? exactTemperature({q, R, Ts, 0, columns.linearSource(), s})
+             : columns.linearSource() ? centerTemperatureFromLinearPower(q, R, Ts)
+                                      : options.centerTemperature(q, R, Ts));
     return true;
 }
 
@@ -71,7 +74,8 @@ void RowWriter::writeRow(const Block& block, const Record& row, Piece& piece, do
     if (Tc && culture) {
         // The exact root's own 15 digits, as the window shows them.
         piece.shown.clear();
-        appendTemperatureText(piece.shown, {q, R, Ts, 0, columns.linearSource()}, *Tc, *culture);
+        appendTemperatureText(piece.shown, {q, R, Ts, 0, columns.linearSource(), options.settings.conductivityFactor},
+                              *Tc, *culture);
     }
     const std::string_view line = block.text(row.begin, row.end);
     // The row as it came, the separator, Tc and the line end.
@@ -111,7 +115,13 @@ bool RowWriter::processRows(const Block& block, std::size_t first, std::size_t l
     // Solves and writes the rows read so far.
     auto writeRowsRead = [&] {
         piece.Tc.resize(rows.size());
-        centerTemperatures(piece.q, piece.R, piece.Ts, piece.Tc);
+        if (const double s = options.settings.conductivityFactor; s != 1) {
+            // The vector path takes a factor a rod: every rod this one.
+            piece.factors.assign(rows.size(), s);
+            centerTemperatures(piece.q, piece.R, piece.Ts, piece.factors, piece.Tc);
+        } else {
+            centerTemperatures(piece.q, piece.R, piece.Ts, piece.Tc);
+        }
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const double Tc = piece.Tc[k];
             writeRow(block, block.rows[rows[k]], piece, piece.q[k], piece.R[k], piece.Ts[k],

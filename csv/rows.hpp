@@ -43,7 +43,7 @@ struct Piece {
     // Rows read and not yet solved: their indices in the block, their
     // numbers, and then their centre temperatures.
     std::vector<std::size_t> rowsRead;
-    std::vector<double> q, R, Ts, Tc;
+    std::vector<double> q, R, Ts, Tc, factors;
 };
 
 // What every row of a run shares, set once the header is read, and the

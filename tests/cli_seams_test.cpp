@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -214,3 +215,41 @@ TEST_F(CliSeams, AnOverflowingConductivityIsNoAnswer) {
 }
 
 }  // namespace
+
+// A conductivity factor in a batch: each row the one rod's answer with that
+// factor, its shortest text or its culture's 15 digits, a volumetric or a
+// linear source, many rows at once (the vector path) or with JSON.
+TEST_F(CliSeams, BatchWithAFactorAnswersEachRowAsOneRod) {
+    const std::vector<std::vector<std::string>> rods = {{"4e8", "0.0041", "400"},  {"1e9", "0.005", "-100"},
+                                                        {"2.2e9", "0.005", "300"}, {"-5e7", "0.004", "20"},
+                                                        {"2e4", "0.0041", "400"},  {"3.5e4", "0.0045", "300"}};
+    for (const bool linear : {false, true}) {
+        for (const char* locale : {"", "ru_RU"}) {
+            SCOPED_TRACE(std::string(linear ? "linear " : "volumetric ") + locale);
+            const char separator = *locale ? ';' : ',';
+            std::string input = std::string("q") + separator + "R" + separator + "Ts\n", expected = input;
+            expected.insert(expected.size() - 1, std::string(1, separator) + "Tc");
+            std::vector<std::string> common = {"--conductivity-factor", *locale ? "0,9" : "0.9"};
+            if (linear) common.push_back("--linear-power");
+            if (*locale) common.insert(common.end(), {"--locale", locale});
+            for (const auto& rod : rods) {
+                std::vector<std::string> one = common;
+                std::string row;
+                for (const std::string& field : rod) {
+                    std::string shown = field;
+                    if (*locale) std::replace(shown.begin(), shown.end(), '.', ',');
+                    one.push_back(shown);
+                    row += (row.empty() ? "" : std::string(1, separator)) + shown;
+                }
+                const Outcome single = run(one);
+                input += row + "\n";
+                expected +=
+                    row + separator + (single.exitCode == 0 ? single.out.substr(0, single.out.size() - 1) : "") + "\n";
+            }
+            std::vector<std::string> batch = common;
+            batch.push_back("--batch");
+            const Outcome got = run(batch, input);
+            EXPECT_EQ(got.out, expected) << got.err;
+        }
+    }
+}
