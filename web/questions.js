@@ -1,5 +1,6 @@
-// The questions panel: any unknown of q, ql, R, Ts and Tc, units typed in
-// the fields, the model's settings, asked of the questions module, which
+// The questions panel: any unknown of q, ql, R, Ts and Tc, or of the chain
+// outside the pellet, units typed in the fields, the model's settings,
+// asked of the questions module, which
 // reads and answers them with rodtemp-cli's own code; and links that are the
 // calculation, in rodtemp-cli's names (?find=ql&Tc=2840&Ts=400&locale=de).
 "use strict";
