@@ -109,7 +109,11 @@ const batchParts = (() => {
     const done = () => {
       if (current === run) current = null;
     };
-    run.then(done, done);
+    // A worker that failed is not kept for the next file.
+    run.then(done, () => {
+      if (current === run) stop();
+      done();
+    });
     return run;
   }
 
