@@ -90,6 +90,11 @@ TEST(Chain, ANumberThatBringsTheCentreToAGivenTemperature) {
         ASSERT_TRUE(got.value) << static_cast<int>(got.reason);
         EXPECT_EQ(bitsOf(*got.value), bitsOf(expected.nearest)) << *got.value << " " << expected.nearest;
     }
+    // A centre no coolant reaches above absolute zero.
+    EXPECT_EQ(
+        chainUnknownFor(entryTemperature, {30000, 0.0041, true, 1, {coolant, 0, 3e4, 0.00475, 0.00418, 16, 5000}}, 300)
+            .reason,
+        NoSolutionReason::noValueFits);
     // A centre no gap reaches: colder than the gap's far side.
     EXPECT_EQ(chainUnknownFor(hgap, {20000, 0.0041, true, 1, {claddingInside, 350, 0, 0, 0, 0, 0}}, 300).reason,
               NoSolutionReason::noValueFits);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "numeric/equation/center_temperature.hpp"
 #include "numeric/exact/conductivity_integral.hpp"
 #include "numeric/exact/exact_numbers.hpp"
 #include "numeric/exact/ordered_grid.hpp"
@@ -157,8 +158,12 @@ ChainFound chainUnknownFor(ChainUnknown unknown, const ChainRod& rod, double Tc)
     }
     const auto sign = [&](const mpq_class& x) { return direction * centreVersus(exact, unknown, x, target); };
     detail::countExactPath();
-    std::int64_t low =
-        detail::keyOf(coefficient ? std::numeric_limits<double>::denorm_min() : -std::numeric_limits<double>::max());
+    // A temperature lies above absolute zero (the double −273.15 is just
+    // above it); a coefficient is positive; q′ may take any sign.
+    const double least = coefficient                                 ? std::numeric_limits<double>::denorm_min()
+                         : unknown == ChainUnknown::entryTemperature ? kAbsoluteZeroCelsius
+                                                                     : -std::numeric_limits<double>::max();
+    std::int64_t low = detail::keyOf(least);
     std::int64_t high = detail::keyOf(std::numeric_limits<double>::max());
     if (sign(detail::exactly(detail::doubleOf(high))) < 0) {
         // A coefficient past every double leaves the layer no resistance:
