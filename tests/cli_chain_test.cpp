@@ -103,7 +103,7 @@ TEST_F(CliChain, AQuestionThatCannotBeAskedNamesItsInputs) {
         {with({"hfilm=0"}), "hfilm = 0 W/(m²·K), and a film's coefficient must be positive"},
         {with({"kclad=-16"}), "kclad = -16 W/(m·K)"},
         {with({"hgap=0"}), "hgap = 0 W/(m²·K)"},
-        {with({"Tco=320"}), "Tcool and Tco are all given"},
+        {with({"Tco=320"}), "Tcool and Tco are all named"},
         {with({"Ts=400"}), "Ts is found through the layers"},
         {{"ql=20000", "R=0.0041", "Tco=320", "hfilm=30000", "Rci=0.00418", "Rco=0.00475", "kclad=16", "hgap=5000"},
          "hfilm is not used from Tco inwards"},
@@ -126,6 +126,11 @@ TEST_F(CliChain, AQuestionThatCannotBeAskedNamesItsInputs) {
                   std::string::npos)
             << asked.err;
     }
+    // The unknown is the chain's entry, so no other temperature of it is given.
+    const Outcome two = run({"--find", "Tco", "Tc=1000", "ql=30000", "R=0.0041", "Tcool=300", "hfilm=3e4",
+                             "Rci=0.00418", "Rco=0.00475", "kclad=16", "hgap=5000"});
+    EXPECT_EQ(two.exitCode, 2);
+    EXPECT_NE(two.err.find("Tcool and Tco are all named"), std::string::npos) << two.err;
     const Outcome other = run({"--find", "Ts", "ql=20000", "R=0.0041", "Tci=340", "hgap=5000", "Tc=900"});
     EXPECT_EQ(other.exitCode, 2);
     EXPECT_NE(other.err.find("not Ts"), std::string::npos) << other.err;

@@ -59,8 +59,9 @@ std::optional<QuestionProblem> chainProblem(const Question& question) {
         problem.fault = QuestionFault::bothPowers;
         return problem;
     }
+    // One temperature of the chain, given or the unknown, is its entry.
     for (const ChainName n : {ChainName::Tcool, ChainName::Tco, ChainName::Tci}) {
-        if (question.gives(n)) problem.chainNames.push_back(n);
+        if (question.gives(n) || inChain == n) problem.chainNames.push_back(n);
     }
     if (problem.chainNames.size() > 1) {
         problem.fault = QuestionFault::chainTemperatures;
