@@ -146,6 +146,16 @@ public:
             out.nodes[node] = mpfr_get_d(t, MPFR_RNDN);
         }
         // The source term, 10¹⁰·q·R²/s or 10¹⁰·q′/(π·s), into x_; T_s is in t.
+        sourceIntoX(q, R, linear);
+        mpfr_mul(x_, x_, scale_, MPFR_RNDN);
+        mpfr_div_d(x_, x_, s, MPFR_RNDN);
+        out.root = rootWithSourceAt(t);
+        for (mpfr_t* v : {&a, &sum, &layer, &t}) mpfr_clear(*v);
+        return out;
+    }
+
+    // q·R² (or q′/π) into x_: the source before its scale and factor.
+    void sourceIntoX(double q, double R, bool linear) {
         mpfr_set_d(x_, q, MPFR_RNDN);
         if (linear) {
             mpfr_div(x_, x_, pi_, MPFR_RNDN);
@@ -153,11 +163,6 @@ public:
             mpfr_mul_d(x_, x_, R, MPFR_RNDN);
             mpfr_mul_d(x_, x_, R, MPFR_RNDN);
         }
-        mpfr_mul(x_, x_, scale_, MPFR_RNDN);
-        mpfr_div_d(x_, x_, s, MPFR_RNDN);
-        out.root = rootWithSourceAt(t);
-        for (mpfr_t* v : {&a, &sum, &layer, &t}) mpfr_clear(*v);
-        return out;
     }
 
     // A layer's resistance times 2π: the film 1/(R_co·h_film) (node 0), the
@@ -293,13 +298,7 @@ public:
     Value shareOf(double q, double R, double Ts, double s, bool linear, double Tm) {
         difference(Tm, Ts, s);
         mpfr_set(rhs_, x_, MPFR_RNDN);
-        mpfr_set_d(x_, q, MPFR_RNDN);
-        if (linear) {
-            mpfr_div(x_, x_, pi_, MPFR_RNDN);
-        } else {
-            mpfr_mul_d(x_, x_, R, MPFR_RNDN);
-            mpfr_mul_d(x_, x_, R, MPFR_RNDN);
-        }
+        sourceIntoX(q, R, linear);
         mpfr_div(x_, x_, rhs_, MPFR_RNDN);
         return rounded(x_);
     }
