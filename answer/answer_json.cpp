@@ -125,7 +125,7 @@ void writeAnswerMembers(JsonObjectWriter& object, const Question& question, cons
     for (const ChainName n : kChainNames) {
         if (n == inChain) {
             writeAnswer();
-        } else if (question.gives(n)) {
+        } else if (question.gives(n) && !knownsWritten) {
             object.number(nameOf(n), question.chainValues[indexOf(n)]);
         }
     }

@@ -51,6 +51,8 @@ outer and inner radii, m), kclad (W/mK) and hgap (W/m2K) with ql (or q) and R
 give Tc through the film, the cladding and the gap; or start at Tco (without
 hfilm) or Tci (with hgap alone). --json adds Tco, Tci and Ts. Given Tc, --find
 ql, Tcool (Tco, Tci), hfilm, kclad or hgap finds that number of the chain.
+--batch takes the same names as columns: a header without Ts and with Tcool,
+Tco or Tci asks the chain's question of each row.
 
 Exit codes: 0 result, 1 no physical solution, 2 bad input or output that
 cannot be written. --batch gives rows without a solution an empty Tc and

@@ -146,7 +146,7 @@ private:
         columns_.find(names, *fits);
         separator_ = *fits;
         // The question every row asks, without its numbers, as the engine sees it.
-        if (const std::optional<QuestionProblem> problem = questionProblem(rows_.questionOf({}))) {
+        if (const std::optional<QuestionProblem> problem = questionShapeProblem(rows_.questionOf({}))) {
             error = BatchError{.fault = BatchFault::question, .line = record.line, .detail = problemText(*problem)};
             return false;
         }
@@ -191,8 +191,7 @@ private:
             output += name;
             if (columns_.withUnits) output += std::string(" (") + unit + ")";
         };
-        const Unknown unknown = columns_.unknown;
-        column(nameOf(unknown), unitOf(unknown));
+        column(columns_.answerName(), text::baseUnitOf(columns_.answerQuantity()).data());
         if (options_.margin) {
             column("margin", "°C");
             column("ql_melt", "W/m");
@@ -209,8 +208,8 @@ private:
     // two keys of a JSON object) would share it; empty when there is none.
     std::string clashingColumn() const {
         const bool json = options_.json, margin = options_.margin;
-        const std::string text = std::string(nameOf(columns_.unknown)) + "_text";
-        const std::pair<std::string_view, bool> added[] = {{nameOf(columns_.unknown), true},
+        const std::string text = std::string(columns_.answerName()) + "_text";
+        const std::pair<std::string_view, bool> added[] = {{columns_.answerName(), true},
                                                            {"margin", margin},
                                                            {"ql_melt", margin},
                                                            {"ql_ratio", json && margin},
@@ -226,6 +225,15 @@ private:
                                                            {text, json && options_.culture}};
         for (const auto& [name, adds] : added) {
             if (adds && columns_.hasColumn(name)) return std::string(name);
+        }
+        // A chain's answer names its temperatures too; a column of one of
+        // those names that the question does not read would share it.
+        if (json && columns_.chain) {
+            for (const std::string_view node : {"Tco", "Tci", "Ts"}) {
+                for (std::size_t f = 0; f < columns_.names.size(); ++f) {
+                    if (columns_.ofField[f] < 0 && columns_.names[f] == node) return std::string(node);
+                }
+            }
         }
         return {};
     }

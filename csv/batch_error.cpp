@@ -13,7 +13,7 @@ using words::filled;
 namespace {
 // What is wrong, without where.
 std::string why(const BatchError& e, std::string_view decimalCommaHint) {
-    const std::string usage(en::batchHeaderUsage);
+    const std::string usage(e.chain ? en::batchChainHeaderUsage : en::batchHeaderUsage);
     switch (e.fault) {
         case BatchFault::cannotRead:
             return filled(en::batchCannotRead, {{"why", e.detail}});

@@ -28,7 +28,7 @@ enum class BatchFault {
     noColumn,          // name of the column missing for Tc
     noQuestion,        // the header names no question
     severalQuestions,  // name: the unknowns, "q or R"
-    missingColumn,     // name: the unknown; column: the column it lacks (empty: more than one)
+    missingColumn,     // name: the unknown; column: the column it lacks (empty: more than one); chain
     wrongUnit,         // column, name: the unit, detail: the quantity and its units
     question,          // detail: the question's problem
     commaSeparator,    // name: the culture
@@ -49,6 +49,7 @@ struct BatchError {
     std::size_t expected = 0, found = 0, byte = 0;
     unsigned value = 0;
     bool linearPower = false;
+    bool chain = false;  // the header asks the chain's question
     bool decimalComma = false;
 };
 

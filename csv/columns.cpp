@@ -1,4 +1,4 @@
-// The batch's columns (batch_columns.hpp).
+// The batch's columns (columns.hpp).
 #include "columns.hpp"
 
 #include <algorithm>
@@ -38,7 +38,54 @@ bool sameName(std::string_view a, std::string_view b) {
            });
 }
 
+// The chain's question from the names the header has: its unknown (Tc
+// unless --find names another) and its knowns in the order BatchColumns
+// keeps them, or the column it lacks.
+struct ChainKnowns {
+    std::vector<Known> knowns;
+    std::optional<BatchError> error;
+};
+ChainKnowns chainKnowns(Unknown unknown, std::optional<ChainName> findInChain, const Given& present,
+                        const ChainGiven& chainPresent, const char* answerName) {
+    ChainKnowns out;
+    std::vector<Known>& knowns = out.knowns;
+    std::string missing;
+    const auto need = [&](const Known& k, bool there) {
+        if (there) {
+            knowns.push_back(k);
+        } else if (missing.empty()) {
+            missing = nameOf(k);
+        }
+    };
+    const bool findsPower = !findInChain && unknown == Unknown::ql;
+    if (!findsPower) {
+        const bool linear = present[indexOf(Unknown::ql)] || !present[indexOf(Unknown::q)];
+        need(linear ? Unknown::ql : Unknown::q, present[indexOf(linear ? Unknown::ql : Unknown::q)]);
+    }
+    // A radius as the unknown is the engine's to refuse.
+    if (findInChain || unknown != Unknown::R) need(Unknown::R, present[indexOf(Unknown::R)]);
+    if (findInChain || unknown != Unknown::Tc) need(Unknown::Tc, present[indexOf(Unknown::Tc)]);
+    const std::optional<ChainEntry> entry = entryOf(chainPresent, findInChain);
+    for (const ChainName n : entry ? namesNeeded(*entry) : std::vector{ChainName::Tcool}) {
+        if (n != findInChain) need(n, chainPresent[indexOf(n)]);
+    }
+    if (!missing.empty())
+        out.error =
+            BatchError{.fault = BatchFault::missingColumn, .name = answerName, .column = missing, .chain = true};
+    return out;
+}
+
 }  // namespace
+
+const char* nameOf(const Known& known) {
+    return std::visit([](auto k) { return rodtemp::nameOf(k); }, known);
+}
+
+const char* BatchColumns::answerName() const { return findInChain ? nameOf(*findInChain) : nameOf(unknown); }
+
+text::Quantity BatchColumns::answerQuantity() const {
+    return findInChain ? rodtemp::quantityOf(*findInChain) : rodtemp::quantityOf(unknown);
+}
 
 std::optional<BatchError> BatchColumns::find(std::string_view header, char separator_) {
     separator = separator_;
@@ -48,14 +95,27 @@ std::optional<BatchError> BatchColumns::find(std::string_view header, char separ
     ofField.assign(fields.size(), -1);
     names.clear();
     withUnits = false;
-    // Which of the five names the header has, and where.
+    // Which of the pellet's five names and the chain's eight the header
+    // has, and where.
     std::string scratch;
     Given present{};
     std::array<std::size_t, 5> field{};
     std::array<std::string, 5> spelled, unitOf;
+    ChainGiven chainPresent{};
+    std::array<std::size_t, 8> chainField{};
+    std::array<std::string, 8> chainSpelled, chainUnitOf;
     for (std::size_t f = 0; f < fields.size(); ++f) {
         const auto [name, unit] = nameAndUnit(fieldValue(fields[f], scratch));
         names.emplace_back(name);
+        for (const ChainName n : kChainNames) {
+            if (!sameName(name, nameOf(n))) continue;
+            if (chainPresent[indexOf(n)])
+                return BatchError{.fault = BatchFault::repeatedColumn, .name = std::string(name)};
+            chainPresent[indexOf(n)] = true;
+            chainField[indexOf(n)] = f;
+            chainSpelled[indexOf(n)].assign(name);
+            chainUnitOf[indexOf(n)].assign(unit);
+        }
         for (const Unknown u : kQuantities) {
             if (!sameName(name, nameOf(u))) continue;
             // With --linear-power the column q holds q′.
@@ -71,12 +131,25 @@ std::optional<BatchError> BatchColumns::find(std::string_view header, char separ
             unitOf[indexOf(as)].assign(unit);
         }
     }
+    unknown = Unknown::Tc;
+    findInChain.reset();
     if (!findName.empty()) {
         const std::optional<Unknown> u = quantityNamed(findName);
-        if (!u) return BatchError{.fault = BatchFault::unknownFind, .name = text::quotedShort(findName)};
-        unknown = *u;
-    } else if (knownsFor(Unknown::Tc, present)) {
-        unknown = Unknown::Tc;  // as ever, whatever else the table holds
+        findInChain = chainNamed(findName);
+        if (!u && !findInChain)
+            return BatchError{.fault = BatchFault::unknownFind, .name = text::quotedShort(findName)};
+        unknown = u.value_or(Unknown::Tc);
+    }
+    // Without Ts, a temperature of the chain (or the chain's unknown) is where
+    // the question starts.
+    chain = findInChain || (!present[indexOf(Unknown::Ts)] && entryOf(chainPresent));
+    std::vector<Known> knowns;
+    if (chain) {
+        ChainKnowns found = chainKnowns(unknown, findInChain, present, chainPresent, answerName());
+        if (found.error) return found.error;
+        knowns = std::move(found.knowns);
+    } else if (!findName.empty() || knownsFor(Unknown::Tc, present)) {
+        // The unknown asked for, or Tc as ever, whatever else the table holds.
     } else {
         // The unknowns the columns answer; of two, one whose knowns the
         // other's include uses less of the table, and gives way (Tc, R, Ts
@@ -108,24 +181,33 @@ std::optional<BatchError> BatchColumns::find(std::string_view header, char separ
         }
         unknown = fitting.front();
     }
-    const std::optional<std::vector<Unknown>> knowns = knownsFor(unknown, present);
-    if (!knowns) {
-        std::string missing;
-        for (const Unknown u : kQuantities) {
-            if (u == unknown || present[indexOf(u)]) continue;
-            Given with = present;
-            with[indexOf(u)] = true;
-            if (knownsFor(unknown, with)) missing = nameOf(u);
+    if (!chain) {
+        const std::optional<std::vector<Unknown>> pellet = knownsFor(unknown, present);
+        if (!pellet) {
+            std::string missing;
+            for (const Unknown u : kQuantities) {
+                if (u == unknown || present[indexOf(u)]) continue;
+                Given with = present;
+                with[indexOf(u)] = true;
+                if (knownsFor(unknown, with)) missing = nameOf(u);
+            }
+            return BatchError{.fault = BatchFault::missingColumn, .name = nameOf(unknown), .column = missing};
         }
-        return BatchError{.fault = BatchFault::missingColumn, .name = nameOf(unknown), .column = missing};
+        knowns.assign(pellet->begin(), pellet->end());
     }
-    knownCount = knowns->size();
+    knownCount = knowns.size();
     for (std::size_t c = 0; c < knownCount; ++c) {
-        const Unknown u = (*knowns)[c];
-        known[c] = u;
-        index[c] = field[indexOf(u)];
-        labels[c] = spelled[indexOf(u)];
-        units[c] = unitOf[indexOf(u)];
+        known[c] = knowns[c];
+        if (const Unknown* u = std::get_if<Unknown>(&knowns[c])) {
+            index[c] = field[indexOf(*u)];
+            labels[c] = spelled[indexOf(*u)];
+            units[c] = unitOf[indexOf(*u)];
+        } else {
+            const ChainName n = std::get<ChainName>(knowns[c]);
+            index[c] = chainField[indexOf(n)];
+            labels[c] = chainSpelled[indexOf(n)];
+            units[c] = chainUnitOf[indexOf(n)];
+        }
         ofField[index[c]] = static_cast<int>(c);
         if (!units[c].empty() && !text::isUnitOf(units[c], quantityOf(c))) {
             return BatchError{.fault = BatchFault::wrongUnit,
@@ -143,9 +225,11 @@ bool BatchColumns::hasColumn(std::string_view name) const {
     return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return sameName(n, name); });
 }
 
-text::Quantity BatchColumns::quantityOf(std::size_t column) const { return rodtemp::quantityOf(known[column]); }
+text::Quantity BatchColumns::quantityOf(std::size_t column) const {
+    return std::visit([](auto k) { return rodtemp::quantityOf(k); }, known[column]);
+}
 
-bool BatchColumns::readPlainRow(std::string_view record, std::array<double, 3>& values) const {
+bool BatchColumns::readPlainRow(std::string_view record, RowValues& values) const {
     const char* p = record.data();
     const char* const end = p + record.size();
     const char separator = this->separator;
@@ -170,7 +254,7 @@ bool BatchColumns::readPlainRow(std::string_view record, std::array<double, 3>& 
 }
 
 bool BatchColumns::readRow(std::string_view record, long line, const text::NumberCulture* culture, RowScratch& scratch,
-                           std::array<double, 3>& values, std::optional<BatchError>& error) const {
+                           RowValues& values, std::optional<BatchError>& error) const {
     if (!splitFields(record, separator, scratch.fields)) {
         error = BatchError{.fault = BatchFault::malformedQuoting, .line = line};
         return false;

@@ -22,8 +22,8 @@ void appendBatchRowJson(std::string& out, const BatchRow& row) {
     if (row.question && row.answer) {
         writeAnswerMembers(object, *row.question, *row.answer, row.culture, true);
     } else {
-        object.string("find", nameOf(row.find));
-        object.null(nameOf(row.find));
+        object.string("find", row.find);
+        object.null(row.find);
         object.string("error", row.error);
     }
     object.close();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "csv/columns.hpp"
 #include "numeric/question/question.hpp"
 #include "text/culture.hpp"
 
@@ -21,12 +22,12 @@ namespace rodtemp::csv {
 // the error.
 struct BatchRow {
     long line = 0;
-    const std::vector<std::string>* names = nullptr;       // the header's
-    const std::vector<std::string_view>* texts = nullptr;  // the row's fields, unquoted
-    const std::vector<int>* columns = nullptr;             // for each field, its known's position, or −1
-    const std::array<Unknown, 3>* known = nullptr;         // the knowns' quantities
-    const std::array<double, 3>* values = nullptr;         // the knowns as read; null when the row could not be
-    Unknown find = Unknown::Tc;
+    const std::vector<std::string>* names = nullptr;        // the header's
+    const std::vector<std::string_view>* texts = nullptr;   // the row's fields, unquoted
+    const std::vector<int>* columns = nullptr;              // for each field, its known's position, or −1
+    const std::array<Known, kMostKnowns>* known = nullptr;  // the knowns' quantities
+    const RowValues* values = nullptr;                      // the knowns as read; null when the row could not be
+    const char* find = "Tc";                                // the unknown's name
     // A row read: its question and answer, and the culture of the answer's text.
     const Question* question = nullptr;
     const Answer* answer = nullptr;

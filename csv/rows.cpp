@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "answer/answer_text.hpp"
+#include "answer/reason_text.hpp"
 #include "csv/fields.hpp"
 #include "csv/row_json.hpp"
 #include "csv/spreadsheet_file.hpp"
@@ -30,14 +31,19 @@ void RowWriter::write(const Block& block, std::size_t first, std::size_t last, P
 bool RowWriter::processRow(const Block& block, const Record& row, Piece& piece) const {
     if (options.json) return processRowAsJson(block, row, piece);
     ++piece.rows;
-    std::array<double, 3> values{};
+    RowValues values{};
     if (!readValues(block, row, piece, values)) {
         if (!options.keepGoing) return false;
         writeUnreadRow(block, row, piece);
         return true;
     }
-    if (general) return writeAnswer(block, row, values, piece);
-    auto [q, R, Ts] = values;
+    if (general) {
+        if (writeAnswer(block, row, values, piece)) return true;
+        if (!options.keepGoing) return false;
+        writeUnreadRow(block, row, piece);
+        return true;
+    }
+    const double q = values[0], R = values[1], Ts = values[2];
     const double s = options.settings.conductivityFactor;
     writeRow(block, row, piece, q, R, Ts,
              s != 1                   ? exactTemperature({q, R, Ts, 0, columns.linearSource(), s})
@@ -48,7 +54,7 @@ bool RowWriter::processRow(const Block& block, const Record& row, Piece& piece) 
 
 // A row's q, R and Ts; false with the piece's error set when they cannot
 // be read.
-bool RowWriter::readValues(const Block& block, const Record& row, Piece& piece, std::array<double, 3>& values) const {
+bool RowWriter::readValues(const Block& block, const Record& row, Piece& piece, RowValues& values) const {
     const std::string_view record = block.text(row.recordBegin, row.end);
     const text::NumberCulture* culture = options.culture;
     const bool plain = !culture && !columns.withUnits && !row.quoted && columns.readPlainRow(record, values);
@@ -134,7 +140,7 @@ bool RowWriter::processRows(const Block& block, std::size_t first, std::size_t l
     };
     for (std::size_t i = first; i < last; ++i) {
         ++piece.rows;
-        std::array<double, 3> values{};
+        RowValues values{};
         if (!readValues(block, block.rows[i], piece, values)) {
             writeRowsRead();
             if (!options.keepGoing) return false;
@@ -153,10 +159,15 @@ bool RowWriter::processRows(const Block& block, std::size_t first, std::size_t l
 // One row to one line of JSON (a bad one too, with keepGoing).
 bool RowWriter::processRowAsJson(const Block& block, const Record& row, Piece& piece) const {
     ++piece.rows;
-    std::array<double, 3> values{};
-    const bool read = columns.readRow(block.text(row.recordBegin, row.end), row.line, options.culture, piece.scratch,
-                                      values, piece.error);
+    RowValues values{};
+    bool read = columns.readRow(block.text(row.recordBegin, row.end), row.line, options.culture, piece.scratch, values,
+                                piece.error);
     if (!read) explainEncoding(row.line, block.text(row.recordBegin, row.end), piece.error);
+    Question question;
+    if (read) {
+        question = questionOf(values);
+        read = isRod(question, row.line, piece.error);
+    }
     if (!read && !options.keepGoing) return false;
     std::vector<std::string> unquoted;
     std::vector<std::string_view> texts;
@@ -171,11 +182,9 @@ bool RowWriter::processRowAsJson(const Block& block, const Record& row, Piece& p
     json.columns = &columns.ofField;
     json.known = &columns.known;
     json.values = read ? &values : nullptr;
-    json.find = columns.unknown;
-    Question question;
+    json.find = columns.answerName();
     Answer answered;
     if (read) {
-        question = questionOf(values);
         answered = answer(question);
         json.question = &question;
         json.answer = &answered;
@@ -195,10 +204,13 @@ bool RowWriter::processRowAsJson(const Block& block, const Record& row, Piece& p
 }
 
 // A row's knowns as a question, with the run's settings.
-Question RowWriter::questionOf(const std::array<double, 3>& values) const {
+Question RowWriter::questionOf(const RowValues& values) const {
     Question question;
     question.find = columns.unknown;
-    for (std::size_t c = 0; c < columns.knownCount; ++c) question.give(columns.known[c], values[c]);
+    question.findInChain = columns.findInChain;
+    for (std::size_t c = 0; c < columns.knownCount; ++c) {
+        std::visit([&](auto k) { question.give(k, values[c]); }, columns.known[c]);
+    }
     question.settings = options.settings;
     question.withMargin = options.margin;
     return question;
@@ -206,9 +218,17 @@ Question RowWriter::questionOf(const std::array<double, 3>& values) const {
 
 // A row of any question: as it came, the answer (empty for none), the
 // margin's columns, and the line end.
-bool RowWriter::writeAnswer(const Block& block, const Record& row, const std::array<double, 3>& values,
-                            Piece& piece) const {
+bool RowWriter::isRod(const Question& question, long line, std::optional<BatchError>& error) const {
+    if (!columns.chain) return true;
+    const std::optional<QuestionProblem> problem = questionProblem(question);
+    if (problem)
+        error = BatchError{.fault = BatchFault::question, .line = line, .detail = problemText(*problem, question)};
+    return !problem;
+}
+
+bool RowWriter::writeAnswer(const Block& block, const Record& row, const RowValues& values, Piece& piece) const {
     const Question question = questionOf(values);
+    if (!isRod(question, row.line, piece.error)) return false;
     const Answer answered = answer(question);
     const text::NumberCulture* culture = options.culture;
     std::string& text = piece.shown;

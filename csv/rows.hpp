@@ -61,7 +61,7 @@ public:
     void write(const Block& block, std::size_t first, std::size_t last, Piece& piece) const;
 
     // A row's knowns as a question, with the run's settings.
-    Question questionOf(const std::array<double, 3>& values) const;
+    Question questionOf(const RowValues& values) const;
 
 private:
     // One row to output text; false with the piece's error set when the row is bad.
@@ -69,7 +69,7 @@ private:
 
     // A row's q, R and Ts; false with the piece's error set when they cannot
     // be read.
-    bool readValues(const Block& block, const Record& row, Piece& piece, std::array<double, 3>& values) const;
+    bool readValues(const Block& block, const Record& row, Piece& piece, RowValues& values) const;
 
     // A row that failed is said to be in another encoding when it is.
     static void explainEncoding(long line, std::string_view record, std::optional<BatchError>& error);
@@ -92,9 +92,14 @@ private:
     // One row to one line of JSON (a bad one too, with keepGoing).
     bool processRowAsJson(const Block& block, const Record& row, Piece& piece) const;
 
-    // A row of any question: as it came, the answer (empty for none), the
+    // Whether a row's chain is a rod (the pellet's rows are checked by the
+    // answer); false with `error` set, in the engine's words, when not.
+    bool isRod(const Question& question, long line, std::optional<BatchError>& error) const;
+
+    // A row of any question (false with the piece's error set when its
+    // chain is no rod): as it came, the answer (empty for none), the
     // margin's columns, and the line end.
-    bool writeAnswer(const Block& block, const Record& row, const std::array<double, 3>& values, Piece& piece) const;
+    bool writeAnswer(const Block& block, const Record& row, const RowValues& values, Piece& piece) const;
 
     // A row that could not be read, with keepGoing: as it came, no Tc, and
     // its message quoted in the column error.

@@ -1,7 +1,8 @@
 // rodtemp-cli behind a chain of layers: name=value words from any entry,
 // with units, answered as the core answers the chain (chain_test.cpp holds
-// that to MPFR); the chain's temperatures in JSON; and each question that
-// cannot be asked refused with a reason that names its inputs.
+// that to MPFR); the chain's temperatures in JSON; each question that
+// cannot be asked refused with a reason that names its inputs; and a
+// batch of chains, each row answered as its words are.
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,53 @@ TEST_F(CliChain, AQuestionThatCannotBeAskedNamesItsInputs) {
     const Outcome other = run({"--find", "Ts", "ql=20000", "R=0.0041", "Tci=340", "hgap=5000", "Tc=900"});
     EXPECT_EQ(other.exitCode, 2);
     EXPECT_NE(other.err.find("not Ts"), std::string::npos) << other.err;
+}
+
+TEST_F(CliChain, ABatchTakesTheChainsColumnsAndAnswersEachRowAsItsWords) {
+    // Columns in any order and case, with units and a column of its own;
+    // the header decides the entry, and each row is the one-rod question.
+    const std::string coolant =
+        "note,QL (kW/m),R (mm),Tcool (K),hfilm,Rco (mm),Rci (mm),kclad,hgap\n"
+        "a,20,4.1,573.15,30000,4.75,4.18,16,5000\n"
+        "b,45,4.1,573.15,30000,4.75,4.18,16,2500\n";
+    const Outcome rows = run({"--batch"}, coolant);
+    ASSERT_EQ(rows.exitCode, 0) << rows.err;
+    EXPECT_EQ(rows.out,
+              "note,QL (kW/m),R (mm),Tcool (K),hfilm,Rco (mm),Rci (mm),kclad,hgap,Tc (°C)\n"
+              "a,20,4.1,573.15,30000,4.75,4.18,16,5000," +
+                  run(kFromCoolant).out + "b,45,4.1,573.15,30000,4.75,4.18,16,2500," +
+                  run({"ql=45000", "R=0.0041", "Tcool=300", "hfilm=30000", "Rci=0.00418", "Rco=0.00475", "kclad=16",
+                       "hgap=2500"})
+                      .out);
+    // Another unknown from a measured centre, and an entry inside the cladding.
+    const Outcome gap = run({"--batch", "--find", "hgap"},
+                            "ql,R,Tcool,hfilm,Rco,Rci,kclad,Tc\n30000,0.0041,300,30000,0.00475,0.00418,16,1200\n");
+    EXPECT_EQ(gap.out, "ql,R,Tcool,hfilm,Rco,Rci,kclad,Tc,hgap\n30000,0.0041,300,30000,0.00475,0.00418,16,1200," +
+                           run({"--find", "hgap", "Tc=1200", "ql=30000", "R=0.0041", "Tcool=300", "hfilm=30000",
+                                "Rci=0.00418", "Rco=0.00475", "kclad=16"})
+                               .out)
+        << gap.err;
+    const Outcome json = run({"--batch", "--json"}, "q,R,Tci,hgap\n4e8,0.0041,350,5000\n");
+    EXPECT_NE(json.out.find("\"Tci\":350.0,\"hgap\":5000.0,\"find\":\"Tc\",\"Tc\":"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"Ts\":"), std::string::npos) << json.out;
+    // A row whose chain is no rod is refused by its numbers, in the one-rod
+    // words; the header that lacks a layer names it, with the chain's columns.
+    const std::string bad = "ql,R,Tci,hgap\n20000,0.0041,350,5000\n20000,0.0041,350,0\n";
+    const Outcome stopped = run({"--batch"}, bad);
+    EXPECT_EQ(stopped.exitCode, 2);
+    EXPECT_NE(stopped.err.find("line 3: hgap = 0 W/(m²·K)"), std::string::npos) << stopped.err;
+    const Outcome kept = run({"--batch", "--keep-going"}, bad);
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_NE(kept.out.find("20000,0.0041,350,0,,\"line 3: hgap = 0 W/(m²·K)"), std::string::npos) << kept.out;
+    const Outcome lacking =
+        run({"--batch"}, "ql,R,Tcool,hfilm,Rco,Rci,hgap\n20000,0.0041,300,3e4,0.00475,0.00418,5000\n");
+    EXPECT_EQ(lacking.exitCode, 2);
+    EXPECT_NE(lacking.err.find("to find Tc the header needs a column 'kclad' (a chain from the coolant"),
+              std::string::npos)
+        << lacking.err;
+    // With Ts beside the chain's columns the table starts at the surface, as ever.
+    const Outcome surface = run({"--batch"}, "q,R,Ts,Tcool\n4e8,0.0041,400,300\n");
+    EXPECT_EQ(surface.out, "q,R,Ts,Tcool,Tc\n4e8,0.0041,400,300," + run({"4e8", "0.0041", "400"}).out) << surface.err;
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ ChainRod Question::chainRod() const {
 
 namespace {
 // The rules of a question behind a chain: Tc from q (or q′), R and the
-// layers from the entry inwards, nothing else.
-std::optional<QuestionProblem> chainProblem(const Question& question) {
+// layers from the entry inwards, nothing else; with `numbers`, the chain a
+// rod as well.
+std::optional<QuestionProblem> chainProblem(const Question& question, bool numbers) {
     QuestionProblem problem{.fault = QuestionFault::chainFindsOnlyTc, .find = question.find};
     const std::optional<ChainName> inChain = question.findInChain;
     if (inChain && !chainUnknownOf(*inChain)) {
@@ -91,6 +92,7 @@ std::optional<QuestionProblem> chainProblem(const Question& question) {
         problem.fault = QuestionFault::chainUnused;
         return problem;
     }
+    if (!numbers) return std::nullopt;
     ChainRod rod = question.chainRod();
     // The unknown's own number is not checked: the search finds it.
     if (inChain == ChainName::hfilm) rod.layers.hfilm = 1;
@@ -112,12 +114,16 @@ std::optional<Unknown> impliedUnknown(const Question& question, std::optional<Qu
 }
 
 std::optional<QuestionProblem> questionProblem(const Question& question) {
-    if (question.hasChain()) return chainProblem(question);
+    if (question.hasChain()) return chainProblem(question, true);
     std::optional<QuestionProblem> problem = questionError(question.find, question.given);
     if (!problem && question.withMargin && question.find == Unknown::Ts) {
         problem = QuestionProblem{.fault = QuestionFault::marginWithoutSurface, .find = Unknown::Ts};
     }
     return problem;
+}
+
+std::optional<QuestionProblem> questionShapeProblem(const Question& question) {
+    return question.hasChain() ? chainProblem(question, false) : questionProblem(question);
 }
 
 namespace {

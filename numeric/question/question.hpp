@@ -56,6 +56,9 @@ Question centreQuestion(double q, double R, double Ts, bool linearPower = false,
 // None when the question may be asked; else why not (questionError's, the
 // margin's with Ts unknown, or the chain's).
 std::optional<QuestionProblem> questionProblem(const Question& question);
+// The same for what the question asks and gives, whatever its numbers: a
+// table's header, before its rows (whose chains questionProblem checks).
+std::optional<QuestionProblem> questionShapeProblem(const Question& question);
 
 // The unknown the question's knowns leave: Tc behind a chain, else
 // impliedUnknown's.
