@@ -25,11 +25,12 @@ std::string ProfileJson::begin(const Question& question, const Answer& answer) {
     return out;  // the points follow, then kEnd closes the list and the object
 }
 
-void ProfileJson::appendPoint(std::string& out, double r, double T, bool first) {
+void ProfileJson::appendPoint(std::string& out, double r, double T, bool first, std::string_view layer) {
     if (!first) out += ',';
     JsonObjectWriter point(out);
     point.number("r", r);
     point.number("T", T);
+    if (!layer.empty()) point.string("layer", layer);
     point.close();
 }
 

@@ -23,8 +23,8 @@ class ProfileJson {
 public:
     // The text up to the first point: the rod's answer, opened at "profile".
     static std::string begin(const Question& question, const Answer& answer);
-    // One point, after `first` or not.
-    static void appendPoint(std::string& out, double r, double T, bool first);
+    // One point, after `first` or not; behind a chain, with the layer it ends.
+    static void appendPoint(std::string& out, double r, double T, bool first, std::string_view layer = {});
     static constexpr const char* kEnd = "]}\n";
 };
 

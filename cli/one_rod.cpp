@@ -19,6 +19,7 @@
 #include "cli/commands.hpp"
 #include "cli/json_output.hpp"
 #include "cli/message.hpp"
+#include "cli/piecewise_output.hpp"
 #include "cli/question.hpp"
 #include "cli/settings.hpp"
 #include "numeric/equation/center_temperature.hpp"
@@ -70,8 +71,6 @@ void hintAtUnits(const Options& options, const Inputs& inputs, const text::Numbe
     }
 }
 
-namespace {
-// "no physical solution: " and why, in the numbers of the chosen culture.
 int noAnswer(const Question& question, const Answer& answered, const text::NumberCulture* culture) {
     return fail(kExitNoSolution,
                 noAnswerText(question, answered, [culture](double value) { return figureText(value, culture); }));
@@ -83,6 +82,7 @@ void warnIfMelting(const Answer& answered, const ModelSettings& settings) {
     }
 }
 
+namespace {
 // Whether two sets of roots are the same to the bit.
 bool sameRoots(const Roots& a, const Roots& b) {
     return std::equal(a.begin(), a.end(), b.begin(), [](const Complex& x, const Complex& y) {
@@ -91,49 +91,6 @@ bool sameRoots(const Roots& a, const Roots& b) {
     });
 }
 
-// Standard output written in pieces as it grows, each checked, so that a long
-// profile neither piles up in memory nor runs on after a write has failed.
-class PiecewiseOutput {
-public:
-    std::string& text() { return text_; }
-
-    // Writes the text once it has grown to a piece; false when writing failed.
-    bool writeWhenFull() { return text_.size() < kPieceBytes || write(); }
-
-    bool write() {
-        if (std::fwrite(text_.data(), 1, text_.size(), stdout) != text_.size()) {
-            error_ = errno;
-            return false;
-        }
-        text_.clear();
-        return true;
-    }
-
-    int error() const { return error_; }
-
-private:
-    static constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
-    std::string text_;
-    int error_ = 0;
-};
-
-#ifdef RODTEMP_HAVE_PLOT
-// The points the picture draws: as many as it can show, spread evenly over
-// the profile's n + 1, both ends included. They are the printed rows' bits,
-// since the exact root does not depend on where its search starts.
-std::optional<std::vector<ProfilePoint>> plottedPoints(const RodPoint& rod, int n) {
-    const int shown = std::min(n, kPlotIntervals);
-    ProfileWalk walk(rod, n);
-    std::vector<ProfilePoint> points;
-    points.reserve(static_cast<std::size_t>(shown) + 1);
-    for (int k = 0; k <= shown; ++k) {
-        const std::optional<ProfilePoint> point = walk.at(static_cast<int>((std::int64_t{k} * n + shown / 2) / shown));
-        if (!point) return std::nullopt;
-        points.push_back(*point);
-    }
-    return points;
-}
-#endif
 }  // namespace
 
 int printRoots(double q, double R, double Ts, const text::NumberCulture* culture) {
@@ -196,13 +153,13 @@ int printProfile(double q, double R, double Ts, const Options& options, const Mo
 #ifdef RODTEMP_HAVE_PLOT
     // The picture first: when it cannot be written, nothing else is.
     if (options.plot) {
-        const auto points = plottedPoints(rod, n);
+        const auto points = plottedPoints(ProfileWalk(rod, n), n);
         if (!points) return noAnswer(question, answered, culture);
         std::string error;
         PlotNumbers numbers;
         if (culture) numbers = {culture->decimalSeparator, culture->minusSign};
         numbers.meltingPoint = settings.meltingPoint;
-        if (!plotProfile(*points, *options.plot, numbers, error)) return fail(kExitBadInput, error);
+        if (!plotProfile(*points, {}, *options.plot, numbers, error)) return fail(kExitBadInput, error);
     }
 #endif
     PiecewiseOutput out;

@@ -34,6 +34,14 @@ int printCenterTemperature(double q, double R, double Ts, const Options& options
 int printRoots(double q, double R, double Ts, const text::NumberCulture* culture);
 int printProfile(double q, double R, double Ts, const Options& options, const ModelSettings& settings,
                  const text::NumberCulture* culture);
+// The profile of a rod behind its chain (chain_profile.cpp), asked for Tc.
+int printChainProfile(const Question& question, const Options& options, const text::NumberCulture* culture);
+
+// "no physical solution: " and why, in the numbers of the chosen culture, on
+// standard error; the exit code.
+int noAnswer(const Question& question, const Answer& answered, const text::NumberCulture* culture);
+// The melting warning on standard error, when the answer melts the fuel.
+void warnIfMelting(const Answer& answered, const ModelSettings& settings);
 
 // Hints for numbers typed without a unit that are probably in the wrong one,
 // on standard error only: they change no result and no exit code. A number

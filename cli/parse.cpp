@@ -100,7 +100,8 @@ std::variant<Invocation, int> parseCommandLine(int argc, char** argv) {
     app.add_option("--threads", options.threads, "Threads for --batch (default: all cores), e.g. 2")
         ->check(wholeNumberFrom(1, 1024, "UINT"));
     auto* profile = app.add_option("--profile", options.profile,
-                                   "Print T(r) at N+1 radii from the centre to the surface as r,T, e.g. 100")
+                                   "Print T(r) at N+1 radii from the centre to the surface as r,T, e.g. 100; of a "
+                                   "chain in name=value words, on through each layer to the coolant as r,T,layer")
                         ->type_name("N")
                         ->check(wholeNumberFrom(1, 10'000'000, "INT"));
     app.add_option("--plot", options.plot, "With --profile: draw it to FILE.png or FILE.svg, e.g. p.png")
@@ -164,7 +165,7 @@ std::variant<Invocation, int> parseCommandLine(int argc, char** argv) {
                                        ": unexpected argument " + quotedShort(words.front()));
     }
     if (inNames) {
-        for (const char* option : {"--roots", "--profile", "--linear-power"}) {
+        for (const char* option : {"--roots", "--linear-power"}) {
             if (app.count(option) > 0) {
                 return fail(kExitBadInput,
                             std::string(option) + " takes Q R TS, not name=value words (a linear heat rate is ql=...)");

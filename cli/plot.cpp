@@ -35,14 +35,15 @@ bool plotFileNameAccepted(const std::string& path, std::string& error) {
     return true;
 }
 
-bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& path, const PlotNumbers& numbers,
-                 std::string& error) {
+bool plotProfile(const std::vector<ProfilePoint>& profile, const std::vector<ChainProfilePoint>& faces,
+                 const std::string& path, const PlotNumbers& numbers, std::string& error) {
     if (!plotFileNameAccepted(path, error)) return false;
     rodtemp_plot_profile_fn* const plot = loadPlugin(error);
     if (plot == nullptr) return false;
     std::vector<rodtemp_plot_point> points;
-    points.reserve(profile.size());
-    for (const ProfilePoint& p : profile) points.push_back({p.r, p.T});
+    points.reserve(profile.size() + faces.size());
+    for (const ProfilePoint& p : profile) points.push_back({p.r, p.T, 0});
+    for (const ChainProfilePoint& p : faces) points.push_back({p.r, p.T, static_cast<int>(p.layer)});
     const int format = endsWith(path, ".svg") ? RODTEMP_PLOT_SVG : RODTEMP_PLOT_PNG;
     char message[512] = "";
     const rodtemp_plot_style style{numbers.decimalSeparator.c_str(), numbers.minusSign.c_str(), numbers.meltingPoint};

@@ -3,10 +3,14 @@
 // plotting plug-in, which is loaded only here: a run that draws nothing
 // never loads Qt.
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "numeric/equation/center_temperature.hpp"
+#include "numeric/question/chain_profile.hpp"
 
 namespace rodtemp::cli {
 
@@ -31,9 +35,26 @@ struct PlotNumbers {
 
 // Writes a PNG or SVG (by the file name's extension) of the profile, which
 // runs from the centre (first point) to the surface (last point) of a rod of
-// positive radius, its numbers written as `numbers` says. False with `error` set when the file cannot be written,
-// its name is not accepted or the plug-in cannot be loaded.
-bool plotProfile(const std::vector<ProfilePoint>& profile, const std::string& path, const PlotNumbers& numbers,
-                 std::string& error);
+// positive radius, and on through the faces of its chain (none without one), its numbers written as `numbers` says.
+// False with `error` set when the file cannot be written, its name is not accepted or the plug-in cannot be loaded.
+bool plotProfile(const std::vector<ProfilePoint>& profile, const std::vector<ChainProfilePoint>& faces,
+                 const std::string& path, const PlotNumbers& numbers, std::string& error);
+
+// The points the picture draws of a profile walk (profile.hpp,
+// chain_profile.hpp) of n intervals: as many as it can show, spread evenly
+// over the profile's n + 1, both ends included. They are the printed rows'
+// bits, since the exact root does not depend on where its search starts.
+template <class Walk>
+std::optional<std::vector<ProfilePoint>> plottedPoints(Walk walk, int n) {
+    const int shown = std::min(n, kPlotIntervals);
+    std::vector<ProfilePoint> points;
+    points.reserve(static_cast<std::size_t>(shown) + 1);
+    for (int k = 0; k <= shown; ++k) {
+        const std::optional<ProfilePoint> point = walk.at(static_cast<int>((std::int64_t{k} * n + shown / 2) / shown));
+        if (!point) return std::nullopt;
+        points.push_back(*point);
+    }
+    return points;
+}
 
 }  // namespace rodtemp::cli

@@ -126,33 +126,55 @@ std::unique_ptr<QChart> buildChart(std::span<const rodtemp_plot_point> profile, 
                                    double meltingPoint) {
     // r in millimetres, or as a fraction of R for a radius no axis in
     // millimetres could span (a range of 1e-297 mm collapses the chart).
-    const double R = profile.back().r;
-    const bool inMillimetres = R >= 1e-6 && R <= 1e3;
+    // The pellet's points first, then behind a chain a face a layer.
+    const auto pelletEnd = std::find_if(profile.begin(), profile.end(), [](const auto& p) { return p.layer != 0; });
+    const std::span<const rodtemp_plot_point> pellet(profile.begin(), pelletEnd);
+    const bool chained = pelletEnd != profile.end();
+    const double R = pellet.back().r;
+    const double rOuter = profile.back().r;
+    const bool inMillimetres = R >= 1e-6 && rOuter <= 1e3;
     const double rScale = inMillimetres ? 1000.0 : 1 / R;
-    auto* curve = new QLineSeries;
-    curve->setName(QStringLiteral("T(r)"));
+    // Behind a chain the axis runs a little past the cladding, so that the
+    // film's step and the coolant beyond it show.
+    const double rEnd = rOuter * rScale * (chained ? 1.05 : 1.0);
     double lowest = profile.front().T;
     double highest = profile.front().T;
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(profile.size()));
     for (const rodtemp_plot_point& p : profile) {
-        points.append({p.r * rScale, p.T});
         lowest = std::min(lowest, p.T);
         highest = std::max(highest, p.T);
     }
-    curve->replace(points);
-    QPen curvePen(QColor(0xC0, 0x39, 0x2B));
-    curvePen.setWidthF(2.5);
-    curve->setPen(curvePen);
-
+    // A series a layer, each from the face inside it: the pellet's curve,
+    // then the gap, the cladding and the film, each named in the legend.
     auto chart = std::make_unique<QChart>();
     chart->setTitle(kTitle);
-    chart->addSeries(curve);
+    const QColor kLayerColours[] = {QColor(0xC0, 0x39, 0x2B), QColor(0xE6, 0x7E, 0x22), QColor(0x7F, 0x8C, 0x8D),
+                                    QColor(0x29, 0x80, 0xB9)};
+    const QString kLayerNames[] = {chained ? word(ru::profilePellet) : QStringLiteral("T(r)"), word(ru::profileGap),
+                                   word(ru::profileCladding), word(ru::profileFilm)};
+    for (std::size_t from = 0; from < profile.size();) {
+        const int layer = profile[from].layer;
+        auto* curve = new QLineSeries;
+        curve->setName(kLayerNames[std::clamp(layer, 0, 3)]);
+        QList<QPointF> points;
+        if (from > 0) points.append({profile[from - 1].r * rScale, profile[from - 1].T});
+        std::size_t to = from;
+        while (to < profile.size() && profile[to].layer == layer) {
+            points.append({profile[to].r * rScale, profile[to].T});
+            ++to;
+        }
+        if (layer == 3) points.append({rEnd, profile[to - 1].T});
+        curve->replace(points);
+        QPen pen(kLayerColours[std::clamp(layer, 0, 3)]);
+        pen.setWidthF(2.5);
+        curve->setPen(pen);
+        chart->addSeries(curve);
+        from = to;
+    }
     const rodtemp_plot_point centre = profile.front();
-    const rodtemp_plot_point surface = profile.back();
-    const double rEnd = surface.r * rScale;
+    const rodtemp_plot_point surface = pellet.back();
     chart->addSeries(mark(word(ru::profileCentre), {0.0, centre.T}, QColor(0x8E, 0x1B, 0x10), numbers));
-    chart->addSeries(mark(word(ru::profileSurface), {rEnd, surface.T}, QColor(0x1F, 0x4E, 0x9A), numbers));
+    chart->addSeries(
+        mark(word(ru::profileSurface), {surface.r * rScale, surface.T}, QColor(0x1F, 0x4E, 0x9A), numbers));
 
     // The melting point is drawn when the curve comes within 10 % of it.
     if (highest >= 0.9 * meltingPoint) {
@@ -279,7 +301,7 @@ bool writePicture(std::span<const rodtemp_plot_point> profile, rodtemp_plot_form
 
 }  // namespace rodtemp::cli
 
-extern "C" __attribute__((visibility("default"))) int rodtemp_plot_profile_v3(const rodtemp_plot_point* points,
+extern "C" __attribute__((visibility("default"))) int rodtemp_plot_profile_v4(const rodtemp_plot_point* points,
                                                                               std::size_t count, int format,
                                                                               const char* path,
                                                                               const rodtemp_plot_style* style,

@@ -36,6 +36,24 @@ int answerQuestion(const std::vector<std::string_view>& words, const Options& op
     question->find = *find;
     question->settings = settings;
     question->withMargin = options.margin;
+    if (options.profile > 0) {
+        // A profile is of a rod whose centre is found: through its chain, or
+        // from its surface as Q R TS give it.
+        if (question->findInChain || question->find != Unknown::Tc || question->withMargin) {
+            return fail(kExitBadInput,
+                        "--profile draws a rod whose centre it finds: give ql (or q), R and Ts, or a chain, "
+                        "without --find or --margin");
+        }
+        if (question->hasChain()) return printChainProfile(*question, options, culture);
+        if (const std::optional<QuestionProblem> problem = questionProblem(*question)) {
+            return fail(kExitBadInput, problemText(*problem, *question) + " (see --help)");
+        }
+        Options linear = options;
+        linear.linearPower = question->gives(Unknown::ql);
+        const Question& q = *question;
+        return printProfile(linear.linearPower ? q[Unknown::ql] : q[Unknown::q], q[Unknown::R], q[Unknown::Ts], linear,
+                            settings, culture);
+    }
     return printAnswer(*question, options, culture);
 }
 

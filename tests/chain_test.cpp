@@ -1,7 +1,8 @@
 // A rod behind its chain of layers against the MPFR reference (its own π,
 // logarithm and bisection): each temperature of the chain and the centre
 // the double nearest the exact value, from each entry, for volumetric and
-// linear sources; and the faults of a chain that is no rod.
+// linear sources; the profile through the layers; and the faults of a chain
+// that is no rod.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "mpfr_reference.hpp"
 #include "numeric/question/chain.hpp"
+#include "numeric/question/chain_profile.hpp"
 
 namespace rodtemp {
 namespace {
@@ -53,6 +55,51 @@ TEST(Chain, EachTemperatureIsTheDoubleNearestTheExactOne) {
         ASSERT_TRUE(expected.root.physical && expected.root.nearestDecided);
         ASSERT_TRUE(got.Tc) << static_cast<int>(got.reason);
         EXPECT_EQ(bitsOf(*got.Tc), bitsOf(expected.root.nearest)) << *got.Tc;
+    }
+}
+
+// The profile behind a chain: each pellet point the double nearest the
+// exact root at its radius behind the exact surface (not the double nearest
+// it), then the faces outwards, from each entry.
+TEST(Chain, AProfileRunsFromTheAxisThroughEachLayer) {
+    using enum ChainEntry;
+    const Case cases[] = {
+        {45000, true, 0.0041, 1, {coolant, 300, 30000, 0.00475, 0.00418, 16, 2500}},
+        {4e8, false, 0.0041, 0.9, {claddingOutside, 330, 0, 0.00475, 0.00418, 16, 5000}},
+        {35000, true, 0.0041, 1, {claddingInside, 350.5, 0, 0, 0, 0, 4000}},
+    };
+    auto& reference = testing::reference();
+    constexpr int n = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "entry " << static_cast<int>(c.layers.entry));
+        const ChainRod rod{c.q, c.R, c.linear, c.s, c.layers};
+        const ChainAnswer centre = chainCentre(rod);
+        ChainProfileWalk walk(rod, centre, n);
+        const auto expected = [&](double r) {
+            return reference.solveChain(c.q, c.linear, c.R, c.s, static_cast<int>(c.layers.entry), c.layers.T,
+                                        c.layers.hfilm, c.layers.Rco, c.layers.Rci, c.layers.kclad, c.layers.hgap, r);
+        };
+        for (int i = 0; i <= n; ++i) {
+            const std::optional<ProfilePoint> point = walk.at(i);
+            ASSERT_TRUE(point) << i;
+            const auto root = expected(point->r).root;
+            ASSERT_TRUE(root.nearestDecided) << i;
+            EXPECT_EQ(bitsOf(point->T), bitsOf(root.nearest)) << i << " at r = " << point->r;
+        }
+        const auto nodes = expected(0).nodes;
+        const std::vector<ChainProfilePoint> faces = walk.faces();
+        using enum ProfileLayer;
+        const std::vector<std::pair<ProfileLayer, double>> outwards =
+            c.layers.entry == coolant ? std::vector{std::pair{gap, nodes[1]}, {cladding, nodes[0]}, {film, 300.0}}
+            : c.layers.entry == claddingOutside ? std::vector{std::pair{gap, nodes[1]}, {cladding, 330.0}}
+                                                : std::vector{std::pair{gap, 350.5}};
+        ASSERT_EQ(faces.size(), outwards.size());
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            EXPECT_EQ(faces[f].layer, outwards[f].first) << f;
+            EXPECT_EQ(bitsOf(faces[f].T), bitsOf(outwards[f].second)) << f;
+        }
+        // The faces stand at R_ci and R_co; from T_ci inwards R_ci is not given.
+        EXPECT_EQ(faces.front().r, c.layers.entry == claddingInside ? c.R : c.layers.Rci);
     }
 }
 

@@ -2,7 +2,8 @@
 // with units, answered as the core answers the chain (chain_test.cpp holds
 // that to MPFR); the chain's temperatures in JSON; each question that
 // cannot be asked refused with a reason that names its inputs; and a
-// batch of chains, each row answered as its words are.
+// batch of chains, each row answered as its words are; and the profile
+// through the layers.
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,39 @@ TEST_F(CliChain, ABatchTakesTheChainsColumnsAndAnswersEachRowAsItsWords) {
     // With Ts beside the chain's columns the table starts at the surface, as ever.
     const Outcome surface = run({"--batch"}, "q,R,Ts,Tcool\n4e8,0.0041,400,300\n");
     EXPECT_EQ(surface.out, "q,R,Ts,Tcool,Tc\n4e8,0.0041,400,300," + run({"4e8", "0.0041", "400"}).out) << surface.err;
+}
+
+TEST_F(CliChain, AProfileRunsThroughEachLayerToTheCoolant) {
+    std::vector<std::string> args = kFromCoolant;
+    args.insert(args.begin(), {"--profile", "2"});
+    const Outcome text = run(args);
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    // The centre is the question's answer, the surface and the faces the
+    // chain's temperatures (CliChain above), each row naming its layer.
+    EXPECT_EQ(text.out.substr(0, text.out.find('\n', 12) + 1), "r,T,layer\n0,885.0231608235918,pellet\n");
+    EXPECT_NE(text.out.find("\n0.0041,503.04229229402796,pellet\n0.00418,347.7691770824228,gap\n"
+                            "0.00475,322.3375358725467,cladding\n0.00475,300,film\n"),
+              std::string::npos)
+        << text.out;
+    // In a culture: 15 exact digits, the coolant as given.
+    std::vector<std::string> ru = args;
+    for (std::string& word : ru) std::replace(word.begin(), word.end(), '.', ',');
+    ru.insert(ru.begin(), {"--locale", "ru_RU"});
+    const Outcome shown = run(ru);
+    EXPECT_NE(shown.out.find("r;T;layer\n0;885,023160823592;pellet\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("0,00418;347,769177082423;gap\n0,00475;322,337535872547;cladding\n0,00475;300;film\n"),
+              std::string::npos)
+        << shown.out;
+    args.insert(args.begin(), "--json");
+    const Outcome json = run(args);
+    EXPECT_NE(json.out.find("{\"r\":0.00418,\"T\":347.7691770824228,\"layer\":\"gap\"}"), std::string::npos)
+        << json.out;
+    // A rod from its surface in words is the profile of Q R TS.
+    EXPECT_EQ(run({"--profile", "3", "ql=20000", "R=0.0041", "Ts=400"}).out,
+              run({"--profile", "3", "--linear-power", "20000", "0.0041", "400"}).out);
+    const Outcome found = run({"--profile", "3", "--find", "ql", "Tc=2840", "Ts=400"});
+    EXPECT_EQ(found.exitCode, 2);
+    EXPECT_NE(found.err.find("--profile draws a rod whose centre it finds"), std::string::npos) << found.err;
 }
 
 }  // namespace

@@ -946,6 +946,13 @@ TEST_F(Cli, PlotWithoutADisplay) {
     }
     EXPECT_NE(slurp(dir / "p.svg").find("2840"), std::string::npos);
     EXPECT_EQ(slurp(dir / "p.png").substr(1, 3), "PNG");
+    // Behind a chain each layer is drawn and named.
+    const Outcome chain = run({"--profile", "20", "--plot", (dir / "chain.svg").string(), "ql=45000", "R=0.0041",
+                               "Tcool=300", "hfilm=3e4", "Rci=0.00418", "Rco=0.00475", "kclad=16", "hgap=2500"});
+    EXPECT_EQ(chain.exitCode, 0) << chain.err;
+    for (const char* layer : {"Топливо", "Зазор", "Оболочка", "Теплоноситель"}) {
+        EXPECT_NE(slurp(dir / "chain.svg").find(layer), std::string::npos) << layer;
+    }
 
     const Outcome unwritable =
         run({"--profile", "5", "--plot", (dir / "no" / "p.png").string(), "4e8", "0.0041", "400"});

@@ -116,13 +116,14 @@ public:
 
     // A rod behind its chain, from the coolant (entry 0), T_co (1) or T_ci
     // (2) inwards: T_co, T_ci and T_s at the working precision with MPFR's
-    // π and logarithm, each rounded to the nearest double, then the root.
+    // π and logarithm, each rounded to the nearest double, then the root (at
+    // radius r in the pellet).
     struct ChainRoot {
         Root root;
         std::array<double, 3> nodes{};  // T_co, T_ci, T_s; those outside the entry: the entry's
     };
     ChainRoot solveChain(double q, bool linear, double R, double s, int entry, double T, double hfilm, double Rco,
-                         double Rci, double kclad, double hgap) {
+                         double Rci, double kclad, double hgap, double r = 0) {
         mpfr_t a, sum, layer, t;
         for (mpfr_t* v : {&a, &sum, &layer, &t}) mpfr_init2(*v, kBits);
         // q′/(2π), with q′ = π·R²·q for a volumetric source.
@@ -149,6 +150,12 @@ public:
         sourceIntoX(q, R, linear);
         mpfr_mul(x_, x_, scale_, MPFR_RNDN);
         mpfr_div_d(x_, x_, s, MPFR_RNDN);
+        // At radius r the source inside it: times 1 − (r/R)².
+        mpfr_set_d(layer, r, MPFR_RNDN);
+        mpfr_div_d(layer, layer, R, MPFR_RNDN);
+        mpfr_sqr(layer, layer, MPFR_RNDN);
+        mpfr_ui_sub(layer, 1, layer, MPFR_RNDN);
+        mpfr_mul(x_, x_, layer, MPFR_RNDN);
         out.root = rootWithSourceAt(t);
         for (mpfr_t* v : {&a, &sum, &layer, &t}) mpfr_clear(*v);
         return out;

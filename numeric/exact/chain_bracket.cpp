@@ -53,9 +53,14 @@ Interval halfSourceOverPi(const ExactChainRod& rod, const PiBracket& pi) {
 
 ExactChainRod exactChainRod(const ChainRod& rod) {
     const ChainLayers& c = rod.layers;
-    return {exactly(rod.q), exactly(rod.R),   rod.linearPower,  exactly(rod.conductivityFactor),
-            c.entry,        exactly(c.T),     exactly(c.hfilm), exactly(c.Rco),
-            exactly(c.Rci), exactly(c.kclad), exactly(c.hgap)};
+    ExactChainRod exact{exactly(rod.q), exactly(rod.R),   rod.linearPower,  exactly(rod.conductivityFactor),
+                        c.entry,        exactly(c.T),     exactly(c.hfilm), exactly(c.Rco),
+                        exactly(c.Rci), exactly(c.kclad), exactly(c.hgap)};
+    if (rod.r != 0) {
+        const mpq_class ratio = exactly(rod.r) / exact.R;
+        exact.share = 1 - ratio * ratio;
+    }
+    return exact;
 }
 
 ChainBracket chainBracket(const ExactChainRod& c, long bits) {
@@ -114,11 +119,11 @@ int sideOfModel(const mpq_class& T) {
 SourceBracket pelletSourceBracket(const ExactChainRod& rod, long bits) {
     const mpq_class& s = rod.conductivityFactor;
     if (!rod.linearPower) {
-        const mpq_class source = polynomial::scale * rod.q * rod.R * rod.R / s;
+        const mpq_class source = polynomial::scale * rod.q * rod.R * rod.R * rod.share / s;
         return {source, source};
     }
     const PiBracket pi = piBracket(bits);
-    const mpq_class times = polynomial::scale * rod.q / s;
+    const mpq_class times = polynomial::scale * rod.q * rod.share / s;
     SourceBracket out{times / pi.high, times / pi.low};
     if (sgn(times) < 0) std::swap(out.low, out.high);
     return out;

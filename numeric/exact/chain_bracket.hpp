@@ -22,6 +22,7 @@ struct ExactChainRod {
     mpq_class conductivityFactor;
     ChainEntry entry = ChainEntry::coolant;
     mpq_class T, hfilm, Rco, Rci, kclad, hgap;
+    mpq_class share = 1;  // 1 − r²/R²: the share of the source inside the radius asked for
 };
 ExactChainRod exactChainRod(const ChainRod& rod);
 
@@ -35,8 +36,8 @@ ChainBracket chainBracket(const ExactChainRod& rod, long bits);
 // −1 below −273.15 °C, 1 past T*, 0 inside the model's temperatures; exact.
 int sideOfModel(const mpq_class& T);
 
-// The source term of the pellet, 10¹⁰·q·R²/s or 10¹⁰·q′/(π·s), between
-// rationals (equal for a volumetric source).
+// The source term of the pellet, 10¹⁰·q·R²/s or 10¹⁰·q′/(π·s), times the
+// share inside r, between rationals (equal for a volumetric source).
 struct SourceBracket {
     mpq_class low, high;
 };

@@ -22,13 +22,14 @@ struct ChainLayers {
 };
 
 // A rod with its chain: q (W/m³, or q′ in W/m with linearPower), the pellet's
-// radius R and the conductivity factor of the fuel.
+// radius R and the conductivity factor of the fuel; and a radius in the pellet.
 struct ChainRod {
     double q = 0;
     double R = 0;
     bool linearPower = false;
     double conductivityFactor = 1;
     ChainLayers layers;
+    double r = 0;  // m from the axis, 0 to R: where in the pellet its temperature is asked
 };
 
 // The centre behind the chain, `nearest` the double nearest it, rounded to

@@ -1,0 +1,41 @@
+// The profile behind a chain (chain_profile.hpp).
+#include "numeric/question/chain_profile.hpp"
+
+#include "numeric/exact/rational_path.hpp"
+
+namespace rodtemp {
+
+std::optional<ProfilePoint> ChainProfileWalk::at(int i) {
+    if (!centre_.Tc || !centre_.nodes[2]) return std::nullopt;
+    const double r = profileRadius(rod_.R, i, n_);
+    if (r == 0) {
+        last_ = centre_.Tc;
+    } else if (r == rod_.R) {
+        last_ = centre_.nodes[2];  // the whole source outside: the root is T_s itself
+    } else {
+        // Between the axis and the surface the right-hand side lies between
+        // theirs, so the root is inside the model; the last one is a close start.
+        rod_.r = r;
+        detail::ExactRightHandSide H(rod_);
+        last_ = detail::exactTemperatureFor(H, true, last_.value_or(*centre_.Tc));
+    }
+    if (!last_) return std::nullopt;
+    return ProfilePoint{r, *last_};
+}
+
+std::vector<ChainProfilePoint> ChainProfileWalk::faces() const {
+    const ChainLayers& c = rod_.layers;
+    std::vector<ChainProfilePoint> out;
+    // From T_ci inwards R_ci is not given: the gap's step stands at R.
+    if (c.entry == ChainEntry::claddingInside) return {{rod_.R, c.T, ProfileLayer::gap}};
+    out.push_back({c.Rci, *centre_.nodes[1], ProfileLayer::gap});
+    if (c.entry == ChainEntry::claddingOutside) {
+        out.push_back({c.Rco, c.T, ProfileLayer::cladding});
+        return out;
+    }
+    out.push_back({c.Rco, *centre_.nodes[0], ProfileLayer::cladding});
+    out.push_back({c.Rco, c.T, ProfileLayer::film});
+    return out;
+}
+
+}  // namespace rodtemp
