@@ -47,12 +47,21 @@ py::tuple profile(double q, double R, double Ts, long long n, bool linearPower, 
 // saying what is wrong otherwise.
 py::tuple question(const std::string& find, const std::vector<std::string>& names);
 
-// One rod behind a chain of layers: the knowns by name (the pellet's and the
+// One rod behind a chain of layers (chain.cpp): the knowns by name (the pellet's and the
 // chain's), the unknown named or the one the names leave; the answer as
 // rodtemp-cli gives it, NaN for none; a ValueError for a question that
 // cannot be asked.
 double solveChain(const std::string& find, const std::vector<std::string>& names, const std::vector<double>& values,
                   double conductivityFactor, double meltingPoint);
+// The same for many rods: the knowns, the melting point and the factor as
+// float64 arrays of one shape (the package broadcasts them), the answers in
+// an array of that shape; a ValueError naming the first rod whose chain is
+// no rod (by its flat index).
+py::array_t<double> solveChainRods(
+    const std::string& find, const std::vector<std::string>& names,
+    const std::vector<py::array_t<double, py::array::c_style | py::array::forcecast>>& values,
+    const py::array_t<double, py::array::c_style | py::array::forcecast>& meltingPoint,
+    const py::array_t<double, py::array::c_style | py::array::forcecast>& factor, std::optional<long long> threads);
 
 // The knowns broadcast together (a third one, 0, where there are two), the
 // answer for each rod: NaN where there is none.

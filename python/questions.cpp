@@ -72,35 +72,6 @@ py::tuple question(const std::string& find, const std::vector<std::string>& name
     return py::make_tuple(rodtemp::nameOf(*unknown), order);
 }
 
-double solveChain(const std::string& find, const std::vector<std::string>& names, const std::vector<double>& values,
-                  double conductivityFactor, double meltingPoint) {
-    rodtemp::Question question;
-    for (std::size_t k = 0; k < names.size() && k < values.size(); ++k) {
-        if (const auto u = rodtemp::quantityNamed(names[k])) {
-            question.give(*u, values[k]);
-        } else if (const auto n = rodtemp::chainNamed(names[k])) {
-            question.give(*n, values[k]);
-        }
-    }
-    question.settings.conductivityFactor = conductivityFactor;
-    question.settings.meltingPoint = meltingPoint;
-    question.findInChain = rodtemp::chainNamed(find);
-    std::optional<rodtemp::QuestionProblem> problem;
-    if (!question.findInChain) {
-        const std::optional<rodtemp::Unknown> unknown =
-            find.empty() ? rodtemp::impliedUnknown(question, problem) : rodtemp::quantityNamed(find);
-        if (!unknown) {
-            throw py::value_error(
-                "solve(): find must be one of 'q', 'ql', 'R', 'Ts', 'Tc' or a name of the chain, got " +
-                std::string(py::repr(py::str(find))));
-        }
-        question.find = *unknown;
-    }
-    if (!problem) problem = rodtemp::questionProblem(question);
-    if (problem) throw py::value_error("solve(): " + rodtemp::problemText(*problem, question));
-    return rodtemp::answer(question).value.value_or(std::numeric_limits<double>::quiet_NaN());
-}
-
 py::object solveQuestion(const std::string& find, const std::vector<std::string>& knowns, py::handle a, py::handle b,
                          py::handle c, double factor, std::optional<long long> threads) {
     const unsigned threadsToUse = threadCount(threads);

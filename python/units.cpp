@@ -19,7 +19,10 @@ text::Quantity measuring(const std::string& kind) {
     if (kind == "ql") return text::Quantity::linearPower;
     if (kind == "R") return text::Quantity::length;
     if (kind == "T") return text::Quantity::temperature;
-    throw py::value_error("in_unit(): kind must be 'q', 'ql', 'R' or 'T', got " + std::string(py::repr(py::str(kind))));
+    if (kind == "h") return text::Quantity::heatTransfer;
+    if (kind == "k") return text::Quantity::conductivity;
+    throw py::value_error("in_unit(): kind must be 'q', 'ql', 'R', 'T', 'h' or 'k', got " +
+                          std::string(py::repr(py::str(kind))));
 }
 
 // One number: its shortest text read in `unit`; NaN where that is beyond

@@ -2,11 +2,15 @@
 (solve), the power to melt, and the conductivity and its integral at
 temperatures."""
 
+import functools as _functools
+
 import numpy as _np
 
-from . import _forms, _rodtemp
+from . import _forms, _lazy, _rodtemp
 from ._elementwise import elementwise as _elementwise
+from ._elementwise import listed as _listed
 from ._inputs import is_array as _is_array
+from ._inputs import libraries, series_index, unmasked
 from ._rodtemp import CONDUCTOR_LIMIT, MELTING_POINT
 
 # One question of plain floats, answered by the compiled module at once;
@@ -36,37 +40,61 @@ def _checked_settings(function, melting_point, conductivity_factor):
         )
 
 
-# The chain of layers outside the pellet, by rodtemp-cli's names.
+# The chain of layers outside the pellet, by rodtemp-cli's names, with what
+# each measures (for its unit) and its unit as pint spells it.
 _CHAIN = ("Tcool", "Tco", "Tci", "hfilm", "Rco", "Rci", "kclad", "hgap")
+_CHAIN_KIND = {"Tcool": "T", "Tco": "T", "Tci": "T", "hfilm": "h", "Rco": "R", "Rci": "R", "kclad": "k", "hgap": "h"}
+_CHAIN_UNIT = {"T": "degC", "h": "W/(m**2*K)", "R": "m", "k": "W/(m*K)"}
 
 
-def _solve_chain(find, known, melting_point, conductivity_factor):
-    """A question behind a chain: each rod of the broadcast numbers asked of
-    the compiled module as rodtemp-cli asks it (numbers and numpy arrays;
-    the other forms are the plain path's)."""
-    for value in (*known.values(), melting_point, conductivity_factor):
-        if not isinstance(value, (int, float, list, tuple, _np.ndarray, _np.generic)) or isinstance(value, bool):
-            raise TypeError(
-                "solve(): a question through the layers outside the pellet takes numbers and numpy arrays, got "
-                f"{type(value).__name__}"
-            )
+def _chain_rods(find, names, threads, *blocks):
+    """The compiled module's answers behind a chain for plain blocks of the
+    knowns, the melting point and the factor, broadcast together."""
+    try:
+        arrays = _np.broadcast_arrays(*[_np.asarray(b, dtype=_np.float64) for b in blocks])
+    except ValueError:
+        shapes = " ".join(str(_np.shape(b)) for b in blocks)
+        raise ValueError(
+            f"solve(): {_listed(list(names) + ['melting_point', 'conductivity_factor'])} could not be broadcast "
+            f"together with shapes {shapes}"
+        ) from None
+    *values, melting, factor = arrays
+    result = _rodtemp.solve_chain_rods(find, names, values, melting, factor, threads)
+    return float(result) if result.ndim == 0 else result
+
+
+def _solve_chain(find, known, melting_point, conductivity_factor, threads):
+    """A question behind a chain, in any form the module takes: numbers,
+    numpy and masked arrays, pandas Series, Dask arrays, pint Quantities,
+    xarray DataArrays."""
     # A question that names its unknown and gives no Tc asks about the
     # centre at the melting point, as without a chain.
     if "Tc" not in known and find not in (None, "Tc"):
         known = {**known, "Tc": melting_point}
     names = list(known)
-    arrays = _np.broadcast_arrays(
-        *[_np.asarray(v, dtype=_np.float64) for v in known.values()],
-        _np.asarray(melting_point, dtype=_np.float64),
-        _np.asarray(conductivity_factor, dtype=_np.float64),
-    )
-    *values, melting, factor = arrays
-    out = _np.empty(values[0].shape)
-    for index in _np.ndindex(out.shape):
-        out[index] = _rodtemp.solve_chain(
-            find or "", names, [float(v[index]) for v in values], float(factor[index]), float(melting[index])
-        )
-    return float(out) if out.ndim == 0 else out
+    name = find or "Tc"
+
+    def compute(*values):
+        found = libraries(values)
+        if "dask" in found:
+            kernel = _functools.partial(_chain_rods, find or "", names, 1)
+            return _lazy.lazy("solve", kernel, values, _np.float64, names=_listed(names))
+        index = series_index("solve", values) if "pandas" in found else None
+        plain, mask = unmasked(*values)
+        result = _chain_rods(find or "", names, threads, *plain)
+        if mask is not None:
+            return _np.ma.masked_array(result, mask=mask)
+        if index is not None:
+            import pandas as pd
+
+            return pd.Series(result, index=index, name=name)
+        return result
+
+    kind = {**_CHAIN_KIND, **{k: _KIND[k] for k in _UNIT}}
+    inputs = [(key, value, kind[key]) for key, value in known.items()]
+    inputs += [("melting_point", melting_point, "T"), ("conductivity_factor", conductivity_factor, "1")]
+    unit = _UNIT.get(name) or _CHAIN_UNIT[_CHAIN_KIND[name]]
+    return _forms.wrapped("solve", compute, inputs, unit, name)
 
 
 def solve(
@@ -114,7 +142,7 @@ def solve(
         the film's coefficient and the gap's conductance (W/(m²·K)), the
         cladding's outer and inner radii (m) and conductivity (W/(m·K)). With
         them the question runs through the chain, each answer rodtemp-cli's
-        bits (numbers and numpy arrays, broadcast; the unknown may be one of
+        bits, in every form the other knowns take (the unknown may be one of
         them too, ``find="hgap"``).
     q, ql, R, Ts, Tc : float or array_like, optional
         The knowns, by keyword: volumetric power (W/m³), linear heat rate
@@ -161,7 +189,7 @@ def solve(
     if any(value is not None for value in chain.values()) or find in _CHAIN:
         pellet = {"q": q, "ql": ql, "R": R, "Ts": Ts, "Tc": Tc}
         known = {k: v for k, v in (*pellet.items(), *chain.items()) if v is not None}
-        return _solve_chain(find, known, melting_point, conductivity_factor)
+        return _solve_chain(find, known, melting_point, conductivity_factor, threads)
     answer = _solve_one(find, q, ql, R, Ts, Tc, melting_point, conductivity_factor, threads)
     if answer is not None:
         return answer

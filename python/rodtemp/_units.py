@@ -19,6 +19,8 @@ _KINDS = {
     "ql": ("W/m", {"W/m": "W/m", "kW/m": "kW/m", "W/cm": "W/cm"}),
     "R": ("m", {"m": "m", "cm": "cm", "mm": "mm", "um": "um"}),
     "T": ("degC", {"degC": "C", "K": "K"}),
+    "h": ("W/(m**2*K)", {"W/(m**2*K)": "W/m2K", "kW/(m**2*K)": "kW/m2K"}),
+    "k": ("W/(m*K)", {"W/(m*K)": "W/mK"}),
 }
 
 
@@ -44,7 +46,7 @@ def _spelling(units, kind):
 
 
 def magnitude(function, name, kind, x):
-    """x in the module's unit for `kind` ("q", "ql", "R", "T", or "1" for a
+    """x in the module's unit for `kind` ("q", "ql", "R", "T", "h", "k", or "1" for a
     plain number), as plain numbers: x itself when it is not a Quantity. A
     Quantity of other dimensions is pint's DimensionalityError."""
     if library(x) != "pint":

@@ -1,5 +1,7 @@
 """solve() through the layers outside the pellet: each answer rodtemp-cli's
-bits for the same names, one rod or broadcast arrays, and its refusals."""
+bits for the same names, one rod or broadcast arrays, in every form the
+module takes (Series, masked and Dask arrays, pint Quantities, xarray
+DataArrays), and its refusals."""
 import os
 import subprocess
 
@@ -60,3 +62,50 @@ def test_a_question_that_cannot_be_asked_is_refused():
         rodtemp.solve(**missing)
     with pytest.raises(ValueError, match="no narrower than the cladding's bore"):
         rodtemp.solve(**{**COOLANT, "R": 0.005})
+
+
+def test_every_form_gives_the_arrays_bits():
+    import dask.array as da
+    import pandas as pd
+    import pint
+    import xarray as xr
+
+    ql = np.array([15000.0, 25000.0, 40000.0])
+    plain = rodtemp.solve(**{**COOLANT, "ql": ql})
+    series = rodtemp.solve(**{**COOLANT, "ql": pd.Series(ql, index=list("abc"))})
+    assert list(series.index) == list("abc") and series.name == "Tc"
+    labelled = rodtemp.solve(**{**COOLANT, "ql": xr.DataArray(ql, dims="rod")})
+    assert labelled.dims == ("rod",) and labelled.attrs["units"] == "degC"
+    lazy = rodtemp.solve(**{**COOLANT, "ql": da.from_array(ql, chunks=2)})
+    assert isinstance(lazy, da.Array)
+    masked = rodtemp.solve(**{**COOLANT, "ql": np.ma.masked_array(ql, [False, True, False])})
+    assert list(masked.mask) == [False, True, False]
+    for got in (series.to_numpy(), labelled.values, lazy.compute(), masked.filled(plain[1])):
+        np.testing.assert_array_equal(got.view(np.int64), plain.view(np.int64))
+    # Units read as rodtemp-cli reads the same numbers typed with them; the
+    # answer a Quantity in its own unit.
+    Q = pint.UnitRegistry().Quantity
+    units = {
+        "ql": Q(20, "kW/m"),
+        "R": Q(4.1, "mm"),
+        "Tcool": Q(573.15, "K"),
+        "hfilm": Q(30, "kW/(m**2*K)"),
+        "Rci": Q(4.18, "mm"),
+        "Rco": Q(4.75, "mm"),
+        "kclad": Q(16, "W/(m*K)"),
+        "hgap": Q(5000, "W/(m**2*K)"),
+    }
+    centre = rodtemp.solve(**units)
+    assert centre.units == Q(1, "degC").units and centre.magnitude == rodtemp.solve(**COOLANT)
+    gap = rodtemp.solve(**{k: v for k, v in units.items() if k != "hgap"}, Tc=Q(1200, "degC"), find="hgap")
+    assert gap.units == Q(1, "W/(m**2*K)").units
+    assert gap.magnitude == cli(*words({**{k: v for k, v in COOLANT.items() if k != "hgap"}, "Tc": 1200.0}, "hgap"))
+    with pytest.raises(pint.DimensionalityError):
+        rodtemp.solve(**{**units, "kclad": Q(16, "W/m")})
+
+
+def test_a_rod_that_is_no_rod_is_named_and_nan_is_no_answer():
+    with pytest.raises(ValueError, match=r"rod 1: hgap = 0 W/\(m²·K\)"):
+        rodtemp.solve(**{**COOLANT, "ql": [20000.0, 25000.0], "hgap": [5000.0, 0.0]})
+    got = rodtemp.solve(**{**COOLANT, "ql": [np.nan, 20000.0]})
+    assert np.isnan(got[0]) and got[1] == rodtemp.solve(**COOLANT)
