@@ -75,14 +75,14 @@ py::value_error notBroadcast(const char* function, const std::string& names, con
                            shapes);
 }
 
-Broadcast broadcast(const std::array<py::array, 3>& arrays, const char* function, const std::string& names) {
+Shape broadcastShape(std::span<const py::array> arrays, const char* function, const std::string& names) {
     Index ndim = 0;
     for (const py::array& array : arrays) ndim = std::max<Index>(ndim, array.ndim());
-    Broadcast result{Shape(static_cast<std::size_t>(ndim), 1), {}, ndim == 0, 1};
+    Shape shape(static_cast<std::size_t>(ndim), 1);
     for (const py::array& array : arrays) {
         const Index offset = ndim - array.ndim();
         for (Index d = 0; d < array.ndim(); ++d) {
-            Index& extent = result.shape[static_cast<std::size_t>(offset + d)];
+            Index& extent = shape[static_cast<std::size_t>(offset + d)];
             if (extent == 1) {
                 extent = array.shape(d);
             } else if (array.shape(d) != 1 && array.shape(d) != extent) {
@@ -95,6 +95,13 @@ Broadcast broadcast(const std::array<py::array, 3>& arrays, const char* function
             }
         }
     }
+    return shape;
+}
+
+Broadcast broadcast(const std::array<py::array, 3>& arrays, const char* function, const std::string& names) {
+    Broadcast result{broadcastShape(arrays, function, names), {}, false, 1};
+    const auto ndim = static_cast<Index>(result.shape.size());
+    result.scalar = ndim == 0;
     for (std::size_t k = 0; k < arrays.size(); ++k) {
         const py::array& array = arrays[k];
         Operand& operand = result.operands[k];

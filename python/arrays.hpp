@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ struct Broadcast {
 py::value_error notBroadcast(const char* function, const std::string& names, const std::string& shapes);
 
 // numpy's broadcasting rules: shapes aligned at their last axes, where each
-// pair of extents must be equal or one of them 1.
+// pair of extents must be equal or one of them 1. The shape alone, or the
+// ValueError that names the inputs and their shapes.
+Shape broadcastShape(std::span<const py::array> arrays, const char* function, const std::string& names);
 Broadcast broadcast(const std::array<py::array, 3>& arrays, const char* function,
                     const std::string& names = "q, R and Ts");
 

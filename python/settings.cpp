@@ -54,23 +54,8 @@ Aligned aligned(const std::vector<py::handle>& values, const std::vector<std::st
     std::vector<py::array> read;
     for (std::size_t k = 0; k < values.size(); ++k) read.push_back(realArray(values[k], function, names[k].c_str()));
     Aligned result;
-    Index ndim = 0;
-    for (const py::array& array : read) ndim = std::max<Index>(ndim, array.ndim());
-    result.shape.assign(static_cast<std::size_t>(ndim), 1);
-    result.scalar = ndim == 0;
-    for (const py::array& array : read) {
-        const Index offset = ndim - array.ndim();
-        for (Index d = 0; d < array.ndim(); ++d) {
-            Index& extent = result.shape[static_cast<std::size_t>(offset + d)];
-            if (extent == 1) {
-                extent = array.shape(d);
-            } else if (array.shape(d) != 1 && array.shape(d) != extent) {
-                std::string shapes;
-                for (const py::array& a : read) shapes += ' ' + std::string(py::repr(a.attr("shape")));
-                throw notBroadcast(function, listed(names), shapes);
-            }
-        }
-    }
+    result.shape = broadcastShape(read, function, listed(names));
+    result.scalar = result.shape.empty();
     for (const Index extent : result.shape) result.count *= extent;
     const py::module_ numpy = py::module_::import("numpy");
     py::tuple shape(result.shape.size());
