@@ -38,9 +38,9 @@ bool sameName(std::string_view a, std::string_view b) {
            });
 }
 
-// The chain's question from the names the header has: its unknown (Tc
-// unless --find names another) and its knowns in the order BatchColumns
-// keeps them, or the column it lacks.
+// The knowns of the chain's question for `unknown` (or `findInChain`) from
+// the names the header has, in the order BatchColumns keeps them; or the
+// first column it lacks.
 struct ChainKnowns {
     std::vector<Known> knowns;
     std::optional<BatchError> error;
@@ -69,9 +69,10 @@ ChainKnowns chainKnowns(Unknown unknown, std::optional<ChainName> findInChain, c
     for (const ChainName n : entry ? namesNeeded(*entry) : std::vector{ChainName::Tcool}) {
         if (n != findInChain) need(n, chainPresent[indexOf(n)]);
     }
-    if (!missing.empty())
+    if (!missing.empty()) {
         out.error =
             BatchError{.fault = BatchFault::missingColumn, .name = answerName, .column = missing, .chain = true};
+    }
     return out;
 }
 
@@ -109,8 +110,9 @@ std::optional<BatchError> BatchColumns::find(std::string_view header, char separ
         names.emplace_back(name);
         for (const ChainName n : kChainNames) {
             if (!sameName(name, nameOf(n))) continue;
-            if (chainPresent[indexOf(n)])
+            if (chainPresent[indexOf(n)]) {
                 return BatchError{.fault = BatchFault::repeatedColumn, .name = std::string(name)};
+            }
             chainPresent[indexOf(n)] = true;
             chainField[indexOf(n)] = f;
             chainSpelled[indexOf(n)].assign(name);
@@ -136,8 +138,9 @@ std::optional<BatchError> BatchColumns::find(std::string_view header, char separ
     if (!findName.empty()) {
         const std::optional<Unknown> u = quantityNamed(findName);
         findInChain = chainNamed(findName);
-        if (!u && !findInChain)
+        if (!u && !findInChain) {
             return BatchError{.fault = BatchFault::unknownFind, .name = text::quotedShort(findName)};
+        }
         unknown = u.value_or(Unknown::Tc);
     }
     // Without Ts, a temperature of the chain (or the chain's unknown) is where
