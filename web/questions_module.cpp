@@ -50,7 +50,8 @@ extern "C" {
 // read and shown in the culture of `locale` (empty: the C locale, as
 // rodtemp-cli without --locale). Returns JSON: {"error": why} when the
 // question cannot be asked; else "text", what rodtemp-cli prints on
-// standard output for it (empty without an answer), "message", what it
+// standard output for it (with --layers behind a chain; empty without an
+// answer), "message", what it
 // says on standard error (why there is no answer, or that the fuel melts),
 // "unit", the unknown's, and "answer", the answer's JSON as --json writes it.
 EMSCRIPTEN_KEEPALIVE const char* rodtemp_ask(const char* words, const char* find, const char* meltingPoint,
@@ -79,7 +80,9 @@ EMSCRIPTEN_KEEPALIVE const char* rodtemp_ask(const char* words, const char* find
     const rodtemp::Answer answered = rodtemp::answer(*question);
     returned.clear();
     rodtemp::JsonObjectWriter object(returned);
-    object.string("text", answered.value ? rodtemp::answerLines(*question, answered, shown) : std::string());
+    // Behind a chain, a line a layer, as rodtemp-cli --layers prints them.
+    object.string("text", answered.value ? rodtemp::answerLines(*question, answered, shown, question->hasChain())
+                                         : std::string());
     // The unknown's unit as people read it ("W/(m²·K)"; the JSON's is ASCII).
     object.string("unit", question->findInChain ? rodtemp::text::baseUnitOf(rodtemp::quantityOf(*question->findInChain))
                                                 : std::string_view(rodtemp::unitOf(question->find)));

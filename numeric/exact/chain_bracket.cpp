@@ -10,6 +10,7 @@
 #include "numeric/exact/exact_numbers.hpp"
 #include "numeric/exact/log_bracket.hpp"
 #include "numeric/exact/pi_bracket.hpp"
+#include "numeric/exact/rational_path.hpp"
 #include "numeric/exact/seed_table.hpp"
 
 namespace rodtemp::detail {
@@ -127,6 +128,18 @@ SourceBracket pelletSourceBracket(const ExactChainRod& rod, long bits) {
     SourceBracket out{times / pi.high, times / pi.low};
     if (sgn(times) < 0) std::swap(out.low, out.high);
     return out;
+}
+
+void bracketChain(ExactRightHandSide& H) {
+    H.chainTemperatures_ = chainBracket(*H.chain_, H.bits_);
+    const SourceBracket source = pelletSourceBracket(*H.chain_, H.bits_);
+    H.low_ = scaledIntegralExact(H.chainTemperatures_.low[2]) + source.low;
+    H.high_ = scaledIntegralExact(H.chainTemperatures_.high[2]) + source.high;
+}
+
+ExactRightHandSide::ExactRightHandSide(const ExactChainRod& rod, long firstBits)
+    : bracketChain_(&bracketChain), chain_(rod), exact_(false), bits_(firstBits) {
+    bracket();
 }
 
 }  // namespace rodtemp::detail

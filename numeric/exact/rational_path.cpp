@@ -131,17 +131,9 @@ ExactRightHandSide::ExactRightHandSide(const RodPoint& p, long firstPiBits)
     bracket();
 }
 
-ExactRightHandSide::ExactRightHandSide(const ExactChainRod& rod, long firstBits)
-    : chain_(rod), exact_(false), bits_(firstBits) {
-    bracket();
-}
-
 void ExactRightHandSide::bracket() {
-    if (chain_) {
-        chainTemperatures_ = chainBracket(*chain_, bits_);
-        const SourceBracket source = pelletSourceBracket(*chain_, bits_);
-        low_ = scaledIntegralExact(chainTemperatures_.low[2]) + source.low;
-        high_ = scaledIntegralExact(chainTemperatures_.high[2]) + source.high;
+    if (bracketChain_) {
+        bracketChain_(*this);
         return;
     }
     const auto [piLow, piHigh] = piBracket(bits_);

@@ -89,6 +89,11 @@ public:
 private:
     void bracket();
     void narrow();
+    // H and the chain's temperatures bracketed at bits_ (chain_bracket.cpp);
+    // reached through a pointer the chain's constructor sets, so that a
+    // program without chains (the page's window) links none of their code.
+    friend void bracketChain(ExactRightHandSide& H);
+    void (*bracketChain_)(ExactRightHandSide&) = nullptr;
 
     std::optional<ExactChainRod> chain_;
     ChainBracket chainTemperatures_;

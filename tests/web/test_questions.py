@@ -24,14 +24,27 @@ LINKS = [
         ["--margin", "--melting-point", "2800", "--conductivity-factor", "0.9", "q=4e8", "R=0.0041", "Ts=400"],
     ),
     ("find=Tc&q=4e8&R=4,1mm&Ts=400&locale=fr", ["--locale", "fr", "--find", "Tc", "q=4e8", "R=4,1mm", "Ts=400"]),
-    # Through the chain from the coolant, and the gap's conductance from a centre.
+    # Through the chain from the coolant, and the gap's conductance from a
+    # centre: the answer and a line a layer, as --layers prints them.
     (
         "ql=20kW/m&R=4.1mm&Tcool=300&hfilm=30000&Rci=0.00418&Rco=0.00475&kclad=16&hgap=5000",
-        ["ql=20kW/m", "R=4.1mm", "Tcool=300", "hfilm=30000", "Rci=0.00418", "Rco=0.00475", "kclad=16", "hgap=5000"],
+        [
+            "--layers",
+            *[
+                "ql=20kW/m",
+                "R=4.1mm",
+                "Tcool=300",
+                "hfilm=30000",
+                "Rci=0.00418",
+                "Rco=0.00475",
+                "kclad=16",
+                "hgap=5000",
+            ],
+        ],
     ),
     (
         "find=hgap&Tc=1200&ql=30000&R=0,0041&Tci=350&locale=ru",
-        ["--locale", "ru", "--find", "hgap", "Tc=1200", "ql=30000", "R=0,0041", "Tci=350"],
+        ["--layers", "--locale", "ru", "--find", "hgap", "Tc=1200", "ql=30000", "R=0,0041", "Tci=350"],
     ),
     # Refused, or with no answer: rodtemp-cli's reason, as it says it.
     ("find=q&Tc=1500&Ts=400", ["--find", "q", "Tc=1500", "Ts=400"]),
