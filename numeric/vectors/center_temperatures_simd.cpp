@@ -1,7 +1,8 @@
 // centerTemperatures with vector instructions: the proven fast path of
 // proven_fast_path.hpp for the centre of a rod with a volumetric source,
 // lane by lane in Highway's vectors, for each instruction set Highway
-// compiles for and the best the processor has picked at run time. The
+// compiles for and the best the processor has picked at run time (in
+// WebAssembly, Highway's portable 128-bit target, as f64x2 lanes). The
 // scalar path is the reference: each lane repeats its operations in its
 // order, so that whatever a lane proves is the bit the scalar path returns,
 // and every lane that would leave the common road there (an input outside
@@ -331,7 +332,9 @@ struct Targets {
 
 Targets targetsHere() {
     Targets targets;
+#if HWY_ARCH_X86
     [[maybe_unused]] const X86InstructionSets x86 = x86InstructionSets();
+#endif
 #if (HWY_TARGETS & HWY_AVX3) && HWY_AVX3 < HWY_STATIC_TARGET
     if (x86.avx3) targets.add(hwy::TargetName(HWY_AVX3), &N_AVX3::CenterTemperatures);
 #endif

@@ -3,15 +3,17 @@
 // for byte:
 //   core_answers rods IN OUT LOCALE   for each rod in IN (q, R, T_s as
 //       little-endian doubles) a line in OUT: the centre temperature's bits,
-//       those of Ferrari's road to it and of the answer for q as a linear
-//       heat rate, the shortest text and the window's 15-digit text in
-//       LOCALE
+//       those of Ferrari's road to it, of the answer for q as a linear heat
+//       rate and of the vector path's (f64x2 lanes in WebAssembly), with the
+//       model's conductivity and with a factor, the shortest text and the
+//       window's 15-digit text in LOCALE
 //   core_answers fma IN OUT           for each triple a, b, c in IN (doubles),
 //       the bits of the core's fused multiply-add of them and of its
 //       product error of a and b (the processor's fma natively, split
 //       products in WebAssembly)
 //   core_answers time IN              the time per rod of the centre
-//       temperature for the rods in IN, on standard error
+//       temperature for the rods in IN, one a call and in vectors, on
+//       standard error
 //   core_answers read IN OUT LOCALE   for each line of IN, what the C-locale
 //       reader and the culture's reader make of it
 //   core_answers culture LOCALE       the culture's symbols, escaped
@@ -26,6 +28,7 @@
 #include <bit>
 #include <chrono>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -36,6 +39,7 @@
 #include "csv/batch.hpp"
 #include "numeric/equation/center_temperature.hpp"
 #include "numeric/exact/fused_multiply_add.hpp"
+#include "numeric/vectors/center_temperatures.hpp"
 #include "text/culture_number.hpp"
 #include "text/plain_number.hpp"
 
@@ -79,12 +83,25 @@ std::vector<double> readRods(const char* path) {
 int rods(const char* path, std::FILE* out, const text::NumberCulture& culture) {
     const std::vector<double> values = readRods(path);
     const std::size_t count = values.size() / 3;
+    // The vector path over all of them at once, with the model's
+    // conductivity and with a factor a rod.
+    std::vector<double> qs(count), Rs(count), Tss(count), factors(count), many(count), manyScaled(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        qs[i] = values[3 * i];
+        Rs[i] = values[3 * i + 1];
+        Tss[i] = values[3 * i + 2];
+        factors[i] = 0.5 + static_cast<double>(i % 7) / 8;
+    }
+    centerTemperatures(qs, Rs, Tss, many);
+    centerTemperatures(qs, Rs, Tss, factors, manyScaled);
+    const auto orNone = [](double t) { return std::isnan(t) ? std::nullopt : std::optional<double>(t); };
     std::string line;
     for (std::size_t i = 0; i < count; ++i) {
         const double q = values[3 * i], R = values[3 * i + 1], Ts = values[3 * i + 2];
         const std::optional<double> Tc = centerTemperature(q, R, Ts);
         line = bits(Tc) + ' ' + bits(centerTemperatureFromRoots(q, R, Ts)) + ' ' +
-               bits(centerTemperatureFromLinearPower(q, R, Ts));
+               bits(centerTemperatureFromLinearPower(q, R, Ts)) + ' ' + bits(orNone(many[i])) + ' ' +
+               bits(orNone(manyScaled[i]));
         if (Tc) {
             line += ' ' + text::formatShortest(*Tc) + ' ';
             const Decimal shown = exactTemperatureDigits({q, R, Ts}, *Tc, 15);
@@ -107,22 +124,37 @@ int fusedMultiplyAdds(const char* path, std::FILE* out) {
 }
 
 // The centre temperature alone, over the whole set as often as half a
-// second takes.
+// second takes: one rod a call, then the vector path over all of them.
 int time(const char* path) {
     const std::vector<double> values = readRods(path);
     const std::size_t count = values.size() / 3;
+    std::vector<double> qs(count), Rs(count), Tss(count), many(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        qs[i] = values[3 * i];
+        Rs[i] = values[3 * i + 1];
+        Tss[i] = values[3 * i + 2];
+    }
     using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    std::size_t solved = 0;
     double sink = 0;
-    do {
-        for (std::size_t i = 0; i < count; ++i) {
-            sink += centerTemperature(values[3 * i], values[3 * i + 1], values[3 * i + 2]).value_or(0);
-        }
-        solved += count;
-    } while (count > 0 && Clock::now() - start < std::chrono::milliseconds(500));
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    std::fprintf(stderr, "%.1f ns per rod (%zu rods, checksum %g)\n", solved > 0 ? ns / solved : 0.0, solved, sink);
+    const auto perRod = [&](const auto& solveAll) {
+        const auto start = Clock::now();
+        std::size_t solved = 0;
+        do {
+            solveAll();
+            solved += count;
+        } while (count > 0 && Clock::now() - start < std::chrono::milliseconds(500));
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        return solved > 0 ? ns / static_cast<double>(solved) : 0.0;
+    };
+    const double one = perRod([&] {
+        for (std::size_t i = 0; i < count; ++i) sink += centerTemperature(qs[i], Rs[i], Tss[i]).value_or(0);
+    });
+    const double vector = perRod([&] {
+        centerTemperatures(qs, Rs, Tss, many);
+        sink += many[count / 2];
+    });
+    std::fprintf(stderr, "%.1f ns per rod, %.1f ns per rod in vectors (%s; %zu rods, checksum %g)\n", one, vector,
+                 centerTemperaturesTarget(), count, sink);
     return count > 0 ? 0 : 2;
 }
 

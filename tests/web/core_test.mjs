@@ -124,11 +124,15 @@ function measureRods() {
   for (let i = 0; i < 100000; ++i) rods.push([logUniform(1e7, 1e9), logUniform(2e-3, 1e-2), 20 + uniform() * 1500]);
   const file = join(work, "typical.bin");
   writeFileSync(file, new Float64Array(rods.flat()));
-  const time = (run) => Number(/([0-9.]+) ns per rod/.exec(run.stderr)?.[1]);
-  const nativeNs = time(native("time", file));
-  const wasmNs = time(wasm("time", file));
-  console.log(`measured: centre temperature per rod, typical rods: native ${nativeNs} ns, ` +
-    `wasm under node ${process.version} ${wasmNs} ns (${(wasmNs / nativeNs).toFixed(2)}×)`);
+  const times = (run) => {
+    const [, one, many, target] = /([0-9.]+) ns per rod, ([0-9.]+) ns per rod in vectors \(([^;]+);/.exec(run.stderr) ?? [];
+    return {one: Number(one), many: Number(many), target};
+  };
+  const n = times(native("time", file));
+  const w = times(wasm("time", file));
+  console.log(`measured: centre temperature per rod, typical rods: native ${n.one} ns, ` +
+    `wasm under node ${process.version} ${w.one} ns (${(w.one / n.one).toFixed(2)}×); in vectors native ` +
+    `${n.many} ns (${n.target}), wasm ${w.many} ns (${w.target}, ${(w.many / n.many).toFixed(2)}×)`);
 }
 
 // ---- The fused multiply-add --------------------------------------------------------
