@@ -78,20 +78,25 @@ async function answer({file, locale, linesBefore, withHeader, name, clear, modul
   let slice = {start: 0, bytes: new Uint8Array(0)};
   let reported = 0;
   let lines = 0;
+  let countedTo = 0;
   let quoted = false;
   workerFs.stream_ops.read = (stream, buffer, offset, length, position) => {
     if (position >= stream.node.size) return 0;
     if (position < slice.start || position >= slice.start + slice.bytes.length) {
       const blob = stream.node.contents.slice(position, position + kSliceBytes);
       slice = {start: position, bytes: new Uint8Array(reader.readAsArrayBuffer(blob))};
-      // Each slice is counted once: the batch reads forward.
-      const {bytes} = slice;
-      quoted = quoted || bytes.indexOf(0x22) >= 0;
-      for (let i = bytes.indexOf(0x0a); i >= 0; i = bytes.indexOf(0x0a, i + 1)) ++lines;
+      quoted = quoted || slice.bytes.indexOf(0x22) >= 0;
     }
     const from = position - slice.start;
     const n = Math.min(length, slice.bytes.length - from);
     buffer.set(slice.bytes.subarray(from, from + n), offset);
+    // Each byte is counted once, by the module, in its memory: the batch
+    // reads forward.
+    if (position + n > countedTo) {
+      const skip = Math.max(0, countedTo - position);
+      lines += module._rodtemp_line_ends(offset + skip, n - skip);
+      countedTo = position + n;
+    }
     const now = performance.now();
     if (now - reported >= kProgressEveryMs) {
       reported = now;

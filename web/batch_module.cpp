@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +64,15 @@ EMSCRIPTEN_KEEPALIVE int rodtemp_batch(const char* path, int inCulture, double l
 }
 
 EMSCRIPTEN_KEEPALIVE const char* rodtemp_batch_error() { return batchError.c_str(); }
+
+// The line ends among `size` bytes of the module's memory at `bytes`: the
+// worker counts a part's lines as the batch reads them, so that the parts
+// after it can number theirs. A loop the compiler turns into 16 bytes an
+// instruction (-msimd128), where the worker's script took about 20 ms for
+// half a million lines.
+EMSCRIPTEN_KEEPALIVE double rodtemp_line_ends(const char* bytes, int size) {
+    return static_cast<double>(std::count(bytes, bytes + size, '\n'));
+}
 
 // The rows whose fuel would melt, and the line of the first of them.
 EMSCRIPTEN_KEEPALIVE double rodtemp_batch_melting(int first) {
