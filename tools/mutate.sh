@@ -103,6 +103,10 @@ kAnswerRangeLow              0x1p-100     unsound
 kAnswerRangeLow              0x1p100      loose
 kAnswerRangeHigh             0x1p-100     loose
 kAnswerRangeHigh             0x1p60       tuning
+kSlopeDoubleDoubleRelativeError    0x1p-8 unsound
+kSlopeDoubleDoubleRelativeError    0x1p10 loose
+kIntegralDoubleDoubleRelativeError 0x1p-8 unsound
+kIntegralDoubleDoubleRelativeError 0x1p10 loose
 kReachCap                    0x1p-10      tuning
 kReachCapPerBinade           0x1p10       tuning
 kSeedFarScale                2            tuning
