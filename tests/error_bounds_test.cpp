@@ -333,6 +333,27 @@ TEST(ErrorBounds, IntegralDifference) {
     EXPECT_TRUE(soundAndTight("kIntegralDifferenceError", bounds::kIntegralDifferenceError, needed, 32 * needed));
 }
 
+TEST(ErrorBounds, ConductivityAtOneTemperature) {
+    // 10¹⁰·F′ by compensated Horner of degree 3: γ₅·γ₆ of Σ|terms|, and five
+    // products' losses to underflow against Σ|terms| ≥ 10¹⁰·F′(0). The bound
+    // is Σ|terms| in double, six roundings, times the constant, one more.
+    // Each sets the share of k(T) and F(T) left to the exact path, as
+    // kRelativeBound does for a temperature: at most 32 times its ledger.
+    const mpq_class slopeLosses = 5 * pow2(-1075) / kD;
+    const mpq_class slopeNeeded = (gammaOf(5) * gammaOf(6) + slopeLosses) / shrunk(7);
+    EXPECT_TRUE(soundAndTight("kSlopeDoubleDoubleRelativeError", bounds::kSlopeDoubleDoubleRelativeError, slopeNeeded,
+                              32 * slopeNeeded));
+    // 10¹⁰·F of degree 4: γ₇·γ₈, and the losses of one evaluation against
+    // Σ|terms| ≥ |10¹⁰·F|, which is at least the steps' lowest high part
+    // within (1 − u)²: the pair's low part and its error are below u and
+    // 2^-99 of it. Σ|terms| in double, seven roundings, times the constant.
+    const mpq_class integralFloor = exact(bounds::kAnswerRangeLow) * shrunk(2);
+    const mpq_class integralNeeded =
+        (gammaOf(7) * gammaOf(8) + integralLosses() / 2 * pow2(-1075) / integralFloor) / shrunk(8);
+    EXPECT_TRUE(soundAndTight("kIntegralDoubleDoubleRelativeError", bounds::kIntegralDoubleDoubleRelativeError,
+                              integralNeeded, 32 * integralNeeded));
+}
+
 // π between two rationals, from MPFR at 400 bits rounded either way.
 struct PiBracket {
     mpq_class low, high;

@@ -51,6 +51,8 @@ RODTEMP_PROBE(double, kAnswerStepRelativeError)
 RODTEMP_PROBE(double, kCarriedErrorGrowth)
 RODTEMP_PROBE(double, kAnswerRangeLow)
 RODTEMP_PROBE(double, kAnswerRangeHigh)
+RODTEMP_PROBE(double, kSlopeDoubleDoubleRelativeError)
+RODTEMP_PROBE(double, kIntegralDoubleDoubleRelativeError)
 RODTEMP_PROBE(detail::DoubleDouble, kInversePi)
 RODTEMP_PROBE(detail::DoubleDouble, kPi)
 RODTEMP_PROBE(int, kSeedDegree)
@@ -128,5 +130,7 @@ Enclosed powerDensityChain(double Tc, double R, double Ts, double s) {
 }
 Enclosed linearPowerChain(double Tc, double Ts, double s) { return view(detail::linearPowerEnclosure(Tc, Ts, s)); }
 Enclosed radiusChain(double q, double Tc, double Ts, double s) { return view(detail::radiusEnclosure(q, Tc, Ts, s)); }
+Enclosed conductivityChain(double T, double s) { return view(detail::conductivityEnclosure(T, s)); }
+Enclosed conductivityIntegralChain(double T, double s) { return view(detail::conductivityIntegralEnclosure(T, s)); }
 
 }  // namespace rodtemp::testing::proofs

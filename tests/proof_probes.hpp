@@ -20,7 +20,8 @@ extern const double kSlopeRelativeError, kFastSumDomainLow, kFastSumDomainHigh, 
     kDomainMargin, kDomainSumRelativeError, kZeroIntegralRelativeError, kLimitIntegralSlack, kHalfCurvatureBound, kTiny,
     kStepLowPartBound, kSignEvaluationError, kStepRelativeError, kReachCap, kReachCapPerBinade, kBoundaryRelativeError,
     kSeedFarScale, kSeedSplit, kFactorDivisionRelativeError, kFactorLow, kFactorHigh, kIntegralDifferenceError,
-    kPiRelativeError, kAnswerStepRelativeError, kCarriedErrorGrowth, kAnswerRangeLow, kAnswerRangeHigh;
+    kPiRelativeError, kAnswerStepRelativeError, kCarriedErrorGrowth, kAnswerRangeLow, kAnswerRangeHigh,
+    kSlopeDoubleDoubleRelativeError, kIntegralDoubleDoubleRelativeError;
 extern const detail::DoubleDouble kInversePi, kPi;
 extern const int kSeedDegree, kSeedNearEntries, kSeedEntries;
 }  // namespace constants
@@ -82,5 +83,7 @@ std::optional<double> provenNearest(const Enclosed& x);
 Enclosed powerDensityChain(double Tc, double R, double Ts, double s);  // q = s·D/R²
 Enclosed linearPowerChain(double Tc, double Ts, double s);             // q′ = π·s·D
 Enclosed radiusChain(double q, double Tc, double Ts, double s);        // R = √(s·D/q)
+Enclosed conductivityChain(double T, double s);                        // k = s·F′(T)/4
+Enclosed conductivityIntegralChain(double T, double s);                // s·F(T)
 
 }  // namespace rodtemp::testing::proofs

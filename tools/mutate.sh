@@ -7,7 +7,9 @@
 # unsound or loose change that no test catches is marked SURVIVED.
 # 464 s (69 mutations, the copy built afresh) with the default two build
 # jobs on a 15-core AMD EPYC virtual machine (family 26, AVX-512) shared with
-# other builds, 2027-01-01; tools/test.sh runs it after the sanitizers.
+# other builds, 2027-01-01; 403 s for 73, the copy's build kept from an
+# earlier run, with three (MUTATE_JOBS=3), the same machine and day;
+# tools/test.sh runs it after the sanitizers.
 #   MUTATE_DIR=dir    the copy and its build (default build/mutate)
 #   MUTATE_ONLY=re    only the mutations whose constant matches re
 #   MUTATE_JOBS=n     build jobs (default 2)
@@ -103,6 +105,10 @@ kAnswerRangeLow              0x1p-100     unsound
 kAnswerRangeLow              0x1p100      loose
 kAnswerRangeHigh             0x1p-100     loose
 kAnswerRangeHigh             0x1p60       tuning
+kSlopeDoubleDoubleRelativeError    0x1p-8 unsound
+kSlopeDoubleDoubleRelativeError    0x1p10 loose
+kIntegralDoubleDoubleRelativeError 0x1p-8 unsound
+kIntegralDoubleDoubleRelativeError 0x1p10 loose
 kReachCap                    0x1p-10      tuning
 kReachCapPerBinade           0x1p10       tuning
 kSeedFarScale                2            tuning

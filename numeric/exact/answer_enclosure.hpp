@@ -1,10 +1,10 @@
 #pragma once
 // The fast path of the answers other than a temperature: the answer in
 // double-double with a rigorous bound on its error, built by a short chain
-// of steps (a difference of the conductivity integral, products and
-// quotients by doubles, π, a square root), and the rounding proven when the
-// answer lies far enough from the midpoints around its nearest double. The
-// bounds are in error_bounds.hpp.
+// of steps (a difference of the conductivity integral, or its value or
+// slope at one temperature, products and quotients by doubles, π, a square
+// root), and the rounding proven when the answer lies far enough from the
+// midpoints around its nearest double. The bounds are in error_bounds.hpp.
 
 #include <cmath>
 #include <limits>
@@ -45,6 +45,18 @@ inline Enclosure scaledIntegralDifference(double a, double b) {
     const DoubleDouble Fb = scaledIntegralDoubleDoubleInDomain(b);
     const DoubleDouble s = twoSum(Fa.hi, -Fb.hi);
     return {twoSum(s.hi, s.lo + (Fa.lo - Fb.lo)), kIntegralDifferenceError};
+}
+
+// 10¹⁰·F′(x) and 10¹⁰·F(x) for x in the model's temperatures, normalised;
+// what the steps need of them (that a high part of F lies in range) is
+// checked by the first step.
+inline Enclosure scaledSlopeAt(double x) {
+    const DoubleDouble v = scaledSlopeDoubleDouble(x);
+    return {twoSum(v.hi, v.lo), kSlopeDoubleDoubleRelativeError * scaledSlopeMagnitude(x)};
+}
+inline Enclosure scaledIntegralAt(double x) {
+    const DoubleDouble v = scaledIntegralDoubleDoubleInDomain(x);
+    return {twoSum(v.hi, v.lo), kIntegralDoubleDoubleRelativeError * scaledIntegralMagnitude(x)};
 }
 
 // The error carried in from the step before, as rounded after its
@@ -113,6 +125,14 @@ inline Enclosure linearPowerEnclosure(double Tc, double Ts, double s) {
 }
 inline Enclosure radiusEnclosure(double q, double Tc, double Ts, double s) {
     return squareRoot(dividedBy(dividedBy(times(scaledIntegralDifference(Tc, Ts), s), q), polynomial::scale));
+}
+
+// k(T) = s·F′(T)/4 and s·F(T), for T in the model's temperatures.
+inline Enclosure conductivityEnclosure(double T, double s) {
+    return dividedBy(times(scaledSlopeAt(T), s), 4 * polynomial::scale);
+}
+inline Enclosure conductivityIntegralEnclosure(double T, double s) {
+    return dividedBy(times(scaledIntegralAt(T), s), polynomial::scale);
 }
 
 }  // namespace rodtemp::detail

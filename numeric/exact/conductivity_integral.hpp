@@ -1,9 +1,9 @@
 #pragma once
 // The conductivity integral scaled to integer coefficients, 10¹⁰·F(x), and
 // its slope 10¹⁰·F′(x), at the precisions the solver needs: the slope in
-// double; 10¹⁰·F in double-double by compensated Horner's rule, with TwoSum
-// anywhere or with the cheaper Fast2Sum where that is exact; both exactly in
-// rationals. F itself in double is conductivityIntegral
+// double and in double-double; 10¹⁰·F in double-double by compensated
+// Horner's rule, with TwoSum anywhere or with the cheaper Fast2Sum where that
+// is exact; both exactly in rationals. F itself in double is conductivityIntegral
 // (center_temperature.hpp); the error bounds are in error_bounds.hpp.
 
 #include <gmpxx.h>
@@ -13,24 +13,32 @@
 
 namespace rodtemp::detail {
 
-// Compensated Horner's rule: each step's rounding error is caught exactly
-// (twoProd, and `sum`, which must return a + b's error exactly) and carried
-// in lo by a second Horner pass in double. The pair hi + lo is within
-// γ₈² ≈ 2^-100 times Σ|terms| of 10¹⁰·F(x) (see kRelativeBound).
+// Compensated Horner's rule for the cubic ((a·x + b)·x + c)·x + d: each
+// step's rounding error is caught exactly (twoProd, and `sum`, which must
+// return a + b's error exactly) and carried in lo by a second Horner pass in
+// double. The pair hi + lo is within γ₅·γ₆ of Σ|terms| of the cubic
+// (Graillat, Langlois and Louvet; see kSlopeDoubleDoubleRelativeError).
+template <DoubleDouble (*sum)(double, double)>
+inline DoubleDouble compensatedHornerCubic(double a, double b, double c, double d, double x) {
+    DoubleDouble p = twoProd(a, x);
+    DoubleDouble s = sum(b, p.hi);
+    double lo = p.lo + s.lo;
+    p = twoProd(s.hi, x);
+    s = sum(c, p.hi);
+    lo = lo * x + (p.lo + s.lo);
+    p = twoProd(s.hi, x);
+    s = sum(d, p.hi);
+    return {s.hi, lo * x + (p.lo + s.lo)};
+}
+
+// 10¹⁰·F(x) = cubic(x)·x, the last product's error caught as the others:
+// within γ₇·γ₈ ≈ 2^-100 times Σ|terms| of 10¹⁰·F(x) (see kRelativeBound).
 template <DoubleDouble (*sum)(double, double)>
 inline DoubleDouble scaledIntegralCompensatedHorner(double x) {
     namespace poly = polynomial;
-    DoubleDouble p = twoProd(poly::a10, x);
-    DoubleDouble s = sum(poly::b10, p.hi);
-    double lo = p.lo + s.lo;
-    p = twoProd(s.hi, x);
-    s = sum(poly::c10, p.hi);
-    lo = lo * x + (p.lo + s.lo);
-    p = twoProd(s.hi, x);
-    s = sum(poly::d10, p.hi);
-    lo = lo * x + (p.lo + s.lo);
-    p = twoProd(s.hi, x);
-    return {p.hi, lo * x + p.lo};
+    const DoubleDouble cubic = compensatedHornerCubic<sum>(poly::a10, poly::b10, poly::c10, poly::d10, x);
+    const DoubleDouble p = twoProd(cubic.hi, x);
+    return {p.hi, cubic.lo * x + p.lo};
 }
 
 // 10¹⁰·F(x) in double-double, for any x.
@@ -41,6 +49,13 @@ inline DoubleDouble scaledIntegralDoubleDouble(double x) { return scaledIntegral
 // Fast2Sum with the coefficient first is exact, as TwoSum is.
 inline DoubleDouble scaledIntegralDoubleDoubleInDomain(double x) {
     return scaledIntegralCompensatedHorner<fastTwoSum>(x);
+}
+
+// 10¹⁰·F′(x) in double-double, for any x: its coefficients 4·a10, 3·b10
+// and 2·c10 are exact integers.
+inline DoubleDouble scaledSlopeDoubleDouble(double x) {
+    namespace poly = polynomial;
+    return compensatedHornerCubic<twoSum>(4 * poly::a10, 3 * poly::b10, 2 * poly::c10, poly::d10, x);
 }
 
 // 10¹⁰·F′(x) in double, within scaledSlopeError(x).

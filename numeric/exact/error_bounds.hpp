@@ -35,12 +35,15 @@ constexpr double scaledIntegralMagnitude(double x) {
 // Σ|terms|; 2^-50 = 8u covers that, and the rounding of the bound itself.
 inline constexpr double kSlopeRelativeError = 0x1p-50;
 
-// The error bound of 10¹⁰·F′(x) evaluated in double by Horner's rule.
-constexpr double scaledSlopeError(double x) {
+// Σ|terms| of 10¹⁰·F′(x).
+constexpr double scaledSlopeMagnitude(double x) {
     namespace poly = polynomial;
     const double ax = magnitude(x);
-    return (((-4 * poly::a10 * ax + 3 * poly::b10) * ax - 2 * poly::c10) * ax + poly::d10) * kSlopeRelativeError;
+    return ((-4 * poly::a10 * ax + 3 * poly::b10) * ax - 2 * poly::c10) * ax + poly::d10;
 }
+
+// The error bound of 10¹⁰·F′(x) evaluated in double by Horner's rule.
+constexpr double scaledSlopeError(double x) { return scaledSlopeMagnitude(x) * kSlopeRelativeError; }
 
 // Where Fast2Sum, with the coefficient first, is as exact as TwoSum in the
 // compensated Horner steps of 10¹⁰·F(x): there each coefficient outweighs
@@ -184,6 +187,29 @@ inline constexpr double kCarriedErrorGrowth = 1 + 0x1p-50;
 // and 2^960 mirrors the low end.
 inline constexpr double kAnswerRangeLow = 0x1p-960;
 inline constexpr double kAnswerRangeHigh = 0x1p960;
+
+// ---- The conductivity and its integral at one temperature -------------------------
+// k(T) = s·10¹⁰·F′(T)/(4·10¹⁰) and s·10¹⁰·F(T)/10¹⁰ (unknowns.cpp) by the
+// steps above: times s, divided by 4·10¹⁰ or 10¹⁰, each exact integers in
+// double. They start from 10¹⁰·F′ and 10¹⁰·F in double-double, normalised
+// by an exact TwoSum, within these shares of Σ|terms| of each.
+//
+// 10¹⁰·F′ by compensated Horner of degree 3 errs by at most γ₅·γ₆ of
+// Σ|terms| (Graillat, Langlois and Louvet: the correction's Horner pass,
+// 2·3 − 1 roundings, over error terms that sum to at most γ₆·Σ|terms|),
+// 30u², 2^-101.1. Underflow can only strike for |x| below 1, where its five
+// products each lose at most 2^-1075 and later steps shrink the loss; Σ|terms|
+// is at least 10¹⁰·F′(0) = 3.48e11 (2^38.3), so that is below 2^-1110 of it.
+// The bound is Σ|terms| in double (six roundings) times this (one more):
+// 2^-98 leaves a factor of 8 over the ledger.
+inline constexpr double kSlopeDoubleDoubleRelativeError = 0x1p-98;
+// 10¹⁰·F by compensated Horner of degree 4 errs by at most γ₇·γ₈ of Σ|terms|,
+// 56u², 2^-100.2. Its seven products may each lose 2^-1075 to underflow
+// (eight counted); the steps take it only where its high part is at least
+// kAnswerRangeLow = 2^-960, so Σ|terms|, at least |10¹⁰·F|, is too, within
+// a hair, and the losses stay below 2^-112 of it. Σ|terms| in double (seven
+// roundings) times this (one more): 2^-97 leaves a factor of 9.
+inline constexpr double kIntegralDoubleDoubleRelativeError = 0x1p-97;
 
 // ---- The domain F(−273.15) ≤ H ≤ F* ------------------------------------------------
 // Far from both ends plain doubles decide: H lies inside when its high part

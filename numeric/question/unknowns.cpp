@@ -203,13 +203,20 @@ namespace {
 double finiteOrNaN(double v) { return std::isfinite(v) ? v : kNaN; }
 }  // namespace
 
-double conductivity(double T, double s) {
+// Both in double-double, and in exact rationals where that cannot prove
+// the rounding: near T* (where F′ vanishes), T = 0, results out of the
+// steps' range, or within the bound of a midpoint.
+__attribute__((flatten)) RODTEMP_FMA_CLONES double conductivity(double T, double s) {
     if (!temperatureInside(T) || !std::isfinite(s) || !(s > 0)) return kNaN;
+    if (const std::optional<double> k = provenNearest(conductivityEnclosure(T, s))) return *k;
+    countExactPath();
     return finiteOrNaN(nearestDouble(scaledSlopeExact(exactly(T)) * exactly(s) / (4 * polynomial::scale)));
 }
 
-double conductivityIntegralAt(double T, double s) {
+__attribute__((flatten)) RODTEMP_FMA_CLONES double conductivityIntegralAt(double T, double s) {
     if (!temperatureInside(T) || !std::isfinite(s) || !(s > 0)) return kNaN;
+    if (const std::optional<double> F = provenNearest(conductivityIntegralEnclosure(T, s))) return *F;
+    countExactPath();
     return finiteOrNaN(nearestDouble(scaledIntegralExact(exactly(T)) * exactly(s) / polynomial::scale));
 }
 
