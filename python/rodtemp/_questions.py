@@ -185,8 +185,20 @@ def solve(
     >>> rodtemp.solve(q=[1e8, 4e8], Tc=757.5845301269834, Ts=400)  # radii
     array([0.0082, 0.0041])
     """
-    chain = dict(zip(_CHAIN, (Tcool, Tco, Tci, hfilm, Rco, Rci, kclad, hgap)))
-    if any(value is not None for value in chain.values()) or find in _CHAIN:
+    # The chain by plain tests of None: a dict and a generator here cost a
+    # plain call more than its answer.
+    if not (
+        Tcool is None
+        and Tco is None
+        and Tci is None
+        and hfilm is None
+        and Rco is None
+        and Rci is None
+        and kclad is None
+        and hgap is None
+        and (find is None or find not in _CHAIN)
+    ):
+        chain = dict(zip(_CHAIN, (Tcool, Tco, Tci, hfilm, Rco, Rci, kclad, hgap)))
         pellet = {"q": q, "ql": ql, "R": R, "Ts": Ts, "Tc": Tc}
         known = {k: v for k, v in (*pellet.items(), *chain.items()) if v is not None}
         return _solve_chain(find, known, melting_point, conductivity_factor, threads)
