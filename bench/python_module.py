@@ -10,7 +10,6 @@ the module of the release build on PYTHONPATH.
     PYTHONPATH=build/release/python bench/python_module.py [ROWS] [RUNS]
 """
 import os
-import statistics
 import sys
 import time
 
@@ -19,26 +18,17 @@ import numpy as np
 import numpy_newton
 import rodtemp
 from numpy_batch import center_temperatures
+from timed_rods import rods
+from timed_rods import timed as timed_calls
 
 rows = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
 
-# The ranges of bench/make_cases.py, drawn by numpy.
-rng = np.random.default_rng(4096)
-q = rng.uniform(1e7, 2e9, rows)
-R = rng.uniform(0.002, 0.008, rows)
-Ts = rng.uniform(250.0, 700.0, rows)
+q, R, Ts, _ = rods(rows)
 
 
 def timed(call):
-    """Median and spread of `runs` timed calls after one warm-up."""
-    call()
-    seconds = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        call()
-        seconds.append(time.perf_counter() - start)
-    return statistics.median(seconds), min(seconds), max(seconds)
+    return timed_calls(call, runs)
 
 
 # Same rods, same answers, before any timing: the same rods without a

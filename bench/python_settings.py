@@ -8,34 +8,24 @@ the release build's module on PYTHONPATH.
     PYTHONPATH=build/release/python bench/python_settings.py [ROWS] [RUNS]
 """
 import os
-import statistics
 import sys
-import time
 
 import numpy as np
 
 import rodtemp
+from timed_rods import rods, timed
 
 rows = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
 
-# The ranges of bench/make_cases.py, and a factor within ±10 %.
-rng = np.random.default_rng(4096)
-q = rng.uniform(1e7, 2e9, rows)
-R = rng.uniform(0.002, 0.008, rows)
-Ts = rng.uniform(250.0, 700.0, rows)
+# The rods of the other benchmarks, and a factor within ±10 %.
+q, R, Ts, rng = rods(rows)
 factor = rng.uniform(0.9, 1.1, rows)
 ones = np.ones(rows)
 
 
 def median(call):
-    call()
-    seconds = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        call()
-        seconds.append(time.perf_counter() - start)
-    return statistics.median(seconds)
+    return timed(call, runs)[0]
 
 
 # The factor 1 given rod by rod must not change a bit.
