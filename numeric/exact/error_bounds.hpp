@@ -185,6 +185,54 @@ inline constexpr double kCarriedErrorGrowth = 1 + 0x1p-50;
 inline constexpr double kAnswerRangeLow = 0x1p-960;
 inline constexpr double kAnswerRangeHigh = 0x1p960;
 
+// ---- The chain: the cladding's logarithm (cladding_log.hpp) ---------------------------
+// ln y for y = R_co/R_ci in [1, 2], reduced by the c = 1 + j/128 (j = 0 …
+// 128) of a stored table nearest RN(y): ln y = ln c + 2·atanh(z),
+// z = (y − c)/(y + c). |y − c| ≤ (1/2 + 2^-45)/128 + 2u and y + c ≥ 2, so
+// |z| ≤ ζ = 2^-9·(1 + 2^-40).
+inline constexpr int kLogTableSteps = 128;
+// Each entry is ln c as the double-double nearest it (hi = RN(ln c), lo =
+// RN(ln c − hi)): within ulp(lo)/2 ≤ 2^-107·|ln c|; the test measures each.
+inline constexpr double kLogTableRelativeError = 0x1p-106;
+// ln y − (ln c + 2z + (2/3)z³ + tail) per |ln c.hi| + 2|z.hi|. The ledger:
+//  • ln c: kLogTableRelativeError;
+//  • z = N/D, N = R_co − c·R_ci exact (twoProd, Sterbenz, then TwoSum),
+//    D = R_co + c·R_ci within 2^-104·D (add), the quotient's remainder exact
+//    and its two roundings and the last quotient's 11u²: 11.5u² of |z| in
+//    all, twice in 2z;
+//  • (2/3)z³ from z.hi: the cube within 2^-104 (mul), its product by 2/3
+//    9u² (the remainder exact, the low part's two roundings and 2/3's, of a
+//    low part up to 3u of it);
+//    z.lo enters it as 2·z.hi²·z.lo, what that drops below 2ζ²·u²;
+//  • the tail (2/5)z⁵ + … + (2/11)z¹¹ in double from z.hi: seven roundings
+//    (7u of ≤ 0.4·ζ⁴·|z|), z.lo's share dropped (2ζ⁴·u·|z|), the truncation
+//    (2/13)·ζ¹²/(1 − ζ²) of |z|, and the sum with 2·z.hi²·z.lo;
+//  • three sums of double-doubles, none cancelling far (|ln c| ≥ 2|S| for
+//    j ≥ 1), each within 7u² of its operands (low parts up to 3u of them).
+// 4.8u·ζ⁴ ≈ 2^-86.7 of |z| leads: 2^-87.6 of |ln c.hi| + 2|z.hi| in all,
+// with the rounding of the bound; 2^-84 leaves a factor of 12.
+inline constexpr double kCladdingLogRelativeError = 0x1p-84;
+
+// ---- The chain: the pellet's surface as a double-double T_s = hi + lo ± e -----------
+// 10¹⁰·F(T_s) = 10¹⁰·F(hi) + F′(hi)·lo + [F′(hi)·ε + F″(ξ)·(lo + ε)²/2],
+// |ε| ≤ e: the fast path adds c = RN(scaledSlopeDouble(hi)·lo) to F(hi)'s
+// low part and bounds the rest. The largest |10¹⁰·F′| on [kFastSumDomainLow,
+// kFastSumDomainHigh], where hi lies: F′ is largest at the cold end (4.63e11
+// at −274 °C; 1.64e11 at its maximum inside, 3624 °C).
+inline constexpr double kMaxScaledSlope = 5e11;
+// Per |lo|: the slope's evaluation error (kMaxSlopeError), and c's rounding
+// with the sums of low parts it then enters (in H, in each residual, in the
+// domain's differences), eight roundings: 8u of |c| ≤ (kMaxScaledSlope +
+// kMaxSlopeError)·|lo|·(1 + u). 2^-48 = 32u covers them.
+inline constexpr double kSurfaceSlopeShare = kMaxSlopeError + 0x1p-48 * kMaxScaledSlope;
+// The one rounding of F(hi)'s low part that c adds: u of |F.lo| ≤ (γ₇ +
+// γ₇γ₈)·Σ|terms| (7u² = 2^-103.2 of it); 2^-102 leaves a factor of two.
+inline constexpr double kSurfaceLowPartSlack = 0x1p-102 * kMaxIntegralMagnitude;
+// |lo| + e at most this: the side decisions read T_s within 2^-30 of hi
+// (guards 2^-29, exact beside −273.15 and T*, whose ulps are 2^-44 and
+// 2^-40), and (|lo| + e)² stays far below the rest of the bound.
+inline constexpr double kSurfaceErrorCap = 0x1p-30;
+
 // ---- The domain F(−273.15) ≤ H ≤ F* ------------------------------------------------
 // Far from both ends plain doubles decide: H lies inside when its high part
 // lies more than this margin inside both ends and its error bound is below
