@@ -71,31 +71,36 @@ TEST(ChainBounds, LogTableEntriesAreTheNearestDoubleDoubles) {
 
 TEST(ChainBounds, CladdingLogLedger) {
     const mpq_class u = unit();
-    // |z| ≤ ζ: |RN(y) − c| ≤ (1/2 + 2^-45)/steps (j from one rounded sum),
-    // |y − RN(y)| ≤ 2u (y ≤ 2), and y + c ≥ 2.
+    // |z| ≤ ζ: |RN(y) − c| ≤ 1/(2·steps), |y − RN(y)| ≤ 2u (y ≤ 2), and
+    // y + c ≥ 2.
     const mpq_class zeta = pow2(-9) * (1 + pow2(-40));
-    EXPECT_LE(((fraction(1, 2) + pow2(-45)) / bounds::kLogTableSteps + 2 * u) / 2, zeta);
+    EXPECT_LE((fraction(1, 2 * bounds::kLogTableSteps) + 2 * u) / 2, zeta);
     const mpq_class z2 = zeta * zeta, z4 = z2 * z2;
-    // Per |z|: z itself (D within 2^-104, the division 11u²), twice, and
-    // through the series' slope 2/(1 − z²).
-    const mpq_class zRelative = (pow2(-104) + 11 * u * u) * grown(4);
+    // Per |z|: z = q + zlo itself (D 2u², the rest's roundings 6u², the
+    // reciprocal and its product 8u², D.hi for D 8u²), twice, and through
+    // the series' slope 2/(1 − z²).
+    const mpq_class zRelative = 24 * u * u * grown(4);
     const mpq_class fromZ = 2 * zRelative * (1 + 2 * z2);
-    // The cube within 2^-104 and its product by 2/3 (9u²), what z.lo's
-    // first-order share leaves (2ζ²u²), of (2/3)ζ²|z|.
-    const mpq_class cubic = (pow2(-104) + 9 * u * u) * fraction(2, 3) * z2 * grown(2) + 2 * z2 * u * u;
-    // The tail: seven roundings of 0.4ζ⁴, z.lo's dropped share, the
-    // truncation and the sum with 2·z.hi²·z.lo (and its rounding).
-    const mpq_class tailValue = fraction(2, 5) * z4 / (1 - z2) + 2 * z2 * u;
-    const mpq_class tail = 7 * u * fraction(2, 5) * z4 * grown(7) + 2 * z4 * u * grown(1) +
-                           fraction(2, 13) * z4 * z4 * z4 / (1 - z2) + u * tailValue * grown(1) + u * 2 * z2 * u;
-    // Three sums, 7u² of their operands each: 2z and the cubic, that and
-    // the tail, ln c and the series.
-    const mpq_class sums = 7 * u * u * grown(2) * (2 + z2) * 3;
-    const mpq_class perZ = fromZ + cubic + tail + sums;
-    const mpq_class perLnC = exact(bounds::kLogTableRelativeError) + 7 * u * u * grown(2);
-    // The bound takes |ln c.hi| + 2|z.hi|, each within (1 + u), and rounds
-    // three times.
-    const mpq_class needed = max(perLnC, perZ / 2) * (1 + u) / shrunk(3);
+    // The cube within 2^-104 and its product by 2/3 (9u²) of (2/3)ζ²|z|,
+    // and what 2q²·zlo leaves of zlo's share, |zlo| ≤ 4u·|q|.
+    const mpq_class zlo = 4 * u * grown(2);
+    const mpq_class cubic = (pow2(-104) + 9 * u * u) * fraction(2, 3) * z2 * grown(2) + 2 * z2 * zlo * zlo * grown(1);
+    // The tail: seven roundings of 0.4ζ⁴, zlo's share beyond 2q⁴·zlo, the
+    // roundings of zlo·2t·(1 + t), and the truncation.
+    const mpq_class tailValue = fraction(2, 5) * z4 / (1 - z2) + 2 * z2 * zlo * (1 + z2);
+    const mpq_class tail = 7 * u * fraction(2, 5) * z4 * grown(7) + 2 * z4 * z2 * zlo / (1 - z2) +
+                           4 * u * 2 * z2 * zlo * grown(4) + fraction(2, 13) * z4 * z4 * z4 / (1 - z2);
+    // The sum: the low parts (ln c.lo and sum.lo within u of |ln c| and of
+    // |ln c| + 2|q|(1 + ζ²), head.lo within u of 2|q|(1 + ζ²), 2zlo, the
+    // cubic's low part within 3u of it) through four roundings, the tail in
+    // the last.
+    const mpq_class lowsPerQ = (u * 2 * (1 + z2) * 2 + 2 * zlo + 3 * u * fraction(2, 3) * z2) * grown(2);
+    const mpq_class lowsPerLnC = 2 * u * grown(2);
+    const mpq_class perZ = fromZ + cubic + tail + 4 * u * lowsPerQ * grown(4) + u * tailValue * grown(1);
+    const mpq_class perLnC = exact(bounds::kLogTableRelativeError) + 4 * u * lowsPerLnC * grown(4);
+    // The bound takes |ln c.hi| + 2|q|, |ln c| ≤ (1 + u)·|ln c.hi| and
+    // |z| ≤ (1 + 4u)·|q|, and rounds three times.
+    const mpq_class needed = max(perLnC * (1 + u), perZ * (1 + 4 * u) / 2) / shrunk(3);
     // Within 16 times its ledger: the chain's nodes then err by 2^-80 of
     // their rise at most, where a half ulp is 2^-53 of it.
     EXPECT_TRUE(soundAndTight("kCladdingLogRelativeError", bounds::kCladdingLogRelativeError, needed, 16 * needed));

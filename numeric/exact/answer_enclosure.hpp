@@ -103,12 +103,15 @@ inline Enclosure timesInversePi(const Enclosure& x) {
     return checked(x, v, carried(x.error * kInversePi.hi) + kAnswerStepRelativeError * std::fabs(v.hi));
 }
 
-// x + y, the low parts summed exactly too (addAccurately), so that the
-// error is relative to the sum however much the two cancel. Sums of
-// doubles lose nothing to underflow, so only the result's range matters.
+// x + y: TwoSum of the high parts, the low parts added in double, within
+// 5u² of |x.hi| + |y.hi| (kAnswerStepRelativeError), cancel as they may,
+// and normalised once more, exactly. Sums of doubles lose nothing to
+// underflow, so only the result's range matters.
 inline Enclosure plus(const Enclosure& x, const Enclosure& y) {
-    const DoubleDouble v = addAccurately(x.value, y.value);
-    const double error = carried(x.error + y.error) + kAnswerStepRelativeError * std::fabs(v.hi);
+    const DoubleDouble sum = add(x.value, y.value);
+    const DoubleDouble v = fastTwoSum(sum.hi, sum.lo);
+    const double error =
+        carried(x.error + y.error) + kAnswerStepRelativeError * (std::fabs(x.value.hi) + std::fabs(y.value.hi));
     return {v, inRange(v.hi) ? error : kNoBound};
 }
 

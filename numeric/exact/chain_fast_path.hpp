@@ -24,10 +24,10 @@ namespace rodtemp::detail {
 // A double as its own enclosure.
 inline Enclosure enclosed(double x) { return {{x, 0}, 0}; }
 
-// q′/(2π): q·R²/2 for a volumetric source, as the exact path takes it.
-inline Enclosure halfSourcePerPi(const ChainRod& rod) {
-    const Enclosure q = enclosed(rod.q);
-    return times(rod.linearPower ? timesInversePi(q) : times(times(q, rod.R), rod.R), 0.5);
+// q′/π: q·R² for a volumetric source, R² exact (twoProd; checked keeps it
+// where it is).
+inline Enclosure sourcePerPi(const ChainRod& rod) {
+    return rod.linearPower ? timesInversePi(enclosed(rod.q)) : times(Enclosure{twoProd(rod.R, rod.R), 0}, rod.q);
 }
 
 // T_co, T_ci and T_s: each layer inside the entry adds q′/(2π) times its
@@ -35,17 +35,25 @@ inline Enclosure halfSourcePerPi(const ChainRod& rod) {
 // entry hold the entry's temperature.
 inline std::array<Enclosure, 3> chainNodes(const ChainRod& rod) {
     const ChainLayers& c = rod.layers;
-    const Enclosure a = halfSourcePerPi(rod);
+    const Enclosure a = sourcePerPi(rod);
     const Enclosure entry = enclosed(c.T);
+    // Each rise one step from q′/π, its halving taken into the divisor: a
+    // quotient by an exact product, or the logarithm times q′/(2π·k_clad),
+    // ready when the logarithm is; and T_s summed as T_co + gap + cladding,
+    // so that the logarithm, the longest of the three, is added last.
+    const Enclosure film = c.entry == ChainEntry::coolant ? dividedBy(a, twoProd(2 * c.Rco, c.hfilm)) : Enclosure{};
+    const Enclosure gap = dividedBy(a, twoProd(2 * rod.R, c.hgap));
     std::array<Enclosure, 3> T{entry, entry, entry};
-    // Each rise a quotient by an exact product, or the logarithm times
-    // a/k_clad, which is ready when the logarithm is: one division each
-    // after a, so that the three rises overlap.
-    if (c.entry == ChainEntry::coolant) T[0] = plus(entry, dividedBy(a, twoProd(c.Rco, c.hfilm)));
-    if (c.entry != ChainEntry::claddingInside) {
-        T[1] = plus(T[0], times(dividedBy(a, c.kclad), claddingLog(c.Rco, c.Rci)));
+    if (c.entry == ChainEntry::coolant) T[0] = plus(entry, film);
+    // From T_ci inwards T[0] holds the entry, which is T_ci.
+    const Enclosure outsideAndGap = plus(T[0], gap);
+    if (c.entry == ChainEntry::claddingInside) {
+        T[2] = outsideAndGap;
+    } else {
+        const Enclosure cladding = times(dividedBy(a, 2 * c.kclad), claddingLog(c.Rco, c.Rci));
+        T[1] = plus(T[0], cladding);
+        T[2] = plus(outsideAndGap, cladding);
     }
-    T[2] = plus(T[1], dividedBy(a, twoProd(rod.R, c.hgap)));
     return T;
 }
 

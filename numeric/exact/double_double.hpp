@@ -61,16 +61,6 @@ inline DoubleDouble add(DoubleDouble x, DoubleDouble y) {
     return fastTwoSum(s.hi, s.lo + (x.lo + y.lo));
 }
 
-// x + y for two double-doubles, normalised, within 3u²/(1 − 4u) of |x + y|
-// however much they cancel (Joldes, Muller and Popescu's AccurateDWPlusDW,
-// ACM TOMS 44(2), 2017, theorem 3.2): the low parts are summed exactly too.
-inline DoubleDouble addAccurately(DoubleDouble x, DoubleDouble y) {
-    const DoubleDouble s = twoSum(x.hi, y.hi);
-    const DoubleDouble t = twoSum(x.lo, y.lo);
-    const DoubleDouble v = fastTwoSum(s.hi, s.lo + t.hi);
-    return fastTwoSum(v.hi, t.lo + v.lo);
-}
-
 inline DoubleDouble negate(DoubleDouble x) { return {-x.hi, -x.lo}; }
 
 }  // namespace rodtemp::detail
