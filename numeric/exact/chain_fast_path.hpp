@@ -24,8 +24,8 @@ namespace rodtemp::detail {
 // A double as its own enclosure.
 inline Enclosure enclosed(double x) { return {{x, 0}, 0}; }
 
-// q′/π: q·R² for a volumetric source, R² exact (twoProd; checked keeps it
-// where it is).
+// q′/π: q·R² for a volumetric source, R² exact by twoProd wherever the
+// step's range check lets it through (R² ≥ 2^-960).
 inline Enclosure sourcePerPi(const ChainRod& rod) {
     return rod.linearPower ? timesInversePi(enclosed(rod.q)) : times(Enclosure{twoProd(rod.R, rod.R), 0}, rod.q);
 }
@@ -37,8 +37,9 @@ inline std::array<Enclosure, 3> chainNodes(const ChainRod& rod) {
     const ChainLayers& c = rod.layers;
     const Enclosure a = sourcePerPi(rod);
     const Enclosure entry = enclosed(c.T);
-    // Each rise one step from q′/π, its halving taken into the divisor: a
-    // quotient by an exact product, or the logarithm times q′/(2π·k_clad),
+    // Each rise one step from q′/π, its halving taken into the divisor
+    // (exact; an overflow fails the range check): a quotient by an exact
+    // product, or the logarithm times q′/(2π·k_clad),
     // ready when the logarithm is; and T_s summed as T_co + gap + cladding,
     // so that the logarithm, the longest of the three, is added last.
     const Enclosure film = c.entry == ChainEntry::coolant ? dividedBy(a, twoProd(2 * c.Rco, c.hfilm)) : Enclosure{};
