@@ -1,5 +1,6 @@
 // The centre-temperature solver against its own floor (the sqrtn calls it
-// cannot avoid) and against two companion-matrix peers.
+// cannot avoid) and against two companion-matrix peers; and a rod behind its
+// chain of layers beside the plain centre of its pellet.
 
 #include <benchmark/benchmark.h>
 #include <gsl/gsl_errno.h>
@@ -20,6 +21,8 @@
 #include "bench/sqrtn_probe.hpp"
 #include "numeric/equation/center_temperature.hpp"
 #include "numeric/equation/temperature_polynomial.hpp"
+#include "numeric/exact/exact_temperature.hpp"
+#include "numeric/question/chain.hpp"
 #include "numeric/question/unknowns.hpp"
 #include "numeric/vectors/center_temperatures.hpp"
 #include "numeric/vectors/center_temperatures_targets.hpp"
@@ -92,6 +95,44 @@ void BM_centerTemperature(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rods().size());
 }
 BENCHMARK(BM_centerTemperature);
+
+// A rod behind its chain (coolant, film, cladding, gap): T_co, T_ci, T_s and
+// T_c each the nearest double, on the chain's fast path, and on the exact
+// path alone; beside them the plain centre of the same pellets from the
+// same surfaces, path against path.
+using bench::ChainCase;
+const std::vector<ChainCase>& chains() {
+    static const std::vector<ChainCase> set = bench::realisticChains();
+    return set;
+}
+ChainRod chainRodOf(const ChainCase& c) {
+    return {c.q, c.R, false, 1, {ChainEntry::coolant, c.Tcool, c.hfilm, c.Rco, c.Rci, c.kclad, c.hgap}};
+}
+void BM_chainCentre(benchmark::State& state) {
+    const std::uint64_t exactBefore = exactPathCount();
+    for (auto _ : state) {
+        for (const ChainCase& c : chains()) benchmark::DoNotOptimize(chainCentre(chainRodOf(c)));
+    }
+    state.SetItemsProcessed(state.iterations() * chains().size());
+    state.counters["exact paths"] = static_cast<double>(exactPathCount() - exactBefore);
+}
+BENCHMARK(BM_chainCentre);
+void BM_chainCentreExactly(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const ChainCase& c : chains()) benchmark::DoNotOptimize(chainCentreExactly(chainRodOf(c)));
+    }
+    state.SetItemsProcessed(state.iterations() * chains().size());
+}
+BENCHMARK(BM_chainCentreExactly);
+void BM_chainPelletCentre(benchmark::State& state) {
+    std::vector<Rod> pellets;
+    for (const ChainCase& c : chains()) pellets.push_back({c.q, c.R, *chainCentre(chainRodOf(c)).nodes[2]});
+    for (auto _ : state) {
+        for (const Rod& rod : pellets) benchmark::DoNotOptimize(centerTemperature(rod.q, rod.R, rod.Ts));
+    }
+    state.SetItemsProcessed(state.iterations() * pellets.size());
+}
+BENCHMARK(BM_chainPelletCentre);
 
 // The same answers for the whole set in one call: the fast path in vectors
 // (the label names the instruction set the dispatch picked), whatever it

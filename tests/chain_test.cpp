@@ -1,15 +1,20 @@
 // A rod behind its chain of layers against the MPFR reference (its own π,
 // logarithm and bisection): each temperature of the chain and the centre
 // the double nearest the exact value, from each entry, for volumetric and
-// linear sources; the profile through the layers; and the faults of a chain
-// that is no rod.
+// linear sources, on the fast path and where it must leave the answer to
+// the exact path; the fast path against the exact path on random chains;
+// the profile through the layers; and the faults of a chain that is no rod.
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <random>
 
 #include "mpfr_reference.hpp"
+#include "numeric/equation/center_temperature.hpp"
 #include "numeric/question/chain.hpp"
 #include "numeric/question/chain_profile.hpp"
 
@@ -37,6 +42,10 @@ TEST(Chain, EachTemperatureIsTheDoubleNearestTheExactOne) {
         {-5e7, false, 0.005, 1, {coolant, 20, 1e4, 0.0065, 0.0052, 12.5, 3000}},
         {1e3, true, 1e-3, 1, {coolant, -200, 1e5, 1.2e-3, 1.1e-3, 20, 1e6}},
         {60000, true, 0.0045, 1, {coolant, 290, 35000, 0.0054, 0.00465, 17, 2500}},
+        // The cladding's logarithm at both ends of its table: a foil (R_co/R_ci
+        // below 1 + 1/256) and R_co/R_ci = 2 exactly.
+        {30000, true, 0.0041, 1, {coolant, 300, 30000, 0.0042, 0.00419, 16, 5000}},
+        {3e8, false, 0.002, 1.5, {claddingOutside, 300, 0, 0.008, 0.004, 16, 5000}},
     };
     auto& reference = testing::reference();
     for (const Case& c : cases) {
@@ -101,6 +110,102 @@ TEST(Chain, AProfileRunsFromTheAxisThroughEachLayer) {
         // The faces stand at R_ci and R_co; from T_ci inwards R_ci is not given.
         EXPECT_EQ(faces.front().r, c.layers.entry == claddingInside ? c.R : c.layers.Rci);
     }
+}
+
+// Chains the fast path cannot prove, each answered by the exact path (which
+// the count of its decisions shows) as the reference answers it: nodes and
+// centre, or the reason there is no centre.
+TEST(Chain, WhereTheFastPathCannotProveTheExactPathAnswers) {
+    using enum ChainEntry;
+    const double limit = conductorLimitTemperature();
+    const struct {
+        const char* what;
+        Case c;
+    } cases[] = {
+        // q·R/(2·h_gap) = 2^-45: T_s = 300 + 2^-45, the midpoint between 300
+        // and the double above, a tie.
+        {"T_s on a midpoint", {0.25, false, 0.25, 1, {claddingInside, 300, 0, 0, 0, 0, 0x1p40}}},
+        // A sink 1e-14 K across the gap from the double −273.15, which lies
+        // 2.3e-14 K above −273.15.
+        {"T_s by -273.15", {-2.5e-8, false, 0.004, 1, {claddingInside, kAbsoluteZeroCelsius, 0, 0, 0, 0, 5000}}},
+        {"T_s by T*", {1e-9, false, 0.004, 1, {claddingInside, limit, 0, 0, 0, 0, 5000}}},
+        // A factor beyond [2^-20, 2^20]; a cladding thicker than its bore
+        // (ln beyond the table); no source at all.
+        {"s = 1e-7", {1e-4, true, 0.0041, 1e-7, {coolant, 300, 30000, 0.00475, 0.00418, 16, 5000}}},
+        {"R_co/R_ci = 2.5", {20000, true, 0.004, 1, {coolant, 300, 30000, 0.0105, 0.0042, 16, 5000}}},
+        {"q' = 0", {0, true, 0.0041, 1, {coolant, 300, 30000, 0.00475, 0.00418, 16, 5000}}},
+    };
+    auto& reference = testing::reference();
+    for (const auto& [what, c] : cases) {
+        SCOPED_TRACE(what);
+        const ChainRod rod{c.q, c.R, c.linear, c.s, c.layers};
+        ASSERT_EQ(chainFault(rod), ChainFault::none);
+        const std::uint64_t before = exactPathCount();
+        const ChainAnswer got = chainCentre(rod);
+        EXPECT_GT(exactPathCount(), before) << "the fast path answered";
+        const auto expected =
+            reference.solveChain(c.q, c.linear, c.R, c.s, static_cast<int>(c.layers.entry), c.layers.T, c.layers.hfilm,
+                                 c.layers.Rco, c.layers.Rci, c.layers.kclad, c.layers.hgap);
+        for (int node = std::max(0, static_cast<int>(c.layers.entry) - 1); node < 3; ++node) {
+            ASSERT_TRUE(got.nodes[node]) << node;
+            EXPECT_EQ(bitsOf(*got.nodes[node]), bitsOf(expected.nodes[node])) << node << " " << *got.nodes[node];
+        }
+        ASSERT_EQ(got.Tc.has_value(), expected.root.physical) << static_cast<int>(got.reason);
+        if (got.Tc) {
+            ASSERT_TRUE(expected.root.nearestDecided);
+            EXPECT_EQ(bitsOf(*got.Tc), bitsOf(expected.root.nearest)) << *got.Tc;
+        }
+    }
+}
+
+// Random chains as front ends ask for them, from each entry, sources and
+// sinks, volumetric and linear, factors either side of 1: the fast path's
+// answer is the exact path's, bit for bit, and it proves nearly all.
+TEST(Chain, TheFastPathAnswersAsTheExactPath) {
+    std::mt19937_64 random(2029);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto between = [&](double low, double high) { return low + (high - low) * unit(random); };
+    const auto logBetween = [&](double low, double high) { return std::exp(between(std::log(low), std::log(high))); };
+    const int chains = 3000;
+    std::uint64_t exactPaths = 0;
+    int centres = 0;
+    for (int i = 0; i < chains; ++i) {
+        ChainRod rod;
+        rod.linearPower = i % 2 == 0;
+        const double sign = i % 7 == 0 ? -1 : 1;
+        rod.q = sign * (rod.linearPower ? logBetween(1e3, 7e4) : logBetween(1e6, 2e9));
+        rod.R = between(0.002, 0.006);
+        rod.conductivityFactor = i % 3 == 0 ? 1 : between(0.5, 2);
+        ChainLayers& c = rod.layers;
+        c.entry = static_cast<ChainEntry>(i % 3);
+        c.T = between(-50, 600);
+        c.Rci = rod.R + between(2e-5, 3e-4);
+        c.Rco = c.Rci + between(3e-4, 1.2e-3);
+        c.hfilm = logBetween(1e3, 1e5);
+        c.kclad = between(10, 25);
+        c.hgap = logBetween(1e3, 1e5);
+        SCOPED_TRACE(::testing::Message() << "chain " << i);
+        const std::uint64_t before = exactPathCount();
+        const ChainAnswer fast = chainCentre(rod);
+        exactPaths += exactPathCount() - before;
+        const ChainAnswer exact = chainCentreExactly(rod);
+        for (int node = 0; node < 3; ++node) {
+            ASSERT_EQ(fast.nodes[node].has_value(), exact.nodes[node].has_value()) << node;
+            if (fast.nodes[node]) {
+                EXPECT_EQ(bitsOf(*fast.nodes[node]), bitsOf(*exact.nodes[node])) << node;
+            }
+        }
+        ASSERT_EQ(fast.Tc.has_value(), exact.Tc.has_value());
+        if (fast.Tc) {
+            EXPECT_EQ(bitsOf(*fast.Tc), bitsOf(*exact.Tc)) << *fast.Tc;
+        }
+        EXPECT_EQ(fast.reason, exact.reason);
+        centres += fast.Tc.has_value();
+    }
+    std::printf("  %d chains, %d with a centre; the exact path decided %llu\n", chains, centres,
+                static_cast<unsigned long long>(exactPaths));
+    EXPECT_GT(centres, chains / 2);
+    EXPECT_LT(exactPaths, static_cast<std::uint64_t>(chains / 100)) << "the fast path is not what was compared";
 }
 
 // Each number of the chain that brings the centre behind it to a given T_c

@@ -410,6 +410,16 @@ TEST(ErrorBounds, StepsOfTheAnswers) {
     // d/(2r) rounds twice, (2u + u²)·δ/2 of r; √(r² + d) − r − d/(2r) =
     // −d²/(2r·(√(r² + d) + r)²), below δ²/(2(2 − δ)²) of r; and r is within
     // (1 + u)³ of |v.hi|.
+    // x/π: the same product with 1/π's error. x + y for enclosed x and y,
+    // of |x.hi| + |y.hi|: the low parts' sum (u of u·(|x.hi| + |y.hi|)),
+    // its sum with TwoSum's low part (u of twice that), and where the high
+    // parts cancel below that, Fast2Sum's (u of the last, twice).
+    const mpq_class perPi = (8 * u * u + exact(bounds::kInversePiRelativeError)) * grown(4);
+    const mpq_class sum = 5 * u * u * grown(4);
+    // x/y for an exact double-double y: the rest ρ = remainder + x.lo −
+    // h·y.lo is below 3u·|x.hi|, its two roundings 5u², the quotient's
+    // rounding and y.hi for y 3u² each, of |x.hi/y.hi|.
+    const mpq_class byProduct = 11 * u * u * grown(8);
     const mpq_class delta = 2 * u + u * u + u * grown(2);
     const mpq_class root = ((2 * u + u * u) * delta / 2 + delta * delta / (2 * (2 - delta) * (2 - delta))) * grown(3);
     // The bound adds kAnswerStepRelativeError·|v.hi| (exact) to the error
@@ -417,7 +427,8 @@ TEST(ErrorBounds, StepsOfTheAnswers) {
     // instead of u of itself, at most four in a step, each at most
     // 2^-1075/kAnswerRangeLow of |v.hi|.
     const mpq_class underflow = 4 * pow2(-1075) / exact(bounds::kAnswerRangeLow);
-    const mpq_class needed = max(max(product, quotient), max(byPi, root)) / shrunk(1) + underflow;
+    const mpq_class needed =
+        max(max(max(product, quotient), max(byPi, root)), max(max(perPi, sum), byProduct)) / shrunk(1) + underflow;
     // The steps' share of a chain's bound grows with it: within a factor 32
     // of its ledger, as kRelativeBound.
     EXPECT_TRUE(soundAndTight("kAnswerStepRelativeError", bounds::kAnswerStepRelativeError, needed, 32 * needed));
@@ -427,8 +438,12 @@ TEST(ErrorBounds, StepsOfTheAnswers) {
     // and summed (rounded): at least e·|y|·g·(1 − u)³, which must cover
     // e·|y|, and e·π = e·π.hi·(π/π.hi). A looser growth widens every
     // chain's bound: below 1/32.
-    const mpq_class perPi = piBracket().high / exact(bounds::kPi.hi);
-    const mpq_class growth = perPi / shrunk(3) - 1;
+    // The product of two enclosures carries |x.hi|·e_y + (|y.hi| + e_y)·e_x,
+    // the enclosed values within (1 + u) of their high parts: six roundings
+    // with the growth and the sum. A sum carries e_x + e_y: three. A
+    // quotient by a double-double y carries e/|y.hi|, |y| ≥ (1 − u)·|y.hi|.
+    const mpq_class piShare = piBracket().high / exact(bounds::kPi.hi);
+    const mpq_class growth = max(max(piShare / shrunk(3), (1 + u) / shrunk(6)), 1 / shrunk(4)) - 1;
     EXPECT_TRUE(
         soundAndTight("kCarriedErrorGrowth - 1", exact(bounds::kCarriedErrorGrowth) - 1, growth, fraction(1, 32)));
 

@@ -4,7 +4,8 @@
 // residual G(t) of rods at the extremes of every input (a conductivity
 // factor's among them), and the steps to midpoints; and for the answers
 // other than a temperature, each step of their chains, the chains of q, q′
-// and R, and the rounding an enclosure proves. Each error must lie within
+// and R, the steps the chain adds (products of enclosures, quotients by π
+// and by exact products, sums), and the rounding an enclosure proves. Each error must lie within
 // the bound the code attaches to it; the largest share of its bound any
 // reaches is printed, as a measure of how much the derivations leave in
 // practice.
@@ -391,23 +392,54 @@ TEST(EvaluationErrors, StepsOfTheAnswersAgainstExactValues) {
     std::mt19937_64 random(5);
     const std::vector<Operand> operands = adversarialOperands(random);
     const std::vector<double> factors = acrossTheDoubles(random, 40);
-    Share productShare{"x*y (a double)"}, quotientShare{"x/y (a double)"}, piShare{"x*pi"}, rootShare{"sqrt(x)"};
+    Share productShare{"x*y (a double)"}, quotientShare{"x/y (a double)"}, piShare{"x*pi"}, rootShare{"sqrt(x)"},
+        perPiShare{"x/pi"}, pairProductShare{"x*y (enclosed)"}, sumShare{"x+y (enclosed)"},
+        productQuotientShare{"x/(y z) (y z exact)"};
+    const mpq_class piLow = piAt(256, MPFR_RNDD), piHigh = piAt(256, MPFR_RNDU);
     for (const Operand& o : operands) {
         SCOPED_TRACE(::testing::Message() << "x = " << o.x.value.hi << " + " << o.x.value.lo << " ± " << o.x.error);
-        const Enclosed byPi = timesPi(o.x), root = squareRoot(o.x);
+        const Enclosed byPi = timesPi(o.x), perPi = timesInversePi(o.x), root = squareRoot(o.x);
         for (const mpq_class& x : o.ends) {
             EXPECT_TRUE(holdsTimesPi(byPi, x, piShare));
+            EXPECT_TRUE(holds(perPi, min(x / piLow, x / piHigh), max(x / piLow, x / piHigh), perPiShare));
             if (sgn(x) > 0) {
                 EXPECT_TRUE(holdsRootOf(root, x, rootShare));
+            }
+        }
+        // Against other operands, enclosed too: every pair of their ends,
+        // and sums that cancel (the operand's negation, nearly).
+        for (int k = 0; k < 4; ++k) {
+            const Operand& other = operands[random() % operands.size()];
+            const Enclosed product = times(o.x, other.x), sum = plus(o.x, other.x);
+            const Enclosed opposite{{-o.x.value.hi, -o.x.value.lo * (k + 1) / 4}, other.x.error};
+            const Enclosed cancelled = plus(o.x, opposite);
+            for (const mpq_class& x : o.ends) {
+                for (const mpq_class& y : other.ends) {
+                    EXPECT_TRUE(holds(product, x * y, pairProductShare)) << x.get_d() << " " << y.get_d();
+                    EXPECT_TRUE(holds(sum, x + y, sumShare)) << x.get_d() << " " << y.get_d();
+                }
+                for (const int side : {-1, 1}) {
+                    const mpq_class y = valueOf(opposite) + side * exact(opposite.error);
+                    EXPECT_TRUE(holds(cancelled, x + y, sumShare)) << x.get_d() << " " << y.get_d();
+                }
             }
         }
         // Each operand against a few of the factors, both signs.
         for (int k = 0; k < 8; ++k) {
             const double y = factors[random() % factors.size()];
             const Enclosed product = times(o.x, y), quotient = dividedBy(o.x, y);
+            // By the exact product of y and another factor, as twoProd gives it.
+            const double z = factors[random() % factors.size()];
+            const DoubleDouble yz = detail::twoProd(y, z);
+            const bool exactProduct = std::isfinite(yz.hi) && exact(yz.hi) + exact(yz.lo) == exact(y) * exact(z);
+            const Enclosed byProduct = dividedBy(o.x, yz);
             for (const mpq_class& x : o.ends) {
                 EXPECT_TRUE(holds(product, x * exact(y), productShare)) << "y = " << y << " x = " << x.get_d();
                 EXPECT_TRUE(holds(quotient, x / exact(y), quotientShare)) << "y = " << y << " x = " << x.get_d();
+                if (exactProduct) {
+                    EXPECT_TRUE(holds(byProduct, x / (exact(y) * exact(z)), productQuotientShare))
+                        << "y = " << y << " z = " << z << " x = " << x.get_d();
+                }
             }
         }
     }

@@ -1,4 +1,5 @@
-// How often the fast path proves its own answer. exactPathCount() counts each
+// How often the fast path proves its own answer, a rod's centre's and a
+// chain's. exactPathCount() counts each
 // decision left to the exact path (a nearest double, or a comparison with a
 // decimal boundary); over the random rods of the other suites and a sweep of
 // realistic ones it stays at a stated handful, so that a loosened error
@@ -15,6 +16,7 @@
 
 #include "numeric/equation/center_temperature.hpp"
 #include "numeric/exact/exact_temperature.hpp"
+#include "numeric/question/chain.hpp"
 
 namespace rodtemp {
 namespace {
@@ -118,6 +120,31 @@ TEST(FastPathRate, RealisticSweep) {
         for (const double sign : {1.0, -1.0}) answer({sign * 34.824 * std::pow(10.0, -4 + k / 7.5) / (R * R), R, 0.0});
     }
     EXPECT_TRUE(edges.withinAllowance("248 rods near the domain's ends and 0 °C"));
+}
+
+TEST(FastPathRate, Chains) {
+    // Chains from each entry, linear heat rates from 5 to 60 kW/m (and the
+    // same as power densities in a 4.1 mm pellet), water from 250 to 350 °C,
+    // gaps from 2 to 50 kW/(m²·K), factors 0.9, 1 and 1.1: the nodes, the
+    // surface's side and the centre all proven, none left to the exact path.
+    const ExactPaths chains(0);
+    int answered = 0;
+    for (int entry = 0; entry < 3 && !chains.over(); ++entry) {
+        for (double ql = 5000; ql <= 60000; ql += 5000) {
+            for (double T = 250; T <= 350; T += 25) {
+                for (const double hgap : {2000.0, 5000.0, 15000.0, 50000.0}) {
+                    for (const double s : {0.9, 1.0, 1.1}) {
+                        const ChainLayers layers{static_cast<ChainEntry>(entry), T, 30000, 0.00475, 0.00418, 16, hgap};
+                        const double q = ql / (3.141592653589793 * 0.0041 * 0.0041);
+                        answered += chainCentre({ql, 0.0041, true, s, layers}).Tc.has_value();
+                        answered += chainCentre({q, 0.0041, false, s, layers}).Tc.has_value();
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(answered, 3 * 12 * 5 * 4 * 3 * 2) << "every chain of the sweep has a centre";
+    EXPECT_TRUE(chains.withinAllowance("4,320 chains with their centres"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "proof_probes.hpp"
 
 #include "numeric/exact/answer_enclosure.hpp"
+#include "numeric/exact/chain_fast_path.hpp"
 #include "numeric/exact/error_bounds.hpp"
 #include "numeric/exact/proven_fast_path.hpp"
 #include "numeric/exact/seed_table.hpp"
@@ -53,12 +54,20 @@ RODTEMP_PROBE(double, kAnswerRangeLow)
 RODTEMP_PROBE(double, kAnswerRangeHigh)
 RODTEMP_PROBE(double, kSlopeDoubleDoubleRelativeError)
 RODTEMP_PROBE(double, kIntegralDoubleDoubleRelativeError)
+RODTEMP_PROBE(double, kLogTableRelativeError)
+RODTEMP_PROBE(double, kCladdingLogRelativeError)
+RODTEMP_PROBE(double, kMaxScaledSlope)
+RODTEMP_PROBE(double, kSurfaceSlopeShare)
+RODTEMP_PROBE(double, kSurfaceLowPartSlack)
+RODTEMP_PROBE(double, kSurfaceErrorCap)
+RODTEMP_PROBE(int, kLogTableSteps)
 RODTEMP_PROBE(detail::DoubleDouble, kInversePi)
 RODTEMP_PROBE(detail::DoubleDouble, kPi)
 RODTEMP_PROBE(int, kSeedDegree)
 RODTEMP_PROBE(int, kSeedNearEntries)
 RODTEMP_PROBE(int, kSeedEntries)
 #undef RODTEMP_PROBE
+detail::DoubleDouble logTableEntry(int j) { return detail::kLogTable[static_cast<std::size_t>(j)]; }
 }  // namespace constants
 
 const ModelView& modelView() {
@@ -132,5 +141,31 @@ Enclosed linearPowerChain(double Tc, double Ts, double s) { return view(detail::
 Enclosed radiusChain(double q, double Tc, double Ts, double s) { return view(detail::radiusEnclosure(q, Tc, Ts, s)); }
 Enclosed conductivityChain(double T, double s) { return view(detail::conductivityEnclosure(T, s)); }
 Enclosed conductivityIntegralChain(double T, double s) { return view(detail::conductivityIntegralEnclosure(T, s)); }
+
+Enclosed times(const Enclosed& x, const Enclosed& y) { return view(detail::times(enclosure(x), enclosure(y))); }
+Enclosed timesInversePi(const Enclosed& x) { return view(detail::timesInversePi(enclosure(x))); }
+Enclosed plus(const Enclosed& x, const Enclosed& y) { return view(detail::plus(enclosure(x), enclosure(y))); }
+Enclosed dividedBy(const Enclosed& x, detail::DoubleDouble exactDivisor) {
+    return view(detail::dividedBy(enclosure(x), exactDivisor));
+}
+Enclosed claddingLog(double Rco, double Rci) { return view(detail::claddingLog(Rco, Rci)); }
+
+namespace {
+ChainRod rodOf(const ChainInputs& c) {
+    return {
+        c.q, c.R, c.linearPower, c.s, {static_cast<ChainEntry>(c.entry), c.T, c.hfilm, c.Rco, c.Rci, c.kclad, c.hgap}};
+}
+}  // namespace
+
+std::array<Enclosed, 3> chainNodes(const ChainInputs& chain) {
+    const std::array<detail::Enclosure, 3> T = detail::chainNodes(rodOf(chain));
+    return {view(T[0]), view(T[1]), view(T[2])};
+}
+
+Bounded surfaceEquation(const ChainInputs& c, const Enclosed& Ts) {
+    const RodPoint p{c.q, c.R, Ts.value.hi, 0, c.linearPower, c.s};
+    const detail::Equation e = detail::surfaceEquation(p, enclosure(Ts));
+    return {e.rhs, 0, e.rhsError};
+}
 
 }  // namespace rodtemp::testing::proofs

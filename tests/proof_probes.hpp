@@ -6,6 +6,7 @@
 
 #include <gmpxx.h>
 
+#include <array>
 #include <optional>
 
 #include "numeric/exact/double_double.hpp"
@@ -21,9 +22,12 @@ extern const double kSlopeRelativeError, kFastSumDomainLow, kFastSumDomainHigh, 
     kStepLowPartBound, kSignEvaluationError, kStepRelativeError, kReachCap, kReachCapPerBinade, kBoundaryRelativeError,
     kSeedFarScale, kSeedSplit, kFactorDivisionRelativeError, kFactorLow, kFactorHigh, kIntegralDifferenceError,
     kPiRelativeError, kAnswerStepRelativeError, kCarriedErrorGrowth, kAnswerRangeLow, kAnswerRangeHigh,
-    kSlopeDoubleDoubleRelativeError, kIntegralDoubleDoubleRelativeError;
+    kSlopeDoubleDoubleRelativeError, kIntegralDoubleDoubleRelativeError, kLogTableRelativeError,
+    kCladdingLogRelativeError, kMaxScaledSlope, kSurfaceSlopeShare, kSurfaceLowPartSlack, kSurfaceErrorCap;
 extern const detail::DoubleDouble kInversePi, kPi;
-extern const int kSeedDegree, kSeedNearEntries, kSeedEntries;
+extern const int kSeedDegree, kSeedNearEntries, kSeedEntries, kLogTableSteps;
+// The cladding's table of ln(1 + j/kLogTableSteps).
+detail::DoubleDouble logTableEntry(int j);
 }  // namespace constants
 
 // The model's constants (seed_table.hpp) but its table.
@@ -85,5 +89,23 @@ Enclosed linearPowerChain(double Tc, double Ts, double s);             // q′ =
 Enclosed radiusChain(double q, double Tc, double Ts, double s);        // R = √(s·D/q)
 Enclosed conductivityChain(double T, double s);                        // k = s·F′(T)/4
 Enclosed conductivityIntegralChain(double T, double s);                // s·F(T)
+
+// The chain's fast path (chain_fast_path.hpp): its further steps, the
+// cladding's logarithm ln(R_co/R_ci), the nodes T_co, T_ci and T_s of
+// a chain, and H for its centre from T_s's enclosure.
+Enclosed times(const Enclosed& x, const Enclosed& y);
+Enclosed timesInversePi(const Enclosed& x);
+Enclosed plus(const Enclosed& x, const Enclosed& y);
+Enclosed dividedBy(const Enclosed& x, detail::DoubleDouble exactDivisor);
+Enclosed claddingLog(double Rco, double Rci);
+struct ChainInputs {
+    double q, R;
+    bool linearPower;
+    double s;
+    int entry;  // 0 the coolant, 1 T_co, 2 T_ci
+    double T, hfilm, Rco, Rci, kclad, hgap;
+};
+std::array<Enclosed, 3> chainNodes(const ChainInputs& chain);
+Bounded surfaceEquation(const ChainInputs& chain, const Enclosed& Ts);
 
 }  // namespace rodtemp::testing::proofs

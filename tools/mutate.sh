@@ -31,7 +31,9 @@ cd "$(dirname "$0")/.."
 #             bounds still hold), raised. Nothing need catch these: such a
 #             row reads "not caught: kept room by design"
 # Not mutated: kSeedDegree, kSeedNearEntries and kSeedEntries size the seed
-# table, and SeedTable.EntriesCoverTheDomain checks them; kScaledSmallestNormal
+# table, and SeedTable.EntriesCoverTheDomain checks them; kLogTableSteps
+# sizes the cladding's stored table (another size does not build), whose
+# entries ChainBounds.LogTableEntriesAreTheNearestDoubleDoubles checks; kScaledSmallestNormal
 # is 10¹⁰·2^-1022 exactly, and its share of the slack moves with
 # kSourceUnderflowFactor; kMaxIntegralMagnitude and kMaxSlopeError are
 # computed from kBoundReach and kSlopeRelativeError. The seed table a run
@@ -112,6 +114,18 @@ kIntegralDoubleDoubleRelativeError 0x1p10 loose
 kReachCap                    0x1p-10      tuning
 kReachCapPerBinade           0x1p10       tuning
 kSeedFarScale                2            tuning
+kLogTableRelativeError       0x1p-4       unsound
+kLogTableRelativeError       0x1p30       loose
+kCladdingLogRelativeError    0x1p-8       unsound
+kCladdingLogRelativeError    0x1p10       loose
+kMaxScaledSlope              0.5          unsound
+kMaxScaledSlope              4            loose
+kSurfaceSlopeShare           0.5          unsound
+kSurfaceSlopeShare           4            loose
+kSurfaceLowPartSlack         0x1p-4       unsound
+kSurfaceLowPartSlack         0x1p4        loose
+kSurfaceErrorCap             0x1p-30      unsound
+kSurfaceErrorCap             0x1p-12      loose
 '
 
 work=${MUTATE_DIR:-build/mutate}

@@ -80,10 +80,51 @@ inline Enclosure dividedBy(const Enclosure& x, double y) {
         x, v, inRange(y) ? carried(x.error / std::fabs(y)) + kAnswerStepRelativeError * std::fabs(v.hi) : kNoBound);
 }
 
+// x/y for an exact double-double y (a product of two doubles, from twoProd):
+// the remainder x.hi − h·y.hi is a double, the rest of x − h·y rounds twice
+// and its quotient once, as a double-double quotient does (11u² of x/y).
+inline Enclosure dividedBy(const Enclosure& x, DoubleDouble y) {
+    const double h = x.value.hi / y.hi;
+    const double rest = fusedMultiplyAdd(-h, y.hi, x.value.hi);
+    const DoubleDouble v = fastTwoSum(h, fusedMultiplyAdd(-h, y.lo, rest + x.value.lo) / y.hi);
+    return checked(
+        x, v,
+        inRange(y.hi) ? carried(x.error / std::fabs(y.hi)) + kAnswerStepRelativeError * std::fabs(v.hi) : kNoBound);
+}
+
 // π·x, π as a double-double within kPiRelativeError.
 inline Enclosure timesPi(const Enclosure& x) {
     const DoubleDouble v = mul(x.value, kPi);
     return checked(x, v, carried(x.error * kPi.hi) + kAnswerStepRelativeError * std::fabs(v.hi));
+}
+
+// x·y for an enclosed y: |x·y − x̃·ỹ| ≤ |x̃|·e_y + (|ỹ| + e_y)·e_x for the
+// enclosed values x̃, ỹ, each within (1 + u) of its high part; the product
+// of the pairs errs as π's does, with no constant's error.
+inline Enclosure times(const Enclosure& x, const Enclosure& y) {
+    const DoubleDouble v = mul(x.value, y.value);
+    const double carriedIn = std::fabs(x.value.hi) * y.error + (std::fabs(y.value.hi) + y.error) * x.error;
+    return checked(x, v,
+                   inRange(y.value.hi) ? carried(carriedIn) + kAnswerStepRelativeError * std::fabs(v.hi) : kNoBound);
+}
+
+// x/π, 1/π as a double-double within kInversePiRelativeError; 1/π lies
+// below kInversePi.hi, so the error carried in shrinks.
+inline Enclosure timesInversePi(const Enclosure& x) {
+    const DoubleDouble v = mul(x.value, kInversePi);
+    return checked(x, v, carried(x.error * kInversePi.hi) + kAnswerStepRelativeError * std::fabs(v.hi));
+}
+
+// x + y: TwoSum of the high parts, the low parts added in double, within
+// 5u² of |x.hi| + |y.hi| (kAnswerStepRelativeError), cancel as they may,
+// and normalised once more, exactly. Sums of doubles lose nothing to
+// underflow, so only the result's range matters.
+inline Enclosure plus(const Enclosure& x, const Enclosure& y) {
+    const DoubleDouble sum = add(x.value, y.value);
+    const DoubleDouble v = fastTwoSum(sum.hi, sum.lo);
+    const double error =
+        carried(x.error + y.error) + kAnswerStepRelativeError * (std::fabs(x.value.hi) + std::fabs(y.value.hi));
+    return {v, inRange(v.hi) ? error : kNoBound};
 }
 
 // √x for x > 0: r = RN(√hi) leaves a remainder hi − r² that is a double,

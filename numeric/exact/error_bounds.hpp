@@ -168,7 +168,9 @@ inline constexpr double kPiRelativeError = 0x1p-108;
 // double-doubles, 8u², and π's own error); a square root (the remainder
 // exact, d = rest + lo below 3u·r², the correction d/(2r) within 2u of
 // itself, below 1.5u·r: 3u²; and the second-order term, below
-// (3u)²/8·r: 1.2u²). Every operand, and each result, is normalised,
+// (3u)²/8·r: 1.2u²); a sum of two, of |x.hi| + |y.hi| rather than of its
+// result (the low parts' two roundings, 3u², and where the high parts
+// cancel, Fast2Sum's, 2u²: 5u²). Every operand, and each result, is normalised,
 // |lo| ≤ u·|hi|. 2^-100 leaves room for hi against the exact result, for
 // the rounding of the bound, and for low parts lost to underflow (below
 // 2^-1075 each, 2^-115 of a result in range).
@@ -210,6 +212,54 @@ inline constexpr double kSlopeDoubleDoubleRelativeError = 0x1p-98;
 // a hair, and the losses stay below 2^-112 of it. Σ|terms| in double (seven
 // roundings) times this (one more): 2^-97 leaves a factor of 9.
 inline constexpr double kIntegralDoubleDoubleRelativeError = 0x1p-97;
+// ---- The chain: the cladding's logarithm (cladding_log.hpp) ---------------------------
+// ln y for y = R_co/R_ci in [1, 2], reduced by the c = 1 + j/128 (j = 0 …
+// 128) of a stored table nearest RN(y): ln y = ln c + 2·atanh(z),
+// z = (y − c)/(y + c). |y − c| ≤ 1/256 + 2u and y + c ≥ 2, so
+// |z| ≤ ζ = 2^-9·(1 + 2^-40).
+inline constexpr int kLogTableSteps = 128;
+// Each entry is ln c as the double-double nearest it (hi = RN(ln c), lo =
+// RN(ln c − hi)): within ulp(lo)/2 ≤ 2^-107·|ln c|; the test measures each.
+inline constexpr double kLogTableRelativeError = 0x1p-106;
+// ln y − (ln c + 2z + (2/3)z³ + tail) per |ln c.hi| + 2|q|, z = q + zlo.
+// The ledger:
+//  • ln c: kLogTableRelativeError;
+//  • z = N/D, N = R_co − c·R_ci exact (twoProd, Sterbenz, then TwoSum),
+//    D = R_co + c·R_ci within 2u² (its low part rounded once), the
+//    quotient's remainder exact, the rest ρ below 4u·|N| and its two
+//    roundings 6u², 1/D.hi and the product by it 8u², D.hi for D 8u²: 24u²
+//    of |z|, twice in 2z;
+//  • (2/3)z³ from q: the cube within 2^-104 (mul), its product by 2/3 9u²
+//    (the remainder exact, the low part's two roundings and 2/3's, of a low
+//    part up to 3u of it); zlo enters it as 2q²·zlo, which drops 32u²ζ²;
+//  • the tail (2/5)z⁵ + … + (2/11)z¹¹ in double from q: seven roundings
+//    (7u of ≤ 0.4·ζ⁴·|z|), zlo's share beyond 2q⁴·zlo (8uζ⁶), the
+//    truncation (2/13)·ζ¹²/(1 − ζ²) of |z|;
+//  • the sum: two TwoSums exact, then four roundings of low parts, each u
+//    of at most 2u·|ln c| + 14u·|q| and, in the last, the tail.
+// 2.8u·ζ⁴ ≈ 2^-87.5 of |z| leads: 2^-88.3 of |ln c.hi| + 2|q| in all, with
+// the rounding of the bound; 2^-85 leaves a factor of 10.
+inline constexpr double kCladdingLogRelativeError = 0x1p-85;
+
+// ---- The chain: the pellet's surface as a double-double T_s = hi + lo ± e -----------
+// 10¹⁰·F(T_s) = 10¹⁰·F(hi) + F′(hi)·lo + [F′(hi)·ε + F″(ξ)·(lo + ε)²/2],
+// |ε| ≤ e: the fast path adds c = RN(scaledSlopeDouble(hi)·lo) to F(hi)'s
+// low part and bounds the rest. The largest |10¹⁰·F′| on [kFastSumDomainLow,
+// kFastSumDomainHigh], where hi lies: F′ is largest at the cold end (4.63e11
+// at −274 °C; 1.64e11 at its maximum inside, 3624 °C).
+inline constexpr double kMaxScaledSlope = 5e11;
+// Per |lo|: the slope's evaluation error (kMaxSlopeError), and c's rounding
+// with the sums of low parts it then enters (in H, in each residual, in the
+// domain's differences), eight roundings: 8u of |c| ≤ (kMaxScaledSlope +
+// kMaxSlopeError)·|lo|·(1 + u). 2^-48 = 32u covers them.
+inline constexpr double kSurfaceSlopeShare = kMaxSlopeError + 0x1p-48 * kMaxScaledSlope;
+// The one rounding of F(hi)'s low part that c adds: u of |F.lo| ≤ (γ₇ +
+// γ₇γ₈)·Σ|terms| (7u² = 2^-103.2 of it); 2^-102 leaves a factor of two.
+inline constexpr double kSurfaceLowPartSlack = 0x1p-102 * kMaxIntegralMagnitude;
+// |lo| + e at most this: the side decisions read T_s within 2^-30 of hi
+// (guards 2^-29, exact beside −273.15 and T*, whose ulps are 2^-44 and
+// 2^-40), and (|lo| + e)² stays far below the rest of the bound.
+inline constexpr double kSurfaceErrorCap = 0x1p-30;
 
 // ---- The domain F(−273.15) ≤ H ≤ F* ------------------------------------------------
 // Far from both ends plain doubles decide: H lies inside when its high part

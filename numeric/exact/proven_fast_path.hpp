@@ -103,16 +103,21 @@ struct Equation {
     double rhsError = 0;
 };
 
+// H from 10¹⁰·F(T_s) as given, within kRelativeBound·Σ|terms| as compensated
+// Horner's rule gives it, and the point's source.
+inline Equation equationWith(DoubleDouble F, const RodPoint& p) {
+    SourceTerm source = p.linearPower ? linearSource(p) : volumetricSource(p);
+    if (p.conductivityFactor != 1) source = perConductivityFactor(source, p.conductivityFactor);
+    const DoubleDouble sum = twoSum(F.hi, source.value.hi);
+    return {{sum.hi, sum.lo + (F.lo + source.value.lo)},
+            kRelativeBound * (kMaxIntegralMagnitude + source.magnitude) + source.slack + kUnderflowSlack};
+}
+
 // `integral` is scaledIntegralDoubleDouble, or its Fast2Sum twin where T_s
 // is known to lie in its domain.
 template <DoubleDouble (*integral)(double) = scaledIntegralDoubleDouble>
 inline Equation equationOf(const RodPoint& p) {
-    SourceTerm source = p.linearPower ? linearSource(p) : volumetricSource(p);
-    if (p.conductivityFactor != 1) source = perConductivityFactor(source, p.conductivityFactor);
-    const DoubleDouble F = integral(p.Ts);
-    const DoubleDouble sum = twoSum(F.hi, source.value.hi);
-    return {{sum.hi, sum.lo + (F.lo + source.value.lo)},
-            kRelativeBound * (kMaxIntegralMagnitude + source.magnitude) + source.slack + kUnderflowSlack};
+    return equationWith(integral(p.Ts), p);
 }
 
 enum class Verdict { inside, outside, unknown };
@@ -231,8 +236,8 @@ struct FastAnswer {
 // made GCC send the seed through memory.
 inline double clampedToGrid(const Model& m, double x) { return std::min(std::max(x, m.lowestKeyBelow), m.aboveLimit); }
 
-inline FastAnswer fastTemperature(const Model& m, const RodPoint& p, std::optional<double> start) {
-    const Equation eq = equationOf<scaledIntegralDoubleDoubleInDomain>(p);
+// The root of an equation whose H is bounded, for the point p it came from.
+inline FastAnswer fastRoot(const Model& m, const RodPoint& p, const Equation& eq, std::optional<double> start) {
     const Verdict verdict = fastVerdict(m, p, eq);
     if (verdict == Verdict::outside) return {verdict, false, 0};
 
@@ -287,6 +292,10 @@ inline FastAnswer fastTemperature(const Model& m, const RodPoint& p, std::option
         }
     }
     return {verdict, false, t};
+}
+
+inline FastAnswer fastTemperature(const Model& m, const RodPoint& p, std::optional<double> start) {
+    return fastRoot(m, p, equationOf<scaledIntegralDoubleDoubleInDomain>(p), start);
 }
 
 }  // namespace rodtemp::detail

@@ -1,5 +1,6 @@
-// A rod behind its chain (chain.hpp): its faults, and its temperatures on
-// the exact path.
+// A rod behind its chain (chain.hpp): its faults, and its temperatures,
+// proven on the chain's fast path (chain_fast_path.hpp) or decided on the
+// exact path.
 
 #include "numeric/question/chain.hpp"
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 #include "numeric/equation/center_temperature.hpp"
+#include "numeric/exact/chain_fast_path.hpp"
 #include "numeric/exact/conductivity_integral.hpp"
 #include "numeric/exact/exact_numbers.hpp"
 #include "numeric/exact/nearest_double.hpp"
@@ -17,6 +19,12 @@
 namespace rodtemp {
 
 namespace {
+// As the pellet's fast path (exact_temperature.cpp): compiled whole, for FMA
+// and for the baseline.
+__attribute__((flatten)) RODTEMP_FMA_CLONES detail::FastChain provenChainCentre(const ChainRod& rod) {
+    return detail::fastChainCentre(detail::model(), rod);
+}
+
 constexpr std::array<const char*, 8> kChainNameTexts{"Tcool", "Tco", "Tci", "hfilm", "Rco", "Rci", "kclad", "hgap"};
 }  // namespace
 
@@ -130,16 +138,28 @@ Decimal chainTemperatureDigits(const ChainRod& rod, int node, int significant) {
     return H.surfaceDecided([&](const mpq_class& T) { return Digits{detail::nearestDecimal(T, significant)}; }, node).d;
 }
 
-ChainAnswer chainCentre(const ChainRod& rod) {
+namespace {
+NoSolutionReason centreOutside(const ChainRod& rod) {
+    return rod.q > 0 ? NoSolutionReason::centreBeyondConductor : NoSolutionReason::centreBelowAbsoluteZero;
+}
+
+NoSolutionReason surfaceOutside(int side) {
+    return side < 0 ? NoSolutionReason::surfaceBelowAbsoluteZero : NoSolutionReason::surfaceBeyondConductor;
+}
+
+ChainAnswer checkedChain(const ChainRod& rod) {
     ChainAnswer answer;
     if (chainFault(rod) != ChainFault::none) {
         answer.reason = NoSolutionReason::notFinite;
-        return answer;
-    }
-    if (!(rod.conductivityFactor > 0 && std::isfinite(rod.conductivityFactor))) {
+    } else if (!(rod.conductivityFactor > 0 && std::isfinite(rod.conductivityFactor))) {
         answer.reason = NoSolutionReason::nonPositiveFactor;
-        return answer;
     }
+    return answer;
+}
+
+// The whole answer on the exact path, for a chain that is a rod.
+[[gnu::noinline]] ChainAnswer exactChainCentre(const ChainRod& rod) {
+    ChainAnswer answer;
     detail::countExactPath();
     detail::ExactRightHandSide H(rod);
     // Each temperature of the chain as the double nearest it: rounding is
@@ -153,8 +173,7 @@ ChainAnswer chainCentre(const ChainRod& rod) {
     // The surface must lie inside the model, where F rises, before F(T_s)
     // can bracket H.
     if (const int side = H.surfaceDecided(detail::sideOfModel); side != 0) {
-        answer.reason =
-            side < 0 ? NoSolutionReason::surfaceBelowAbsoluteZero : NoSolutionReason::surfaceBeyondConductor;
+        answer.reason = surfaceOutside(side);
         return answer;
     }
     // The start of the search: the centre of the rod at the double nearest
@@ -165,8 +184,27 @@ ChainAnswer chainCentre(const ChainRod& rod) {
     if (H.decided(detail::sideOfDomain) == 0) {
         answer.Tc = detail::exactTemperatureFor(H, true, start.value_or(*answer.nodes[2]));
     }
-    if (!answer.Tc) {
-        answer.reason = rod.q > 0 ? NoSolutionReason::centreBeyondConductor : NoSolutionReason::centreBelowAbsoluteZero;
+    if (!answer.Tc) answer.reason = centreOutside(rod);
+    return answer;
+}
+}  // namespace
+
+ChainAnswer chainCentreExactly(const ChainRod& rod) {
+    const ChainAnswer checked = checkedChain(rod);
+    return checked.reason != NoSolutionReason::none ? checked : exactChainCentre(rod);
+}
+
+ChainAnswer chainCentre(const ChainRod& rod) {
+    ChainAnswer answer = checkedChain(rod);
+    if (answer.reason != NoSolutionReason::none) return answer;
+    const detail::FastChain fast = provenChainCentre(rod);
+    if (!fast.proven) return exactChainCentre(rod);
+    answer.nodes = fast.nodes;
+    answer.Tc = fast.Tc;
+    if (fast.side != 0) {
+        answer.reason = surfaceOutside(fast.side);
+    } else if (!answer.Tc) {
+        answer.reason = centreOutside(rod);
     }
     return answer;
 }

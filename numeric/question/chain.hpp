@@ -66,7 +66,11 @@ struct ChainAnswer {
     std::optional<double> Tc;
     NoSolutionReason reason = NoSolutionReason::none;
 };
+// On the chain's fast path (double-double, each rounding proven) where it
+// can prove the whole answer, otherwise on the exact path; the same answer.
 ChainAnswer chainCentre(const ChainRod& rod);
+// The same answer on the exact path alone, for tests and benchmarks.
+ChainAnswer chainCentreExactly(const ChainRod& rod);
 
 // T_co, T_ci or T_s (node 0, 1, 2) rounded to `significant` significant
 // digits (1 to 17) from its exact value, as a culture shows it.
