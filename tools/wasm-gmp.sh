@@ -16,8 +16,12 @@ sudo=""
 # builds run the same GMP.
 version=$(dpkg-query -W -f='${Version}' libgmp-dev)
 emscripten=$(dpkg-query -W -f='${Version}' emscripten)
+# How it is configured: small code, and no FFT multiplication, whose
+# thresholds (tens of thousands of bits) the core's numbers never reach. The
+# page's window links GMP, and this keeps it 17 KB (gzip) lighter.
+configuration="-Os, no FFT"
 stamp="$prefix/built-from"
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "gmp $version, emscripten $emscripten" ]; then
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "gmp $version, emscripten $emscripten, $configuration" ]; then
     exit 0
 fi
 
@@ -53,11 +57,11 @@ export NODE_PATH=/usr/share/nodejs
 # --host=none: portable C limbs (32 bits on wasm32), no assembly. The
 # generators that write tables at build time run on the build machine.
 # Each operation rounded on its own, as everywhere in the project.
-flags="-O2 -ffp-contract=off"
-emconfigure ./configure --host=none --disable-assembly --enable-cxx --enable-static --disable-shared \
+flags="-Os -ffp-contract=off"
+emconfigure ./configure --host=none --disable-assembly --disable-fft --enable-cxx --enable-static --disable-shared \
     --prefix="$prefix" CC_FOR_BUILD=gcc CFLAGS="$flags" CXXFLAGS="$flags" >"$work/configure.log" 2>&1 ||
     { tail -n 40 "$work/configure.log" config.log 2>/dev/null; exit 1; }
 emmake make -j2 >"$work/make.log" 2>&1 || { tail -n 40 "$work/make.log"; exit 1; }
 emmake make install >"$work/install.log" 2>&1 || { tail -n 40 "$work/install.log"; exit 1; }
-echo "gmp $version, emscripten $emscripten" >"$stamp"
+echo "gmp $version, emscripten $emscripten, $configuration" >"$stamp"
 echo "GMP for WebAssembly in $prefix"
