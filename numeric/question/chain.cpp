@@ -157,11 +157,14 @@ ChainAnswer checkedChain(const ChainRod& rod) {
     return answer;
 }
 
-// The whole answer on the exact path, for a chain that is a rod.
+// The whole answer on the exact path, for a chain that is a rod: at its
+// centre, whatever radius `rod` names.
 [[gnu::noinline]] ChainAnswer exactChainCentre(const ChainRod& rod) {
     ChainAnswer answer;
     detail::countExactPath();
-    detail::ExactRightHandSide H(rod);
+    ChainRod centre = rod;
+    centre.r = 0;
+    detail::ExactRightHandSide H(centre);
     // Each temperature of the chain as the double nearest it: rounding is
     // monotone, so the bracket's ends rounding alike decide it.
     for (int node = static_cast<int>(rod.layers.entry) == 0 ? 0 : static_cast<int>(rod.layers.entry) - 1; node < 3;
