@@ -31,6 +31,13 @@ struct Case {
     ChainLayers layers;
 };
 
+// The MPFR reference's chain and root for a case, at radius r in the pellet.
+testing::MpfrReference::ChainRoot expectedFor(const Case& c, double r = 0) {
+    const ChainLayers& l = c.layers;
+    return testing::reference().solveChain(c.q, c.linear, c.R, c.s, static_cast<int>(l.entry), l.T, l.hfilm, l.Rco,
+                                           l.Rci, l.kclad, l.hgap, r);
+}
+
 TEST(Chain, EachTemperatureIsTheDoubleNearestTheExactOne) {
     using enum ChainEntry;
     const Case cases[] = {
@@ -47,16 +54,13 @@ TEST(Chain, EachTemperatureIsTheDoubleNearestTheExactOne) {
         {30000, true, 0.0041, 1, {coolant, 300, 30000, 0.0042, 0.00419, 16, 5000}},
         {3e8, false, 0.002, 1.5, {claddingOutside, 300, 0, 0.008, 0.004, 16, 5000}},
     };
-    auto& reference = testing::reference();
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.q << (c.linear ? " W/m" : " W/m³") << " entry "
                                           << static_cast<int>(c.layers.entry) << " T " << c.layers.T);
         const ChainRod rod{c.q, c.R, c.linear, c.s, c.layers};
         ASSERT_EQ(chainFault(rod), ChainFault::none);
         const ChainAnswer got = chainCentre(rod);
-        const auto expected =
-            reference.solveChain(c.q, c.linear, c.R, c.s, static_cast<int>(c.layers.entry), c.layers.T, c.layers.hfilm,
-                                 c.layers.Rco, c.layers.Rci, c.layers.kclad, c.layers.hgap);
+        const auto expected = expectedFor(c);
         for (int node = std::max(0, static_cast<int>(c.layers.entry) - 1); node < 3; ++node) {
             ASSERT_TRUE(got.nodes[node]) << node;
             EXPECT_EQ(bitsOf(*got.nodes[node]), bitsOf(expected.nodes[node])) << node << " " << *got.nodes[node];
@@ -77,17 +81,13 @@ TEST(Chain, AProfileRunsFromTheAxisThroughEachLayer) {
         {4e8, false, 0.0041, 0.9, {claddingOutside, 330, 0, 0.00475, 0.00418, 16, 5000}},
         {35000, true, 0.0041, 1, {claddingInside, 350.5, 0, 0, 0, 0, 4000}},
     };
-    auto& reference = testing::reference();
     constexpr int n = 5;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "entry " << static_cast<int>(c.layers.entry));
         const ChainRod rod{c.q, c.R, c.linear, c.s, c.layers};
         const ChainAnswer centre = chainCentre(rod);
         ChainProfileWalk walk(rod, centre, n);
-        const auto expected = [&](double r) {
-            return reference.solveChain(c.q, c.linear, c.R, c.s, static_cast<int>(c.layers.entry), c.layers.T,
-                                        c.layers.hfilm, c.layers.Rco, c.layers.Rci, c.layers.kclad, c.layers.hgap, r);
-        };
+        const auto expected = [&](double r) { return expectedFor(c, r); };
         for (int i = 0; i <= n; ++i) {
             const std::optional<ProfilePoint> point = walk.at(i);
             ASSERT_TRUE(point) << i;
@@ -135,7 +135,6 @@ TEST(Chain, WhereTheFastPathCannotProveTheExactPathAnswers) {
         {"R_co/R_ci = 2.5", {20000, true, 0.004, 1, {coolant, 300, 30000, 0.0105, 0.0042, 16, 5000}}},
         {"q' = 0", {0, true, 0.0041, 1, {coolant, 300, 30000, 0.00475, 0.00418, 16, 5000}}},
     };
-    auto& reference = testing::reference();
     for (const auto& [what, c] : cases) {
         SCOPED_TRACE(what);
         const ChainRod rod{c.q, c.R, c.linear, c.s, c.layers};
@@ -143,9 +142,7 @@ TEST(Chain, WhereTheFastPathCannotProveTheExactPathAnswers) {
         const std::uint64_t before = exactPathCount();
         const ChainAnswer got = chainCentre(rod);
         EXPECT_GT(exactPathCount(), before) << "the fast path answered";
-        const auto expected =
-            reference.solveChain(c.q, c.linear, c.R, c.s, static_cast<int>(c.layers.entry), c.layers.T, c.layers.hfilm,
-                                 c.layers.Rco, c.layers.Rci, c.layers.kclad, c.layers.hgap);
+        const auto expected = expectedFor(c);
         for (int node = std::max(0, static_cast<int>(c.layers.entry) - 1); node < 3; ++node) {
             ASSERT_TRUE(got.nodes[node]) << node;
             EXPECT_EQ(bitsOf(*got.nodes[node]), bitsOf(expected.nodes[node])) << node << " " << *got.nodes[node];
