@@ -127,8 +127,12 @@ def test_a_file_is_answered_as_the_cli_answers_it(browser, server, tmp_path, how
     path.write_bytes(FILES[name]())
     open_page(browser, server, "locale=ru")
     checkbox = browser.find_element(By.ID, "inCulture")
+    # The box's label is written once the core has loaded, which can move
+    # the box: a click before that may land where it was.
+    wait(browser, lambda d: "«" in d.find_element(By.ID, "inCultureText").text)
     if checkbox.is_selected() != in_culture:
         checkbox.click()
+    wait(browser, lambda d: checkbox.is_selected() == in_culture)
     (drop if how == "drop" else choose)(browser, path)
     wait(browser, finished)
     screenshot(browser, f"file-{how}-{path.stem}")
