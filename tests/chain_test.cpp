@@ -145,6 +145,24 @@ TEST(Chain, ANumberThatBringsTheCentreToAGivenTemperature) {
     // A centre no gap reaches: colder than the gap's far side.
     EXPECT_EQ(chainUnknownFor(hgap, {20000, 0.0041, true, 1, {claddingInside, 350, 0, 0, 0, 0, 0}}, 300).reason,
               NoSolutionReason::noValueFits);
+    // A centre or a factor that is no number is no value, not a trap in
+    // GMP (a masked rod's NaN, a factor of zero in an array of them).
+    const struct {
+        double Tc, s;
+        NoSolutionReason reason;
+    } notNumbers[] = {
+        {NAN, 1, NoSolutionReason::notFinite},          {INFINITY, 1, NoSolutionReason::notFinite},
+        {-INFINITY, 1, NoSolutionReason::notFinite},    {1200, NAN, NoSolutionReason::nonPositiveFactor},
+        {1200, 0, NoSolutionReason::nonPositiveFactor}, {1200, INFINITY, NoSolutionReason::nonPositiveFactor},
+    };
+    for (const auto& c : notNumbers) {
+        for (const ChainUnknown unknown : {linearPower, hgap, hfilm, kclad, entryTemperature}) {
+            const ChainFound got = chainUnknownFor(
+                unknown, {20000, 0.0041, true, c.s, {coolant, 300, 3e4, 0.00475, 0.00418, 16, 5000}}, c.Tc);
+            EXPECT_FALSE(got.value) << c.Tc << " " << c.s;
+            EXPECT_EQ(got.reason, c.reason) << c.Tc << " " << c.s;
+        }
+    }
 }
 
 TEST(Chain, AChainThatIsNoRodIsNamed) {

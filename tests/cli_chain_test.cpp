@@ -180,6 +180,25 @@ TEST_F(CliChain, ABatchTakesTheChainsColumnsAndAnswersEachRowAsItsWords) {
     EXPECT_NE(lacking.err.find("to find Tc the header needs a column 'kclad' (a chain from the coolant"),
               std::string::npos)
         << lacking.err;
+    // A measured centre that is no number has no answer, row or word, as
+    // the pellet's has none: an empty field and exit 1 alone, not a crash.
+    const Outcome notNumbers = run({"--batch", "--find", "hgap"},
+                                   "ql,R,Tcool,hfilm,Rco,Rci,kclad,Tc\n"
+                                   "30000,0.0041,300,30000,0.00475,0.00418,16,inf\n"
+                                   "30000,0.0041,300,30000,0.00475,0.00418,16,nan\n");
+    EXPECT_EQ(notNumbers.exitCode, 0) << notNumbers.err;
+    EXPECT_EQ(notNumbers.out,
+              "ql,R,Tcool,hfilm,Rco,Rci,kclad,Tc,hgap\n30000,0.0041,300,30000,0.00475,0.00418,16,inf,\n"
+              "30000,0.0041,300,30000,0.00475,0.00418,16,nan,\n");
+    for (const char* find : {"hgap", "ql", "Tcool"}) {
+        std::vector<std::string> words = {"--find", find, "Tc=-inf"};
+        for (const std::string& a : kFromCoolant) {
+            if (!a.starts_with(std::string(find) + "=")) words.push_back(a);
+        }
+        const Outcome word = run(words);
+        EXPECT_EQ(word.exitCode, 1) << find << ": " << word.err;
+        EXPECT_NE(word.err.find("an input is not a finite number"), std::string::npos) << find << ": " << word.err;
+    }
     // With Ts beside the chain's columns the table starts at the surface, as ever.
     const Outcome surface = run({"--batch"}, "q,R,Ts,Tcool\n4e8,0.0041,400,300\n");
     EXPECT_EQ(surface.out, "q,R,Ts,Tcool,Tc\n4e8,0.0041,400,300," + run({"4e8", "0.0041", "400"}).out) << surface.err;

@@ -109,3 +109,18 @@ def test_a_rod_that_is_no_rod_is_named_and_nan_is_no_answer():
         rodtemp.solve(**{**COOLANT, "ql": [20000.0, 25000.0], "hgap": [5000.0, 0.0]})
     got = rodtemp.solve(**{**COOLANT, "ql": [np.nan, 20000.0]})
     assert np.isnan(got[0]) and got[1] == rodtemp.solve(**COOLANT)
+
+
+def test_a_centre_or_factor_that_is_no_number_is_no_answer():
+    # NaN for a masked or missing measured centre, and for a factor of a
+    # rod that is none, as elsewhere in the module (not a trap in GMP).
+    known = {k: v for k, v in COOLANT.items() if k != "hgap"}
+    gap = rodtemp.solve(**known, Tc=1200.0, find="hgap")
+    masked = rodtemp.solve(**known, Tc=np.ma.masked_array([1200.0, 1300.0], [False, True]), find="hgap")
+    assert masked[0] == gap and list(masked.mask) == [False, True]
+    for Tc in (np.nan, np.inf):
+        assert np.isnan(rodtemp.solve(**known, Tc=Tc, find="hgap"))
+    got = rodtemp.solve(**known, Tc=1200.0, find="hgap", conductivity_factor=np.array([1.0, 0.0, np.nan]))
+    assert got[0] == gap and np.isnan(got[1:]).all()
+    power = {k: v for k, v in COOLANT.items() if k != "ql"}
+    assert np.isnan(rodtemp.solve(**power, Tc=np.array([np.nan]), find="ql")).all()
