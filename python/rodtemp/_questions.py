@@ -73,8 +73,15 @@ def _solve_chain(find, known, melting_point, conductivity_factor, threads):
         known = {**known, "Tc": melting_point}
     names = list(known)
     name = find or "Tc"
+    if name not in _UNIT and name not in _CHAIN_KIND:
+        raise ValueError(
+            f"solve(): find must be one of 'q', 'ql', 'R', 'Ts', 'Tc' or a name of the chain, got {find!r}"
+        )
 
     def compute(*values):
+        # Settings of one number for every rod are checked as without a
+        # chain: a ValueError out of range, not NaN for every rod.
+        _checked_settings("solve", values[-2], values[-1])
         found = libraries(values)
         if "dask" in found:
             kernel = _functools.partial(_chain_rods, find or "", names, 1)

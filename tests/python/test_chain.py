@@ -124,3 +124,22 @@ def test_a_centre_or_factor_that_is_no_number_is_no_answer():
     assert got[0] == gap and np.isnan(got[1:]).all()
     power = {k: v for k, v in COOLANT.items() if k != "ql"}
     assert np.isnan(rodtemp.solve(**power, Tc=np.array([np.nan]), find="ql")).all()
+
+
+@pytest.mark.parametrize(
+    "settings, message",
+    [
+        ({"conductivity_factor": 0.0}, "conductivity_factor must be a positive finite number"),
+        ({"conductivity_factor": np.nan}, "conductivity_factor must be a positive finite number"),
+        ({"melting_point": 1e5}, "melting_point must lie in the model's temperatures"),
+        ({"melting_point": np.nan}, "melting_point must lie in the model's temperatures"),
+        ({"find": "bogus"}, "find must be one of .* or a name of the chain, got 'bogus'"),
+    ],
+)
+def test_a_setting_out_of_range_is_refused_as_without_a_chain(settings, message):
+    # One number for every rod, as the pellet's solve refuses it; not NaN
+    # for every rod, nor a KeyError for an unknown that is none.
+    with pytest.raises(ValueError, match=message):
+        rodtemp.solve(**COOLANT, **settings)
+    with pytest.raises(ValueError, match=message):
+        rodtemp.solve(**{**COOLANT, "ql": np.array([20000.0, 25000.0])}, **settings)
