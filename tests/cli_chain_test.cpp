@@ -180,6 +180,18 @@ TEST_F(CliChain, ABatchTakesTheChainsColumnsAndAnswersEachRowAsItsWords) {
     EXPECT_NE(lacking.err.find("to find Tc the header needs a column 'kclad' (a chain from the coolant"),
               std::string::npos)
         << lacking.err;
+    // The answer's column, in its unit, reads back as a known: the table
+    // written with hgap found gives the centre it was found from.
+    const Outcome found = run({"--batch", "--find", "hgap"},
+                              "ql (kW/m),R (mm),Tcool,hfilm (kW/m2K),Rco (mm),Rci (mm),kclad (W/mK),Tc "
+                              "(K)\n20,4.1,300,30,4.75,4.18,16,1473.15\n");
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    ASSERT_NE(found.out.find(",hgap (W/(m²·K))\n"), std::string::npos) << found.out;
+    std::string back = found.out;
+    back.replace(back.find(",Tc (K)"), 7, ",measured (K)");
+    const Outcome centre = run({"--batch"}, back);
+    EXPECT_EQ(centre.exitCode, 0) << centre.err;
+    EXPECT_EQ(centre.out.substr(centre.out.size() - 6), ",1200\n") << centre.out;
     // A measured centre that is no number has no answer, row or word, as
     // the pellet's has none: an empty field and exit 1 alone, not a crash.
     const Outcome notNumbers = run({"--batch", "--find", "hgap"},
