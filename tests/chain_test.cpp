@@ -181,6 +181,10 @@ TEST(Chain, AChainThatIsNoRodIsNamed) {
     EXPECT_EQ(with([](ChainRod& r) { r.layers.hgap = 0; }), ChainFault::gapNotPositive);
     EXPECT_EQ(with([](ChainRod& r) { r.R = 0; }), ChainFault::radiusNotPositive);
     EXPECT_EQ(with([](ChainRod& r) { r.layers.T = NAN; }), ChainFault::notFinite);
+    // A coolant below absolute zero is no coolant, though the surface behind
+    // it may come out above; −273.15 itself (the double just above) is one.
+    EXPECT_EQ(with([](ChainRod& r) { r.layers.T = -300; }), ChainFault::entryBelowAbsoluteZero);
+    EXPECT_EQ(with([](ChainRod& r) { r.layers.T = -273.15; }), ChainFault::none);
     // From T_ci inwards the cladding's radii are not needed, nor checked.
     EXPECT_EQ(with([](ChainRod& r) { r.layers = {claddingInside, 350, 0, 0, 0, 0, 5000}; }), ChainFault::none);
 }

@@ -105,6 +105,8 @@ TEST_F(CliChain, AQuestionThatCannotBeAskedNamesItsInputs) {
         {with({"hfilm=0"}), "hfilm = 0 W/(m²·K), and a film's coefficient must be positive"},
         {with({"kclad=-16"}), "kclad = -16 W/(m·K)"},
         {with({"hgap=0"}), "hgap = 0 W/(m²·K)"},
+        {with({"Tcool=-300"}), "Tcool = -300 °C is below absolute zero (-273.15 °C)"},
+        {{"ql=20000", "R=0.0041", "Tci=-273.16", "hgap=5000"}, "Tci = -273.16 °C is below absolute zero"},
         {with({"Tco=320"}), "Tcool and Tco are all named"},
         {with({"Ts=400"}), "Ts is found through the layers"},
         {{"ql=20000", "R=0.0041", "Tco=320", "hfilm=30000", "Rci=0.00418", "Rco=0.00475", "kclad=16", "hgap=5000"},
