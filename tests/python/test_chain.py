@@ -143,3 +143,18 @@ def test_a_setting_out_of_range_is_refused_as_without_a_chain(settings, message)
         rodtemp.solve(**COOLANT, **settings)
     with pytest.raises(ValueError, match=message):
         rodtemp.solve(**{**COOLANT, "ql": np.array([20000.0, 25000.0])}, **settings)
+
+
+def test_a_rod_that_is_no_rod_is_named_by_its_place_in_the_whole_array():
+    # In two dimensions as center_temperature names one, and in a Dask
+    # array by its place in the whole, not in its block.
+    import dask.array as da
+
+    gap = np.full((4, 6), 5000.0)
+    gap[3, 4] = 0.0
+    for hgap in (gap, da.from_array(gap, chunks=(2, 3))):
+        with pytest.raises(ValueError, match=r"rod \(3, 4\): hgap = 0 W/\(m²·K\)"):
+            got = rodtemp.solve(**{**COOLANT, "hgap": hgap})
+            getattr(got, "compute", lambda: got)()
+    with pytest.raises(ValueError, match=r"rod 4: hgap = 0"):
+        rodtemp.solve(**{**COOLANT, "hgap": da.from_array(gap[3], chunks=2)}).compute()
