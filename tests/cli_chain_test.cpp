@@ -249,6 +249,11 @@ TEST_F(CliChain, AProfileRunsThroughEachLayerToTheCoolant) {
     const Outcome found = run({"--profile", "3", "--find", "ql", "Tc=2840", "Ts=400"});
     EXPECT_EQ(found.exitCode, 2);
     EXPECT_NE(found.err.find("--profile draws a rod whose centre it finds"), std::string::npos) << found.err;
+    // ql and Ts have a centre without R, but no radii to run over: R is
+    // asked for, not said to be 0 m.
+    const Outcome radius = run({"--profile", "3", "ql=20000", "Ts=400"});
+    EXPECT_EQ(radius.exitCode, 2);
+    EXPECT_NE(radius.err.find("give R too"), std::string::npos) << radius.err;
 }
 
 }  // namespace
