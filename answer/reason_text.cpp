@@ -56,6 +56,12 @@ std::string chainFaultText(const QuestionProblem& problem, const Question& quest
             return filled(en::chainGapNotPositive, {{"value", value(ChainName::hgap)}});
         case ChainFault::radiusNotPositive:
             return filled(en::chainRadiusNotPositive, {{"value", shortestText(question[Unknown::R])}});
+        case ChainFault::entryBelowAbsoluteZero: {
+            const ChainName entry = question.gives(ChainName::Tcool) ? ChainName::Tcool
+                                    : question.gives(ChainName::Tco) ? ChainName::Tco
+                                                                     : ChainName::Tci;
+            return filled(en::chainEntryBelowAbsoluteZero, {{"name", nameOf(entry)}, {"value", value(entry)}});
+        }
         default:
             return std::string(en::chainNotFinite);
     }

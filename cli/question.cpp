@@ -48,6 +48,10 @@ int answerQuestion(const std::vector<std::string_view>& words, const Options& op
         if (const std::optional<QuestionProblem> problem = questionProblem(*question)) {
             return fail(kExitBadInput, problemText(*problem, *question) + " (see --help)");
         }
+        // ql and Ts give Tc without R, but a profile needs the radius to run over.
+        if (!question->gives(Unknown::R)) {
+            return fail(kExitBadInput, "--profile runs from the axis to the surface: give R too (see --help)");
+        }
         Options linear = options;
         linear.linearPower = question->gives(Unknown::ql);
         const Question& q = *question;

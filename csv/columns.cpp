@@ -24,7 +24,17 @@ std::pair<std::string_view, std::string_view> nameAndUnit(std::string_view text)
     };
     text = trim(text);
     if (text.size() > 2 && (text.back() == ')' || text.back() == ']')) {
-        const std::size_t open = text.rfind(text.back() == ')' ? '(' : '[');
+        // The bracket that opens the last one, past those inside the unit
+        // ("hgap (W/(m²·K))", as the batch writes it).
+        const char close = text.back(), opening = close == ')' ? '(' : '[';
+        std::size_t open = std::string_view::npos;
+        for (std::size_t i = text.size(), depth = 0; i-- > 0;) {
+            if (text[i] == close) ++depth;
+            if (text[i] == opening && --depth == 0) {
+                open = i;
+                break;
+            }
+        }
         if (open != std::string_view::npos && open > 0) {
             return {trim(text.substr(0, open)), trim(text.substr(open + 1, text.size() - open - 2))};
         }

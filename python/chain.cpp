@@ -83,7 +83,8 @@ py::array_t<double> solveChainRods(
     const std::string& find, const std::vector<std::string>& names,
     const std::vector<py::array_t<double, py::array::c_style | py::array::forcecast>>& values,
     const py::array_t<double, py::array::c_style | py::array::forcecast>& meltingPoint,
-    const py::array_t<double, py::array::c_style | py::array::forcecast>& factor, std::optional<long long> threads) {
+    const py::array_t<double, py::array::c_style | py::array::forcecast>& factor, std::optional<long long> threads,
+    const std::vector<Index>& offset) {
     const unsigned threadsToUse = threadCount(threads);
     const rodtemp::Question shape = chainQuestion(find, names);
     if (values.size() != names.size()) throw py::value_error("solve_chain_rods(): a value array a name");
@@ -124,7 +125,17 @@ py::array_t<double> solveChainRods(
     });
     if (const Index i = firstRefused.load(); i < count) {
         const rodtemp::Question question = rodQuestion(i);
-        const std::string where = factor.ndim() == 0 ? "" : "rod " + std::to_string(i) + ": ";
+        // By its place in the whole array, as center_temperature names one:
+        // a Dask block's rods start at `offset`.
+        std::vector<Index> place(static_cast<std::size_t>(factor.ndim()));
+        for (Index rest = i, k = factor.ndim(); k-- > 0; rest /= factor.shape(k)) {
+            const auto axis = static_cast<std::size_t>(k);
+            place[axis] = rest % factor.shape(k) + (axis < offset.size() ? offset[axis] : 0);
+        }
+        std::string where;
+        for (const Index p : place) where += (where.empty() ? "" : ", ") + std::to_string(p);
+        if (place.size() > 1) where = "(" + where + ")";
+        if (!place.empty()) where = "rod " + where + ": ";
         throw py::value_error("solve(): " + where +
                               rodtemp::problemText(*rodtemp::questionProblem(question), question));
     }

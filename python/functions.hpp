@@ -61,7 +61,8 @@ py::array_t<double> solveChainRods(
     const std::string& find, const std::vector<std::string>& names,
     const std::vector<py::array_t<double, py::array::c_style | py::array::forcecast>>& values,
     const py::array_t<double, py::array::c_style | py::array::forcecast>& meltingPoint,
-    const py::array_t<double, py::array::c_style | py::array::forcecast>& factor, std::optional<long long> threads);
+    const py::array_t<double, py::array::c_style | py::array::forcecast>& factor, std::optional<long long> threads,
+    const std::vector<py::ssize_t>& offset);
 
 // The knowns broadcast together (a third one, 0, where there are two), the
 // answer for each rod: NaN where there is none.

@@ -46,7 +46,8 @@ PYBIND11_MODULE(_rodtemp, m) {
     m.def("solve_chain", &rodtemp::python::solveChain, py::arg("find"), py::arg("names"), py::arg("values"),
           py::arg("conductivity_factor"), py::arg("melting_point"));
     m.def("solve_chain_rods", &rodtemp::python::solveChainRods, py::arg("find"), py::arg("names"), py::arg("values"),
-          py::arg("melting_point"), py::arg("conductivity_factor"), py::arg("threads").none(true));
+          py::arg("melting_point"), py::arg("conductivity_factor"), py::arg("threads").none(true),
+          py::arg("offset") = std::vector<py::ssize_t>{});
     m.def("solve", &rodtemp::python::solveQuestion, py::arg("find"), py::arg("knowns"), py::arg("a"), py::arg("b"),
           py::arg("c"), py::arg("conductivity_factor"), py::arg("threads").none(true));
     m.def("melting_linear_power", &rodtemp::python::meltingLinearPower, py::arg("Ts"), py::arg("melting_point"),

@@ -247,6 +247,24 @@ TEST(Chain, ANumberThatBringsTheCentreToAGivenTemperature) {
     // A centre no gap reaches: colder than the gap's far side.
     EXPECT_EQ(chainUnknownFor(hgap, {20000, 0.0041, true, 1, {claddingInside, 350, 0, 0, 0, 0, 0}}, 300).reason,
               NoSolutionReason::noValueFits);
+    // A centre or a factor that is no number is no value, not a trap in
+    // GMP (a masked rod's NaN, a factor of zero in an array of them).
+    const struct {
+        double Tc, s;
+        NoSolutionReason reason;
+    } notNumbers[] = {
+        {NAN, 1, NoSolutionReason::notFinite},          {INFINITY, 1, NoSolutionReason::notFinite},
+        {-INFINITY, 1, NoSolutionReason::notFinite},    {1200, NAN, NoSolutionReason::nonPositiveFactor},
+        {1200, 0, NoSolutionReason::nonPositiveFactor}, {1200, INFINITY, NoSolutionReason::nonPositiveFactor},
+    };
+    for (const auto& c : notNumbers) {
+        for (const ChainUnknown unknown : {linearPower, hgap, hfilm, kclad, entryTemperature}) {
+            const ChainFound got = chainUnknownFor(
+                unknown, {20000, 0.0041, true, c.s, {coolant, 300, 3e4, 0.00475, 0.00418, 16, 5000}}, c.Tc);
+            EXPECT_FALSE(got.value) << c.Tc << " " << c.s;
+            EXPECT_EQ(got.reason, c.reason) << c.Tc << " " << c.s;
+        }
+    }
 }
 
 TEST(Chain, AChainThatIsNoRodIsNamed) {
@@ -265,6 +283,10 @@ TEST(Chain, AChainThatIsNoRodIsNamed) {
     EXPECT_EQ(with([](ChainRod& r) { r.layers.hgap = 0; }), ChainFault::gapNotPositive);
     EXPECT_EQ(with([](ChainRod& r) { r.R = 0; }), ChainFault::radiusNotPositive);
     EXPECT_EQ(with([](ChainRod& r) { r.layers.T = NAN; }), ChainFault::notFinite);
+    // A coolant below absolute zero is no coolant, though the surface behind
+    // it may come out above; −273.15 itself (the double just above) is one.
+    EXPECT_EQ(with([](ChainRod& r) { r.layers.T = -300; }), ChainFault::entryBelowAbsoluteZero);
+    EXPECT_EQ(with([](ChainRod& r) { r.layers.T = -273.15; }), ChainFault::none);
     // From T_ci inwards the cladding's radii are not needed, nor checked.
     EXPECT_EQ(with([](ChainRod& r) { r.layers = {claddingInside, 350, 0, 0, 0, 0, 5000}; }), ChainFault::none);
 }

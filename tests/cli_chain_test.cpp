@@ -105,6 +105,8 @@ TEST_F(CliChain, AQuestionThatCannotBeAskedNamesItsInputs) {
         {with({"hfilm=0"}), "hfilm = 0 W/(m²·K), and a film's coefficient must be positive"},
         {with({"kclad=-16"}), "kclad = -16 W/(m·K)"},
         {with({"hgap=0"}), "hgap = 0 W/(m²·K)"},
+        {with({"Tcool=-300"}), "Tcool = -300 °C is below absolute zero (-273.15 °C)"},
+        {{"ql=20000", "R=0.0041", "Tci=-273.16", "hgap=5000"}, "Tci = -273.16 °C is below absolute zero"},
         {with({"Tco=320"}), "Tcool and Tco are all named"},
         {with({"Ts=400"}), "Ts is found through the layers"},
         {{"ql=20000", "R=0.0041", "Tco=320", "hfilm=30000", "Rci=0.00418", "Rco=0.00475", "kclad=16", "hgap=5000"},
@@ -180,6 +182,37 @@ TEST_F(CliChain, ABatchTakesTheChainsColumnsAndAnswersEachRowAsItsWords) {
     EXPECT_NE(lacking.err.find("to find Tc the header needs a column 'kclad' (a chain from the coolant"),
               std::string::npos)
         << lacking.err;
+    // The answer's column, in its unit, reads back as a known: the table
+    // written with hgap found gives the centre it was found from.
+    const Outcome found = run({"--batch", "--find", "hgap"},
+                              "ql (kW/m),R (mm),Tcool,hfilm (kW/m2K),Rco (mm),Rci (mm),kclad (W/mK),Tc "
+                              "(K)\n20,4.1,300,30,4.75,4.18,16,1473.15\n");
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    ASSERT_NE(found.out.find(",hgap (W/(m²·K))\n"), std::string::npos) << found.out;
+    std::string back = found.out;
+    back.replace(back.find(",Tc (K)"), 7, ",measured (K)");
+    const Outcome centre = run({"--batch"}, back);
+    EXPECT_EQ(centre.exitCode, 0) << centre.err;
+    EXPECT_EQ(centre.out.substr(centre.out.size() - 6), ",1200\n") << centre.out;
+    // A measured centre that is no number has no answer, row or word, as
+    // the pellet's has none: an empty field and exit 1 alone, not a crash.
+    const Outcome notNumbers = run({"--batch", "--find", "hgap"},
+                                   "ql,R,Tcool,hfilm,Rco,Rci,kclad,Tc\n"
+                                   "30000,0.0041,300,30000,0.00475,0.00418,16,inf\n"
+                                   "30000,0.0041,300,30000,0.00475,0.00418,16,nan\n");
+    EXPECT_EQ(notNumbers.exitCode, 0) << notNumbers.err;
+    EXPECT_EQ(notNumbers.out,
+              "ql,R,Tcool,hfilm,Rco,Rci,kclad,Tc,hgap\n30000,0.0041,300,30000,0.00475,0.00418,16,inf,\n"
+              "30000,0.0041,300,30000,0.00475,0.00418,16,nan,\n");
+    for (const char* find : {"hgap", "ql", "Tcool"}) {
+        std::vector<std::string> words = {"--find", find, "Tc=-inf"};
+        for (const std::string& a : kFromCoolant) {
+            if (!a.starts_with(std::string(find) + "=")) words.push_back(a);
+        }
+        const Outcome word = run(words);
+        EXPECT_EQ(word.exitCode, 1) << find << ": " << word.err;
+        EXPECT_NE(word.err.find("an input is not a finite number"), std::string::npos) << find << ": " << word.err;
+    }
     // With Ts beside the chain's columns the table starts at the surface, as ever.
     const Outcome surface = run({"--batch"}, "q,R,Ts,Tcool\n4e8,0.0041,400,300\n");
     EXPECT_EQ(surface.out, "q,R,Ts,Tcool,Tc\n4e8,0.0041,400,300," + run({"4e8", "0.0041", "400"}).out) << surface.err;
@@ -216,6 +249,11 @@ TEST_F(CliChain, AProfileRunsThroughEachLayerToTheCoolant) {
     const Outcome found = run({"--profile", "3", "--find", "ql", "Tc=2840", "Ts=400"});
     EXPECT_EQ(found.exitCode, 2);
     EXPECT_NE(found.err.find("--profile draws a rod whose centre it finds"), std::string::npos) << found.err;
+    // ql and Ts have a centre without R, but no radii to run over: R is
+    // asked for, not said to be 0 m.
+    const Outcome radius = run({"--profile", "3", "ql=20000", "Ts=400"});
+    EXPECT_EQ(radius.exitCode, 2);
+    EXPECT_NE(radius.err.find("give R too"), std::string::npos) << radius.err;
 }
 
 }  // namespace

@@ -346,6 +346,10 @@ TEST(Quantity, UnitsInDecimal) {
         {"", "2.5 W/cm3", Quantity::powerDensity, 2.5e6, NumberError::None},
         {"", "400MW/m³", Quantity::powerDensity, 4e8, NumberError::None},
         {"", "1e8W/m3", Quantity::powerDensity, 1e8, NumberError::None},
+        // The layers' units as the tool writes them read back.
+        {"", "5000 W/(m²·K)", Quantity::heatTransfer, 5000, NumberError::None},
+        {"", "16W/(m·K)", Quantity::conductivity, 16, NumberError::None},
+        {"", "16W/(m·K)", Quantity::heatTransfer, 0, NumberError::WrongUnit},
         {"ru_RU", "1,5 kW/m", Quantity::linearPower, 1500, NumberError::None},
         {"ru_RU", "4,1 mm", Quantity::length, 0.0041, NumberError::None},
         {"de_DE", "1.000,5 K", Quantity::temperature, 727.35, NumberError::None},

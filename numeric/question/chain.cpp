@@ -118,6 +118,7 @@ ChainFault chainFault(const ChainRod& rod) {
         return ChainFault::notFinite;
     }
     if (!(rod.R > 0)) return ChainFault::radiusNotPositive;
+    if (!(c.T >= kAbsoluteZeroCelsius)) return ChainFault::entryBelowAbsoluteZero;
     if (clad && !(c.Rco > c.Rci)) return ChainFault::claddingInsideOut;
     if (clad && !(rod.R < c.Rci)) return ChainFault::pelletWiderThanBore;
     if (film && !(c.hfilm > 0)) return ChainFault::filmNotPositive;

@@ -48,13 +48,14 @@ std::optional<ChainUnknown> chainUnknownOf(ChainName n);
 // Why a chain is no rod, as a value each front end words.
 enum class ChainFault {
     none,
-    notFinite,            // an input of the chain is NaN or infinite
-    pelletWiderThanBore,  // R ≥ R_ci
-    claddingInsideOut,    // R_co ≤ R_ci
-    filmNotPositive,      // h_film ≤ 0
-    claddingNotPositive,  // k_clad ≤ 0
-    gapNotPositive,       // h_gap ≤ 0
-    radiusNotPositive,    // R ≤ 0: the gap's conductance is referred to it
+    notFinite,               // an input of the chain is NaN or infinite
+    pelletWiderThanBore,     // R ≥ R_ci
+    claddingInsideOut,       // R_co ≤ R_ci
+    filmNotPositive,         // h_film ≤ 0
+    claddingNotPositive,     // k_clad ≤ 0
+    gapNotPositive,          // h_gap ≤ 0
+    radiusNotPositive,       // R ≤ 0: the gap's conductance is referred to it
+    entryBelowAbsoluteZero,  // the entry's given temperature below −273.15 °C
 };
 ChainFault chainFault(const ChainRod& rod);
 

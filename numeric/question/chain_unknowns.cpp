@@ -139,6 +139,16 @@ void setChainUnknown(ChainRod& rod, ChainUnknown unknown, double value) {
 
 ChainFound chainUnknownFor(ChainUnknown unknown, const ChainRod& rod, double Tc) {
     ChainFound found;
+    // A centre or a factor that is no number has no exact value to search
+    // with (GMP traps on NaN, infinity and a division by zero).
+    if (!std::isfinite(Tc)) {
+        found.reason = NoSolutionReason::notFinite;
+        return found;
+    }
+    if (!(rod.conductivityFactor > 0 && std::isfinite(rod.conductivityFactor))) {
+        found.reason = NoSolutionReason::nonPositiveFactor;
+        return found;
+    }
     if (detail::sideOfModel(detail::exactly(Tc)) != 0) {
         found.reason =
             Tc < 0 ? NoSolutionReason::givenCentreBelowAbsoluteZero : NoSolutionReason::givenCentreBeyondConductor;

@@ -22,18 +22,19 @@ def call(name, keywords, settings, *blocks):
     return getattr(_rodtemp, name)(**dict(zip(keywords, blocks)), **settings)
 
 
-def _block(kernel, *blocks, dtype, raising=None, block_info=None):
+def _block(kernel, *blocks, dtype, raising=None, placed=False, block_info=None):
     """kernel on one block of each input, as the eager call treats numpy
     arrays: masked rods left unsolved and masked, and with `raising`
     (linear_power, conductivity_factor, None for one that is a fourth
     block) a rod without a solution a ValueError that names it by its place
-    in the whole array."""
+    in the whole array; with `placed`, kernel is told that place itself
+    (offset=, where the block starts) and names the rod it refuses."""
     plain, mask = unmasked(*blocks)
-    result = _np.asarray(kernel(*plain), dtype=dtype)
+    offset = tuple(start for start, _ in block_info[None]["array-location"]) if block_info else ()
+    result = _np.asarray(kernel(*plain, offset=list(offset)) if placed else kernel(*plain), dtype=dtype)
     if raising is not None:
         unsolved = _np.isnan(result) if mask is None else _np.isnan(result) & ~mask
         if unsolved.any():
-            offset = tuple(start for start, _ in block_info[None]["array-location"])
             raise no_solution(plain, mask, raising[0], 1, raising[1], offset)
     if mask is None:
         return result
@@ -42,7 +43,7 @@ def _block(kernel, *blocks, dtype, raising=None, block_info=None):
     return _np.ma.masked_array(result, mask=mask)
 
 
-def lazy(function, kernel, inputs, dtype, names="q, R and Ts", raising=None, last_axis=None):
+def lazy(function, kernel, inputs, dtype, names="q, R and Ts", raising=None, last_axis=None, placed=False):
     """kernel(*blocks) block by block over the inputs broadcast together, as
     numpy broadcasts them: Dask arrays of any chunks and numpy arrays or
     numbers mixed, each rod's value independent of how they are cut; with
@@ -67,7 +68,7 @@ def lazy(function, kernel, inputs, dtype, names="q, R and Ts", raising=None, las
     ndim = max(a.ndim for a in arrays)
     empty = _np.empty((0,) * (ndim if last_axis is None else ndim + 1), dtype)
     meta = _np.ma.masked_array(empty) if any(isinstance(a._meta, _np.ma.MaskedArray) for a in arrays) else empty
-    block = functools.partial(_block, kernel, dtype=dtype, raising=raising)
+    block = functools.partial(_block, kernel, dtype=dtype, raising=raising, placed=placed)
     if last_axis is None:
         return da.map_blocks(block, *arrays, dtype=dtype, meta=meta)
     # The blocks of the new axis' Dask cannot infer: along each axis, those

@@ -47,9 +47,10 @@ _CHAIN_KIND = {"Tcool": "T", "Tco": "T", "Tci": "T", "hfilm": "h", "Rco": "R", "
 _CHAIN_UNIT = {"T": "degC", "h": "W/(m**2*K)", "R": "m", "k": "W/(m*K)"}
 
 
-def _chain_rods(find, names, threads, *blocks):
+def _chain_rods(find, names, threads, *blocks, offset=()):
     """The compiled module's answers behind a chain for plain blocks of the
-    knowns, the melting point and the factor, broadcast together."""
+    knowns, the melting point and the factor, broadcast together; a rod
+    that is no rod named by its place, the block's `offset` added."""
     try:
         arrays = _np.broadcast_arrays(*[_np.asarray(b, dtype=_np.float64) for b in blocks])
     except ValueError:
@@ -59,7 +60,7 @@ def _chain_rods(find, names, threads, *blocks):
             f"together with shapes {shapes}"
         ) from None
     *values, melting, factor = arrays
-    result = _rodtemp.solve_chain_rods(find, names, values, melting, factor, threads)
+    result = _rodtemp.solve_chain_rods(find, names, values, melting, factor, threads, list(offset))
     return float(result) if result.ndim == 0 else result
 
 
@@ -73,12 +74,19 @@ def _solve_chain(find, known, melting_point, conductivity_factor, threads):
         known = {**known, "Tc": melting_point}
     names = list(known)
     name = find or "Tc"
+    if name not in _UNIT and name not in _CHAIN_KIND:
+        raise ValueError(
+            f"solve(): find must be one of 'q', 'ql', 'R', 'Ts', 'Tc' or a name of the chain, got {find!r}"
+        )
 
     def compute(*values):
+        # Settings of one number for every rod are checked as without a
+        # chain: a ValueError out of range, not NaN for every rod.
+        _checked_settings("solve", values[-2], values[-1])
         found = libraries(values)
         if "dask" in found:
             kernel = _functools.partial(_chain_rods, find or "", names, 1)
-            return _lazy.lazy("solve", kernel, values, _np.float64, names=_listed(names))
+            return _lazy.lazy("solve", kernel, values, _np.float64, names=_listed(names), placed=True)
         index = series_index("solve", values) if "pandas" in found else None
         plain, mask = unmasked(*values)
         result = _chain_rods(find or "", names, threads, *plain)

@@ -34,13 +34,19 @@ def registry(values):
     return next(x for x in values if library(x) == "pint")._REGISTRY
 
 
-@_functools.lru_cache(maxsize=256)
 def _spelling(units, kind):
     """How rodtemp-cli spells `units` (a pint Unit) for `kind`, or None when
     it does not read them."""
-    registry = units._REGISTRY
+    # Cached by the registry and the units' own container: pint refuses to
+    # compare Units of two registries, as a cache keyed by the Unit would.
+    return _spelling_in(units._REGISTRY, units._units, kind)
+
+
+@_functools.lru_cache(maxsize=256)
+def _spelling_in(registry, units, kind):
+    unit = registry.Unit(units)
     for spelled, reader in _KINDS[kind][1].items():
-        if units == registry.Unit(spelled):
+        if unit == registry.Unit(spelled):
             return reader
     return None
 

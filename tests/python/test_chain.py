@@ -109,3 +109,52 @@ def test_a_rod_that_is_no_rod_is_named_and_nan_is_no_answer():
         rodtemp.solve(**{**COOLANT, "ql": [20000.0, 25000.0], "hgap": [5000.0, 0.0]})
     got = rodtemp.solve(**{**COOLANT, "ql": [np.nan, 20000.0]})
     assert np.isnan(got[0]) and got[1] == rodtemp.solve(**COOLANT)
+
+
+def test_a_centre_or_factor_that_is_no_number_is_no_answer():
+    # NaN for a masked or missing measured centre, and for a factor of a
+    # rod that is none, as elsewhere in the module (not a trap in GMP).
+    known = {k: v for k, v in COOLANT.items() if k != "hgap"}
+    gap = rodtemp.solve(**known, Tc=1200.0, find="hgap")
+    masked = rodtemp.solve(**known, Tc=np.ma.masked_array([1200.0, 1300.0], [False, True]), find="hgap")
+    assert masked[0] == gap and list(masked.mask) == [False, True]
+    for Tc in (np.nan, np.inf):
+        assert np.isnan(rodtemp.solve(**known, Tc=Tc, find="hgap"))
+    got = rodtemp.solve(**known, Tc=1200.0, find="hgap", conductivity_factor=np.array([1.0, 0.0, np.nan]))
+    assert got[0] == gap and np.isnan(got[1:]).all()
+    power = {k: v for k, v in COOLANT.items() if k != "ql"}
+    assert np.isnan(rodtemp.solve(**power, Tc=np.array([np.nan]), find="ql")).all()
+
+
+@pytest.mark.parametrize(
+    "settings, message",
+    [
+        ({"conductivity_factor": 0.0}, "conductivity_factor must be a positive finite number"),
+        ({"conductivity_factor": np.nan}, "conductivity_factor must be a positive finite number"),
+        ({"melting_point": 1e5}, "melting_point must lie in the model's temperatures"),
+        ({"melting_point": np.nan}, "melting_point must lie in the model's temperatures"),
+        ({"find": "bogus"}, "find must be one of .* or a name of the chain, got 'bogus'"),
+    ],
+)
+def test_a_setting_out_of_range_is_refused_as_without_a_chain(settings, message):
+    # One number for every rod, as the pellet's solve refuses it; not NaN
+    # for every rod, nor a KeyError for an unknown that is none.
+    with pytest.raises(ValueError, match=message):
+        rodtemp.solve(**COOLANT, **settings)
+    with pytest.raises(ValueError, match=message):
+        rodtemp.solve(**{**COOLANT, "ql": np.array([20000.0, 25000.0])}, **settings)
+
+
+def test_a_rod_that_is_no_rod_is_named_by_its_place_in_the_whole_array():
+    # In two dimensions as center_temperature names one, and in a Dask
+    # array by its place in the whole, not in its block.
+    import dask.array as da
+
+    gap = np.full((4, 6), 5000.0)
+    gap[3, 4] = 0.0
+    for hgap in (gap, da.from_array(gap, chunks=(2, 3))):
+        with pytest.raises(ValueError, match=r"rod \(3, 4\): hgap = 0 W/\(m²·K\)"):
+            got = rodtemp.solve(**{**COOLANT, "hgap": hgap})
+            getattr(got, "compute", lambda: got)()
+    with pytest.raises(ValueError, match=r"rod 4: hgap = 0"):
+        rodtemp.solve(**{**COOLANT, "hgap": da.from_array(gap[3], chunks=2)}).compute()

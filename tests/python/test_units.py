@@ -76,6 +76,19 @@ def test_quantities_give_the_bits_of_the_cli_reading_them_with_their_units(cli, 
     assert_same_bits(answer.magnitude, cli_number(cli, *words))
 
 
+def test_quantities_of_two_registries_in_one_process_are_each_read():
+    # A unit read once is remembered by its registry: the same unit of
+    # another registry is read again, not compared with the first (which
+    # pint refuses), and the answer is a Quantity of its own registry.
+    other = pint.UnitRegistry()
+    for registry in (units, other, units):
+        Q = registry.Quantity
+        answer = rodtemp.center_temperature(Q(4e8, "W/m**3"), Q(4.1, "mm"), Q(673.15, "K"))
+        assert answer.units == registry.Unit("degC") and answer.magnitude == rodtemp.center_temperature(
+            4e8, 0.0041, 400
+        )
+
+
 def test_arrays_and_dask_arrays_of_quantities_give_each_rod_s_bits(cli):
     R = np.array([4.1, 5.3, 2.0])
     expected = [cli_number(cli, "4e8", f"{r}mm", "673.15K") for r in R]
