@@ -69,7 +69,8 @@ ChainKnowns chainKnowns(Unknown unknown, std::optional<ChainName> findInChain, c
     };
     const bool findsPower = !findInChain && unknown == Unknown::ql;
     if (!findsPower) {
-        const bool linear = present[indexOf(Unknown::ql)] || !present[indexOf(Unknown::q)];
+        // q where the table has both, as the pellet's question takes it.
+        const bool linear = !present[indexOf(Unknown::q)];
         need(linear ? Unknown::ql : Unknown::q, present[indexOf(linear ? Unknown::ql : Unknown::q)]);
     }
     // A radius as the unknown is the engine's to refuse.

@@ -100,10 +100,10 @@ PyObject* solveOne(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
         question.given[k] = true;
         values[k] = *number;
     }
-    // A named unknown without Tc asks about the centre at the melting point,
-    // which must lie in the model's temperatures.
+    // The melting point must lie in the model's temperatures (the general
+    // path says so); a named unknown without Tc asks about the centre there.
+    if (!(std::isfinite(*Tm) && rodtemp::centerTemperature(0, 0, *Tm))) return notPlain();
     if (!question.given[indexOf(Unknown::Tc)] && find && *find != Unknown::Tc) {
-        if (!(std::isfinite(*Tm) && rodtemp::centerTemperature(0, 0, *Tm))) return notPlain();
         question.given[indexOf(Unknown::Tc)] = true;
         values[indexOf(Unknown::Tc)] = *Tm;
     }

@@ -213,6 +213,11 @@ TEST_F(CliChain, ABatchTakesTheChainsColumnsAndAnswersEachRowAsItsWords) {
         EXPECT_EQ(word.exitCode, 1) << find << ": " << word.err;
         EXPECT_NE(word.err.find("an input is not a finite number"), std::string::npos) << find << ": " << word.err;
     }
+    // With q and ql both, q, as the pellet's question takes it.
+    const Outcome both = run({"--batch"}, "q,ql,R,Tci,hgap\n4e8,1,0.0041,350,5000\n");
+    EXPECT_EQ(both.out,
+              "q,ql,R,Tci,hgap,Tc\n4e8,1,0.0041,350,5000," + run({"q=4e8", "R=0.0041", "Tci=350", "hgap=5000"}).out)
+        << both.err;
     // With Ts beside the chain's columns the table starts at the surface, as ever.
     const Outcome surface = run({"--batch"}, "q,R,Ts,Tcool\n4e8,0.0041,400,300\n");
     EXPECT_EQ(surface.out, "q,R,Ts,Tcool,Tc\n4e8,0.0041,400,300," + run({"4e8", "0.0041", "400"}).out) << surface.err;

@@ -70,6 +70,12 @@ def magnitude(function, name, kind, x):
         # pint's `unitless` holds for mm/m too: only no unit at all is taken as it is.
         return x.magnitude if x.units == x._REGISTRY.dimensionless else x.to("dimensionless").magnitude
     base = x._REGISTRY.Unit(_KINDS[kind][0])
+    # A difference of temperatures has a temperature's dimensions, and pint
+    # would take 300 delta_degC as 26.85 °C: no temperature is one.
+    if kind == "T" and "delta_" in str(x.units):
+        raise pint.DimensionalityError(
+            x.units, base, extra_msg=f" for {function}()'s {name}: a temperature difference, not a temperature"
+        )
     if x.dimensionality != base.dimensionality:
         raise pint.DimensionalityError(
             x.units, base, x.dimensionality, base.dimensionality, extra_msg=f" for {function}()'s {name}"

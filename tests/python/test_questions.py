@@ -100,6 +100,8 @@ def test_conductivity_and_its_integral(cli):
         ({"find": "Tc", "q": 1, "R": 2, "Ts": 3, "Tc": 4}, "Tc is the unknown"),
         ({"q": 1, "R": 2, "Ts": 3, "conductivity_factor": -1}, "conductivity_factor must be a positive"),
         ({"find": "ql", "Ts": 3, "melting_point": 9000}, "melting_point must lie"),
+        # One rod of floats too, where the melting point plays no part in Tc.
+        ({"q": 4e8, "R": 0.0041, "Ts": 400.0, "melting_point": 1e5}, "melting_point must lie"),
         ({"q": [1, 2], "R": [1, 2, 3], "Ts": 3}, "q, R and Ts could not be broadcast"),
     ],
 )

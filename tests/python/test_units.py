@@ -173,8 +173,9 @@ def test_a_unit_the_cli_does_not_read_goes_through_pint():
         lambda: rodtemp.center_temperature(Q_(20, "kW/m"), 0.0041, 400.0),
         lambda: rodtemp.center_temperature(4e8, 0.0041, 400.0, conductivity_factor=Q_(0.9, "mm")),
         lambda: rodtemp.solve(find="ql", Ts=400.0, melting_point=Q_(2800, "W/m")),
+        lambda: rodtemp.center_temperature(4e8, 0.0041, Q_(400, "delta_degC")),
     ],
-    ids=["R in seconds", "Ts in metres", "q in W/m", "factor in mm", "melting point in W/m"],
+    ids=["R in seconds", "Ts in metres", "q in W/m", "factor in mm", "melting point in W/m", "Ts a difference"],
 )
 def test_wrong_dimensions_are_pint_s_dimensionality_error(call):
     with pytest.raises(pint.DimensionalityError):
