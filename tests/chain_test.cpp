@@ -15,6 +15,7 @@
 
 #include "mpfr_reference.hpp"
 #include "numeric/equation/center_temperature.hpp"
+#include "numeric/exact/rational_path.hpp"
 #include "numeric/question/chain.hpp"
 #include "numeric/question/chain_profile.hpp"
 
@@ -73,7 +74,7 @@ TEST(Chain, EachTemperatureIsTheDoubleNearestTheExactOne) {
 
 // The profile behind a chain: each pellet point the double nearest the
 // exact root at its radius behind the exact surface (not the double nearest
-// it), then the faces outwards, from each entry.
+// it), on the fast path, then the faces outwards, from each entry.
 TEST(Chain, AProfileRunsFromTheAxisThroughEachLayer) {
     using enum ChainEntry;
     const Case cases[] = {
@@ -87,6 +88,7 @@ TEST(Chain, AProfileRunsFromTheAxisThroughEachLayer) {
         const ChainRod rod{c.q, c.R, c.linear, c.s, c.layers};
         const ChainAnswer centre = chainCentre(rod);
         ChainProfileWalk walk(rod, centre, n);
+        const std::uint64_t exactBefore = exactPathCount();
         const auto expected = [&](double r) { return expectedFor(c, r); };
         for (int i = 0; i <= n; ++i) {
             const std::optional<ProfilePoint> point = walk.at(i);
@@ -95,6 +97,8 @@ TEST(Chain, AProfileRunsFromTheAxisThroughEachLayer) {
             ASSERT_TRUE(root.nearestDecided) << i;
             EXPECT_EQ(bitsOf(point->T), bitsOf(root.nearest)) << i << " at r = " << point->r;
         }
+        // Each point proven from T_s's enclosure, none left to rationals.
+        EXPECT_EQ(exactPathCount(), exactBefore);
         const auto nodes = expected(0).nodes;
         const std::vector<ChainProfilePoint> faces = walk.faces();
         using enum ProfileLayer;
@@ -157,7 +161,8 @@ TEST(Chain, WhereTheFastPathCannotProveTheExactPathAnswers) {
 
 // Random chains as front ends ask for them, from each entry, sources and
 // sinks, volumetric and linear, factors either side of 1: the fast path's
-// answer is the exact path's, bit for bit, and it proves nearly all.
+// answer is the exact path's, bit for bit, and it proves nearly all; and so
+// are the points of a profile behind it.
 TEST(Chain, TheFastPathAnswersAsTheExactPath) {
     std::mt19937_64 random(2029);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -198,6 +203,22 @@ TEST(Chain, TheFastPathAnswersAsTheExactPath) {
         }
         EXPECT_EQ(fast.reason, exact.reason);
         centres += fast.Tc.has_value();
+        // A profile's points inside the pellet, from T_s's enclosure, against
+        // the exact path at their radii.
+        if (fast.Tc && i % 5 == 0) {
+            ChainProfileWalk walk(rod, fast, 3);
+            for (int k = 0; k <= 3; ++k) {
+                const std::optional<ProfilePoint> point = walk.at(k);
+                ASSERT_TRUE(point) << k;
+                if (k == 0 || k == 3) continue;
+                ChainRod at = rod;
+                at.r = point->r;
+                detail::ExactRightHandSide H(at);
+                const std::optional<double> expected = detail::exactTemperatureFor(H, true, point->T);
+                ASSERT_TRUE(expected) << k;
+                EXPECT_EQ(bitsOf(point->T), bitsOf(*expected)) << "point " << k;
+            }
+        }
     }
     std::printf("  %d chains, %d with a centre; the exact path decided %llu\n", chains, centres,
                 static_cast<unsigned long long>(exactPaths));

@@ -1,9 +1,21 @@
 // The profile behind a chain (chain_profile.hpp).
 #include "numeric/question/chain_profile.hpp"
 
+#include "numeric/exact/chain_fast_path.hpp"
 #include "numeric/exact/rational_path.hpp"
+#include "numeric/exact/seed_table.hpp"
 
 namespace rodtemp {
+
+ChainProfileWalk::ChainProfileWalk(const ChainRod& rod, const ChainAnswer& centre, int n)
+    : rod_(rod), centre_(centre), n_(n) {
+    if (chainFault(rod) != ChainFault::none) return;
+    const detail::Enclosure surface = detail::chainNodes(rod)[2];
+    fastSurface_ = detail::surfaceSide(detail::model(), surface) == 0;
+    surfaceHigh_ = surface.value.hi;
+    surfaceLow_ = surface.value.lo;
+    surfaceError_ = surface.error;
+}
 
 std::optional<ProfilePoint> ChainProfileWalk::at(int i) {
     if (!centre_.Tc || !centre_.nodes[2]) return std::nullopt;
@@ -16,8 +28,20 @@ std::optional<ProfilePoint> ChainProfileWalk::at(int i) {
         // Between the axis and the surface the right-hand side lies between
         // theirs, so the root is inside the model; the last one is a close start.
         rod_.r = r;
-        detail::ExactRightHandSide H(rod_);
-        last_ = detail::exactTemperatureFor(H, true, last_.value_or(*centre_.Tc));
+        std::optional<double> fast;
+        if (fastSurface_) {
+            const detail::Enclosure surface{{surfaceHigh_, surfaceLow_}, surfaceError_};
+            const RodPoint p{rod_.q, rod_.R, surfaceHigh_, r, rod_.linearPower, rod_.conductivityFactor};
+            const detail::FastAnswer answer =
+                detail::fastRoot(detail::model(), p, detail::surfaceEquation(p, surface), last_);
+            if (answer.proven) fast = answer.t;
+        }
+        if (fast) {
+            last_ = fast;
+        } else {
+            detail::ExactRightHandSide H(rod_);
+            last_ = detail::exactTemperatureFor(H, true, last_.value_or(*centre_.Tc));
+        }
     }
     if (!last_) return std::nullopt;
     return ProfilePoint{r, *last_};

@@ -26,9 +26,11 @@ struct ChainProfilePoint {
 
 // The pellet's points of a chain's profile, walked outwards in constant
 // memory, and the chain's faces. `centre` is chainCentre(rod) with its Tc.
+// Each point proven in double-double from T_s's enclosure where that can,
+// in rationals where not.
 class ChainProfileWalk {
 public:
-    ChainProfileWalk(const ChainRod& rod, const ChainAnswer& centre, int n) : rod_(rod), centre_(centre), n_(n) {}
+    ChainProfileWalk(const ChainRod& rod, const ChainAnswer& centre, int n);
 
     // Pellet point i, for i from 0 to n, increasing from call to call.
     std::optional<ProfilePoint> at(int i);
@@ -41,6 +43,11 @@ private:
     ChainAnswer centre_;
     int n_;
     std::optional<double> last_;
+    // T_s in double-double within a proven bound (the chain's fast path),
+    // when that puts it inside the model: each point is then tried on the
+    // pellet's fast path from it before the exact one.
+    double surfaceHigh_ = 0, surfaceLow_ = 0, surfaceError_ = 0;
+    bool fastSurface_ = false;
 };
 
 }  // namespace rodtemp
