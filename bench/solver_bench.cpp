@@ -117,6 +117,16 @@ void BM_chainCentre(benchmark::State& state) {
     state.counters["exact paths"] = static_cast<double>(exactPathCount() - exactBefore);
 }
 BENCHMARK(BM_chainCentre);
+// T_s and T_c alone, as the batch and the Python module read them.
+void BM_chainSurfaceAndCentre(benchmark::State& state) {
+    const std::uint64_t exactBefore = exactPathCount();
+    for (auto _ : state) {
+        for (const ChainCase& c : chains()) benchmark::DoNotOptimize(chainSurfaceAndCentre(chainRodOf(c)));
+    }
+    state.SetItemsProcessed(state.iterations() * chains().size());
+    state.counters["exact paths"] = static_cast<double>(exactPathCount() - exactBefore);
+}
+BENCHMARK(BM_chainSurfaceAndCentre);
 void BM_chainCentreExactly(benchmark::State& state) {
     for (auto _ : state) {
         for (const ChainCase& c : chains()) benchmark::DoNotOptimize(chainCentreExactly(chainRodOf(c)));

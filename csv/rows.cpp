@@ -227,8 +227,9 @@ bool RowWriter::isRod(const Question& question, long line, std::optional<BatchEr
 }
 
 bool RowWriter::writeAnswer(const Block& block, const Record& row, const RowValues& values, Piece& piece) const {
-    const Question question = questionOf(values);
+    Question question = questionOf(values);
     if (!isRod(question, row.line, piece.error)) return false;
+    question.withChainNodes = false;  // the row shows the answer alone
     const Answer answered = answer(question);
     const text::NumberCulture* culture = options.culture;
     std::string& text = piece.shown;

@@ -73,6 +73,7 @@ double solveChain(const std::string& find, const std::vector<std::string>& names
     giveNumbers(question, names, columns.data(), 0);
     question.settings.conductivityFactor = conductivityFactor;
     question.settings.meltingPoint = meltingPoint;
+    question.withChainNodes = false;  // the answer's value alone is read
     if (const auto problem = rodtemp::questionProblem(question)) {
         throw py::value_error("solve(): " + rodtemp::problemText(*problem, question));
     }
@@ -86,7 +87,8 @@ py::array_t<double> solveChainRods(
     const py::array_t<double, py::array::c_style | py::array::forcecast>& factor, std::optional<long long> threads,
     const std::vector<Index>& offset) {
     const unsigned threadsToUse = threadCount(threads);
-    const rodtemp::Question shape = chainQuestion(find, names);
+    rodtemp::Question shape = chainQuestion(find, names);
+    shape.withChainNodes = false;  // each rod's value alone is read
     if (values.size() != names.size()) throw py::value_error("solve_chain_rods(): a value array a name");
     const Index count = factor.size();
     std::vector<const double*> columns;

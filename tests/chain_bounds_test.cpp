@@ -81,10 +81,10 @@ TEST(ChainBounds, CladdingLogLedger) {
     // the series' slope 2/(1 − z²).
     const mpq_class zRelative = 24 * u * u * grown(4);
     const mpq_class fromZ = 2 * zRelative * (1 + 2 * z2);
-    // The cube within 2^-104 and its product by 2/3 (9u²) of (2/3)ζ²|z|,
+    // The cube within 2^-104 and its product by 2/3 (11u²) of (2/3)ζ²|z|,
     // and what 2q²·zlo leaves of zlo's share, |zlo| ≤ 4u·|q|.
     const mpq_class zlo = 4 * u * grown(2);
-    const mpq_class cubic = (pow2(-104) + 9 * u * u) * fraction(2, 3) * z2 * grown(2) + 2 * z2 * zlo * zlo * grown(1);
+    const mpq_class cubic = (pow2(-104) + 11 * u * u) * fraction(2, 3) * z2 * grown(2) + 2 * z2 * zlo * zlo * grown(1);
     // The tail: seven roundings of 0.4ζ⁴, zlo's share beyond 2q⁴·zlo, the
     // roundings of zlo·2t·(1 + t), and the truncation.
     const mpq_class tailValue = fraction(2, 5) * z4 / (1 - z2) + 2 * z2 * zlo * (1 + z2);

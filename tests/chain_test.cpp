@@ -146,6 +146,15 @@ TEST(Chain, WhereTheFastPathCannotProveTheExactPathAnswers) {
         const std::uint64_t before = exactPathCount();
         const ChainAnswer got = chainCentre(rod);
         EXPECT_GT(exactPathCount(), before) << "the fast path answered";
+        // T_s and T_c alone from the exact path too.
+        const ChainAnswer surface = chainSurfaceAndCentre(rod);
+        EXPECT_FALSE(surface.nodes[0] || surface.nodes[1]);
+        ASSERT_TRUE(surface.nodes[2]);
+        EXPECT_EQ(bitsOf(*surface.nodes[2]), bitsOf(*got.nodes[2]));
+        EXPECT_EQ(surface.Tc.has_value(), got.Tc.has_value());
+        if (surface.Tc && got.Tc) {
+            EXPECT_EQ(bitsOf(*surface.Tc), bitsOf(*got.Tc));
+        }
         const auto expected = expectedFor(c);
         for (int node = std::max(0, static_cast<int>(c.layers.entry) - 1); node < 3; ++node) {
             ASSERT_TRUE(got.nodes[node]) << node;
@@ -162,7 +171,8 @@ TEST(Chain, WhereTheFastPathCannotProveTheExactPathAnswers) {
 // Random chains as front ends ask for them, from each entry, sources and
 // sinks, volumetric and linear, factors either side of 1: the fast path's
 // answer is the exact path's, bit for bit, and it proves nearly all; and so
-// are the points of a profile behind it.
+// are chainSurfaceAndCentre's T_s and T_c and the points of a profile
+// behind it.
 TEST(Chain, TheFastPathAnswersAsTheExactPath) {
     std::mt19937_64 random(2029);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -191,17 +201,23 @@ TEST(Chain, TheFastPathAnswersAsTheExactPath) {
         const ChainAnswer fast = chainCentre(rod);
         exactPaths += exactPathCount() - before;
         const ChainAnswer exact = chainCentreExactly(rod);
-        for (int node = 0; node < 3; ++node) {
-            ASSERT_EQ(fast.nodes[node].has_value(), exact.nodes[node].has_value()) << node;
-            if (fast.nodes[node]) {
-                EXPECT_EQ(bitsOf(*fast.nodes[node]), bitsOf(*exact.nodes[node])) << node;
+        // chainCentre, and its T_s and T_c alone: T_co and T_ci none there.
+        const ChainAnswer surface = chainSurfaceAndCentre(rod);
+        for (const ChainAnswer* got : {&fast, &surface}) {
+            SCOPED_TRACE(got == &fast ? "chainCentre" : "chainSurfaceAndCentre");
+            for (int node = 0; node < 3; ++node) {
+                const bool expected = exact.nodes[node].has_value() && (got == &fast || node == 2);
+                ASSERT_EQ(got->nodes[node].has_value(), expected) << node;
+                if (expected) {
+                    EXPECT_EQ(bitsOf(*got->nodes[node]), bitsOf(*exact.nodes[node])) << node;
+                }
             }
+            ASSERT_EQ(got->Tc.has_value(), exact.Tc.has_value());
+            if (got->Tc) {
+                EXPECT_EQ(bitsOf(*got->Tc), bitsOf(*exact.Tc)) << *got->Tc;
+            }
+            EXPECT_EQ(got->reason, exact.reason);
         }
-        ASSERT_EQ(fast.Tc.has_value(), exact.Tc.has_value());
-        if (fast.Tc) {
-            EXPECT_EQ(bitsOf(*fast.Tc), bitsOf(*exact.Tc)) << *fast.Tc;
-        }
-        EXPECT_EQ(fast.reason, exact.reason);
         centres += fast.Tc.has_value();
         // A profile's points inside the pellet, from T_s's enclosure, against
         // the exact path at their radii.

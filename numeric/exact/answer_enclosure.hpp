@@ -6,7 +6,9 @@
 // root), and the rounding proven when the answer lies far enough from the
 // midpoints around its nearest double. The bounds are in error_bounds.hpp.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -29,10 +31,15 @@ inline constexpr double kNoBound = std::numeric_limits<double>::infinity();
 // Each step's operands and result must stay in [2^-960, 2^960] in
 // magnitude, where no product's or remainder's error underflows and nothing
 // overflows; elsewhere the exact path answers. Each step checks its own,
-// so that no operand enters unchecked, the first one included.
+// so that no operand enters unchecked, the first one included. Without a
+// branch: the bits of |x|, shifted past the sign, order as |x| does up to
+// ∞, and NaN's lie above ∞'s; one unsigned difference then tests both
+// ends, zero wrapping to the top.
 inline bool inRange(double x) {
-    const double a = std::fabs(x);
-    return a >= kAnswerRangeLow && a <= kAnswerRangeHigh;
+    constexpr std::uint64_t low = std::bit_cast<std::uint64_t>(kAnswerRangeLow);
+    constexpr std::uint64_t high = std::bit_cast<std::uint64_t>(kAnswerRangeHigh);
+    const std::uint64_t a = std::bit_cast<std::uint64_t>(x) << 1;
+    return a - (low << 1) <= (high << 1) - (low << 1);
 }
 inline Enclosure checked(const Enclosure& x, DoubleDouble v, double error) {
     return {v, inRange(x.value.hi) && inRange(v.hi) ? error : kNoBound};

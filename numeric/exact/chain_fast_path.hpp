@@ -89,8 +89,9 @@ inline Equation surfaceEquation(const RodPoint& p, const Enclosure& Ts) {
 }
 
 // What the fast path proved of a chain: when `proven`, the nodes at and
-// inside the entry, the surface's side, and the centre (none when the side
-// is not 0 or the centre lies outside the model); otherwise nothing.
+// inside the entry (T_s alone with `surfaceOnly`: T_co and T_ci are then
+// left unrounded, none), the surface's side, and the centre (none when the
+// side is not 0 or the centre lies outside the model); otherwise nothing.
 struct FastChain {
     bool proven = false;
     std::array<std::optional<double>, 3> nodes;  // T_co, T_ci, T_s
@@ -98,14 +99,14 @@ struct FastChain {
     std::optional<double> Tc;
 };
 
-inline FastChain fastChainCentre(const Model& m, const ChainRod& rod) {
+inline FastChain fastChainCentre(const Model& m, const ChainRod& rod, bool surfaceOnly = false) {
     FastChain out;
     const std::array<Enclosure, 3> T = chainNodes(rod);
     const int entry = static_cast<int>(rod.layers.entry);
     // The entry's own node is its temperature (+0 for −0, as the exact
     // path rounds a zero).
-    if (entry > 0) out.nodes[entry - 1] = rod.layers.T + 0.0;
-    for (int node = entry; node < 3; ++node) {
+    if (entry > 0 && !surfaceOnly) out.nodes[entry - 1] = rod.layers.T + 0.0;
+    for (int node = surfaceOnly ? 2 : entry; node < 3; ++node) {
         out.nodes[node] = provenNearest(T[node]);
         if (!out.nodes[node]) return out;
     }

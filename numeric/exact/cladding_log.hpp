@@ -46,15 +46,18 @@ inline Enclosure claddingLog(double Rco, double Rci) {
     const double q = N.hi / D.hi;
     const double remainder = fusedMultiplyAdd(-q, D.hi, N.hi);
     const double zlo = fusedMultiplyAdd(-q, Dlo, remainder + N.lo) * inverse;
-    // 2·atanh z = 2z + (2/3)z³ + (2/5)z⁵ + …, |z| ≤ 2^-9: the cube of q in
-    // double-double, times 2/3 as h = RN(cube·RN(2/3)) with the remainder
-    // cube − 1.5·h (a small multiple of h's half ulp, exact) in the low
-    // part; the rest in double from q, with zlo's first-order share.
+    // 2·atanh z = 2z + (2/3)z³ + (2/5)z⁵ + …, |z| ≤ 2^-9: the cube of q as
+    // p + low, p = RN(q²·q) and low = RN(q²'s low part·q + p's error), the
+    // sum mul(q², q) normalises; times 2/3 as h = RN(p·RN(2/3)), which is
+    // then ready three products after q, with the remainder p − 1.5·h (a
+    // small multiple of h's half ulp, exact) and low in the low part; the
+    // rest in double from q, with zlo's first-order share.
     constexpr double twoThirds = 2.0 / 3;
     const DoubleDouble square = twoProd(q, q);
-    const DoubleDouble cube = mul(square, q);
+    const DoubleDouble cube = twoProd(square.hi, q);
     const double cubicHi = cube.hi * twoThirds;
-    const double cubicLo = (fusedMultiplyAdd(-cubicHi, 1.5, cube.hi) + cube.lo) * twoThirds;
+    const double cubicLo =
+        (fusedMultiplyAdd(-cubicHi, 1.5, cube.hi) + fusedMultiplyAdd(square.lo, q, cube.lo)) * twoThirds;
     const double t = square.hi;
     const double tail = zlo * (2 * t) * (1 + t) + q * t * t * (0.4 + t * (2.0 / 7 + t * (2.0 / 9 + t * (2.0 / 11))));
     // The three largest terms by TwoSum, the small ones summed in double,

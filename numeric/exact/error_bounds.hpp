@@ -229,9 +229,11 @@ inline constexpr double kLogTableRelativeError = 0x1p-106;
 //    quotient's remainder exact, the rest ρ below 4u·|N| and its two
 //    roundings 6u², 1/D.hi and the product by it 8u², D.hi for D 8u²: 24u²
 //    of |z|, twice in 2z;
-//  • (2/3)z³ from q: the cube within 2^-104 (mul), its product by 2/3 9u²
-//    (the remainder exact, the low part's two roundings and 2/3's, of a low
-//    part up to 3u of it); zlo enters it as 2q²·zlo, which drops 32u²ζ²;
+//  • (2/3)z³ from q: the cube as p + low, p = RN(q².hi·q) and low =
+//    RN(q².lo·q + p's error), within 2u² (2^-104); its product by 2/3
+//    11u² (the remainder p − 1.5·h exact and below 1.5u·|p|, the low
+//    part's two roundings and 2/3's, of a low part up to 3.5u of p); zlo
+//    enters it as 2q²·zlo, which drops 32u²ζ²;
 //  • the tail (2/5)z⁵ + … + (2/11)z¹¹ in double from q: seven roundings
 //    (7u of ≤ 0.4·ζ⁴·|z|), zlo's share beyond 2q⁴·zlo (8uζ⁶), the
 //    truncation (2/13)·ζ¹²/(1 − ζ²) of |z|;

@@ -24,6 +24,9 @@ namespace {
 __attribute__((flatten)) RODTEMP_FMA_CLONES detail::FastChain provenChainCentre(const ChainRod& rod) {
     return detail::fastChainCentre(detail::model(), rod);
 }
+__attribute__((flatten)) RODTEMP_FMA_CLONES detail::FastChain provenSurfaceAndCentre(const ChainRod& rod) {
+    return detail::fastChainCentre(detail::model(), rod, true);
+}
 
 constexpr std::array<const char*, 8> kChainNameTexts{"Tcool", "Tco", "Tci", "hfilm", "Rco", "Rci", "kclad", "hgap"};
 }  // namespace
@@ -198,11 +201,16 @@ ChainAnswer chainCentreExactly(const ChainRod& rod) {
     return checked.reason != NoSolutionReason::none ? checked : exactChainCentre(rod);
 }
 
-ChainAnswer chainCentre(const ChainRod& rod) {
+namespace {
+ChainAnswer chainCentreFrom(const ChainRod& rod, bool surfaceOnly) {
     ChainAnswer answer = checkedChain(rod);
     if (answer.reason != NoSolutionReason::none) return answer;
-    const detail::FastChain fast = provenChainCentre(rod);
-    if (!fast.proven) return exactChainCentre(rod);
+    const detail::FastChain fast = surfaceOnly ? provenSurfaceAndCentre(rod) : provenChainCentre(rod);
+    if (!fast.proven) {
+        answer = exactChainCentre(rod);
+        if (surfaceOnly) answer.nodes[0] = answer.nodes[1] = std::nullopt;
+        return answer;
+    }
     answer.nodes = fast.nodes;
     answer.Tc = fast.Tc;
     if (fast.side != 0) {
@@ -212,5 +220,10 @@ ChainAnswer chainCentre(const ChainRod& rod) {
     }
     return answer;
 }
+}  // namespace
+
+ChainAnswer chainCentre(const ChainRod& rod) { return chainCentreFrom(rod, false); }
+
+ChainAnswer chainSurfaceAndCentre(const ChainRod& rod) { return chainCentreFrom(rod, true); }
 
 }  // namespace rodtemp

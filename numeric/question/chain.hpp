@@ -70,6 +70,9 @@ struct ChainAnswer {
 // On the chain's fast path (double-double, each rounding proven) where it
 // can prove the whole answer, otherwise on the exact path; the same answer.
 ChainAnswer chainCentre(const ChainRod& rod);
+// chainCentre's T_s and T_c alone (T_co and T_ci none), for callers that
+// read no other node: faster, as it rounds no node outside the pellet.
+ChainAnswer chainSurfaceAndCentre(const ChainRod& rod);
 // The same answer on the exact path alone, for tests and benchmarks.
 ChainAnswer chainCentreExactly(const ChainRod& rod);
 

@@ -139,7 +139,7 @@ Answer chainAnswer(const Question& question) {
         answer.values = question.values;
         if (!found.value) return answer;
         setChainUnknown(rod, unknown, *found.value);
-        const ChainAnswer chain = chainCentre(rod);
+        const ChainAnswer chain = question.withChainNodes ? chainCentre(rod) : chainSurfaceAndCentre(rod);
         answer.chainNodes = chain.nodes;
         if (chain.nodes[2]) answer.values[indexOf(Unknown::Ts)] = *chain.nodes[2];
         answer.melts = meltsAt(Unknown::q, question[Unknown::Tc], answer[Unknown::Ts], question.settings.meltingPoint);
@@ -158,7 +158,7 @@ Answer chainAnswer(const Question& question) {
         }
         power = rod.q = *found.value;
     }
-    const ChainAnswer chain = chainCentre(rod);
+    const ChainAnswer chain = question.withChainNodes ? chainCentre(rod) : chainSurfaceAndCentre(rod);
     Answer answer;
     answer.value = chain.Tc;
     answer.reason = chain.reason;

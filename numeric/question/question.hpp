@@ -27,6 +27,9 @@ struct Question {
     ChainValues chainValues{};
     // A quantity of the chain as the unknown, in place of `find`.
     std::optional<ChainName> findInChain;
+    // False when the caller reads no node of the chain but T_s: T_co and
+    // T_ci are then left out of the answer (chainSurfaceAndCentre).
+    bool withChainNodes = true;
 
     bool gives(Unknown u) const { return given[indexOf(u)]; }
     double operator[](Unknown u) const { return values[indexOf(u)]; }
