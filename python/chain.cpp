@@ -1,4 +1,4 @@
-// Questions behind a chain of layers outside the pellet: one rod, or the
+// Questions behind a chain of layers outside the pellet: the
 // rods of arrays the package has broadcast, each answered as rodtemp-cli
 // answers its name=value words.
 #include <atomic>
@@ -63,22 +63,6 @@ bool notANumber(const rodtemp::QuestionProblem& problem) {
 }
 
 }  // namespace
-
-double solveChain(const std::string& find, const std::vector<std::string>& names, const std::vector<double>& values,
-                  double conductivityFactor, double meltingPoint) {
-    rodtemp::Question question = chainQuestion(find, names);
-    std::vector<const double*> columns;
-    for (const double& v : values) columns.push_back(&v);
-    columns.resize(names.size(), &kNaN);
-    giveNumbers(question, names, columns.data(), 0);
-    question.settings.conductivityFactor = conductivityFactor;
-    question.settings.meltingPoint = meltingPoint;
-    question.withChainNodes = false;  // the answer's value alone is read
-    if (const auto problem = rodtemp::questionProblem(question)) {
-        throw py::value_error("solve(): " + rodtemp::problemText(*problem, question));
-    }
-    return rodtemp::answer(question).value.value_or(kNaN);
-}
 
 py::array_t<double> solveChainRods(
     const std::string& find, const std::vector<std::string>& names,

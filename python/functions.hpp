@@ -47,16 +47,13 @@ py::tuple profile(double q, double R, double Ts, long long n, bool linearPower, 
 // saying what is wrong otherwise.
 py::tuple question(const std::string& find, const std::vector<std::string>& names);
 
-// One rod behind a chain of layers (chain.cpp): the knowns by name (the pellet's and the
-// chain's), the unknown named or the one the names leave; the answer as
-// rodtemp-cli gives it, NaN for none; a ValueError for a question that
-// cannot be asked.
-double solveChain(const std::string& find, const std::vector<std::string>& names, const std::vector<double>& values,
-                  double conductivityFactor, double meltingPoint);
-// The same for many rods: the knowns, the melting point and the factor as
-// float64 arrays of one shape (the package broadcasts them), the answers in
-// an array of that shape; a ValueError naming the first rod whose chain is
-// no rod (by its flat index).
+// Questions behind a chain of layers (chain.cpp): the knowns by name (the
+// pellet's and the chain's), the unknown named or the one the names leave,
+// each rod answered as rodtemp-cli answers it, NaN for none; a ValueError
+// for a question that cannot be asked. The knowns, the melting point and
+// the factor as float64 arrays of one shape (the package broadcasts them),
+// the answers in an array of that shape; a ValueError naming the first rod
+// whose chain is no rod, by its place (offset: where a Dask block starts).
 py::array_t<double> solveChainRods(
     const std::string& find, const std::vector<std::string>& names,
     const std::vector<py::array_t<double, py::array::c_style | py::array::forcecast>>& values,

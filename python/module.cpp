@@ -43,8 +43,6 @@ PYBIND11_MODULE(_rodtemp, m) {
     m.def("profile", &rodtemp::python::profile, py::arg("q"), py::arg("R"), py::arg("Ts"), py::arg("n"),
           py::arg("linear_power"), py::arg("conductivity_factor") = 1.0);
     m.def("question", &rodtemp::python::question, py::arg("find"), py::arg("names"));
-    m.def("solve_chain", &rodtemp::python::solveChain, py::arg("find"), py::arg("names"), py::arg("values"),
-          py::arg("conductivity_factor"), py::arg("melting_point"));
     m.def("solve_chain_rods", &rodtemp::python::solveChainRods, py::arg("find"), py::arg("names"), py::arg("values"),
           py::arg("melting_point"), py::arg("conductivity_factor"), py::arg("threads").none(true),
           py::arg("offset") = std::vector<py::ssize_t>{});
