@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "csv/find_byte.hpp"
+
 namespace rodtemp::csv {
 
 BlockReader::BlockReader(int fd) : fd_(fd) {
@@ -53,7 +55,7 @@ BlockEnd BlockReader::read(Block& into, Block& from, bool mayWait, std::size_t m
 std::optional<BlockReader::Line> BlockReader::lineAt(const Block& b, std::size_t begin) const {
     if (begin == b.size) return std::nullopt;
     const char* data = b.data.get();
-    const auto* newline = static_cast<const char*>(std::memchr(data + begin, '\n', b.size - begin));
+    const auto* newline = findByte(data + begin, '\n', b.size - begin);
     if (newline == nullptr) {
         if (!ended_) return std::nullopt;
         return Line{begin, b.size, b.size, false};
@@ -68,8 +70,7 @@ std::optional<BlockReader::Line> BlockReader::lineAt(const Block& b, std::size_t
 bool BlockReader::hasQuote(const Block& b, std::size_t begin, std::size_t end) {
     if (end <= noQuoteBefore_) return false;
     const std::size_t from = std::max(begin, noQuoteBefore_);
-    const auto* quote =
-        from < b.size ? static_cast<const char*>(std::memchr(b.data.get() + from, '"', b.size - from)) : nullptr;
+    const auto* quote = from < b.size ? findByte(b.data.get() + from, '"', b.size - from) : nullptr;
     noQuoteBefore_ = quote ? static_cast<std::size_t>(quote - b.data.get()) : b.size;
     return noQuoteBefore_ < end;
 }
@@ -91,7 +92,7 @@ void BlockReader::takePlainLines(Block& b, std::size_t maxRows) {
         // A line that may be blank goes the careful way.
         const char first = data[at];
         if (first == ' ' || first == '\t' || first == '\r' || first == '\n' || isSeparator(first)) break;
-        const auto* newline = static_cast<const char*>(std::memchr(data + at, '\n', b.size - at));
+        const auto* newline = findByte(data + at, '\n', b.size - at);
         if (newline == nullptr) break;
         const auto end = static_cast<std::size_t>(newline - data);
         if (end + 1 - at > kMaxRecordBytes) break;

@@ -15,16 +15,16 @@ const kSliceBytes = 8 << 20;
 const kProgressEveryMs = 100;
 const kResults = "results";
 
-// Where the answer goes: a file in the origin's private file system, written
-// synchronously as the batch hands its pieces over; or Blobs, which the
-// browser may keep on disk.
-async function openOutput(name, clear) {
+// Where the answer goes: a file in the origin's private file system, in
+// the run's own folder (the page removes the folders of earlier runs),
+// written synchronously as the batch hands its pieces over; or Blobs, which
+// the browser may keep on disk.
+async function openOutput(folder, name) {
   try {
     const root = await navigator.storage.getDirectory();
-    // The previous answer's files go: its download link has been replaced.
-    if (clear) await root.removeEntry(kResults, {recursive: true}).catch(() => {});
-    const folder = await root.getDirectoryHandle(kResults, {create: true});
-    const file = await folder.getFileHandle(name, {create: true});
+    const results = await root.getDirectoryHandle(kResults, {create: true});
+    const run = await results.getDirectoryHandle(folder, {create: true});
+    const file = await run.getFileHandle(name, {create: true});
     const access = await file.createSyncAccessHandle();
     let at = 0;
     return {
@@ -32,7 +32,9 @@ async function openOutput(name, clear) {
         at += access.write(bytes, {at});
       },
       async finish() {
-        access.flush();
+        // Closed without flush(): the bytes are in the file for getFile()
+        // to read, and an answer to download need not be made durable
+        // against a crash first (flush took about 20 ms a part).
         access.close();
         return file.getFile();
       },
@@ -48,9 +50,9 @@ async function openOutput(name, clear) {
 
 // Answers `file` (the whole, or a part: the header and a run of rows after
 // `linesBefore` lines), its output past the header line unless `withHeader`,
-// on `module` when the page compiled it.
-async function answer({file, locale, linesBefore, withHeader, name, clear, module: compiled}) {
-  const output = await openOutput(name, clear);
+// into `name` in the run's `folder`, on `module` when the page compiled it.
+async function answer({file, locale, linesBefore, withHeader, folder, name, module: compiled}) {
+  const output = await openOutput(folder, name);
   let header = !withHeader;
   const module = await createRodtempBatch({
     // The module the page compiled once for every worker, if it could.

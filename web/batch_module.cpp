@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "csv/batch.hpp"
 #include "page_culture.hpp"
@@ -49,7 +50,12 @@ EMSCRIPTEN_KEEPALIVE int rodtemp_batch(const char* path, int inCulture, double l
             rodtemp::csv::BatchError{.fault = rodtemp::csv::BatchFault::cannotRead, .detail = std::strerror(errno)};
     }
     std::FILE* out = fopencookie(nullptr, "w", {nullptr, &writeToPage, nullptr, nullptr});
-    std::setvbuf(out, nullptr, _IOFBF, std::size_t{1} << 20);
+    // The output goes to the page a megabyte at a time: each piece costs the
+    // worker a write to its storage. musl keeps its own small buffer unless
+    // given one (it ignores the size without one), and the batch's pieces
+    // would then each go out alone, about 500 writes a million rows.
+    static std::vector<char> outputBuffer(std::size_t{1} << 20);
+    std::setvbuf(out, outputBuffer.data(), _IOFBF, outputBuffer.size());
     rodtemp::csv::BatchOptions options;
     options.culture = inCulture != 0 ? &pageCulture() : nullptr;
     options.linesBefore = static_cast<long>(linesBefore);

@@ -21,6 +21,7 @@ const batchParts = (() => {
   let pool = [];
   let compiled = null;
   let current = null;  // the run whose workers are busy: another starts afresh
+  let lastRun = 0;
 
   function stop() {
     for (const worker of pool) worker.terminate();
@@ -99,15 +100,35 @@ const batchParts = (() => {
     });
   }
 
+  // Removes the answers of runs before `run` from the page's storage, once
+  // `run` has its own: their download links have been replaced. Each run's
+  // files are in a folder named by its number, which grows from run to run
+  // (and across visits, as the clock does), so that a run started since
+  // keeps its own.
+  async function removeAnswersBefore(run) {
+    try {
+      const root = await navigator.storage.getDirectory();
+      const results = await root.getDirectoryHandle("results", {create: true});
+      const earlier = [];
+      for await (const name of results.keys()) if (!(Number(name) >= run)) earlier.push(name);
+      for (const name of earlier) await results.removeEntry(name, {recursive: true}).catch(() => {});
+    } catch {
+      // No storage of the page's own: the answers were Blobs.
+    }
+  }
+
   // Answers the file: {result (a Blob), error, meltingRows, firstMeltingLine,
   // parts (how many it was answered in; none: whole)}, with onProgress(bytes
   // read) as it goes.
   function answer(file, locale, onProgress) {
     if (current) stop();
-    const run = answerAll(file, locale, onProgress);
+    lastRun = Math.max(Date.now(), lastRun + 1);
+    const stamp = lastRun;
+    const run = answerAll(file, locale, onProgress, String(stamp));
     current = run;
     const done = () => {
       if (current === run) current = null;
+      removeAnswersBefore(stamp);
     };
     // A worker that failed is not kept for the next file.
     run.then(done, () => {
@@ -117,18 +138,11 @@ const batchParts = (() => {
     return run;
   }
 
-  async function answerAll(file, locale, onProgress) {
-    const stamp = Date.now();
+  async function answerAll(file, locale, onProgress, folder) {
     const cut = await partsOf(file);
-    const whole = {file, locale, linesBefore: 0, withHeader: true, name: `answer-${stamp}.csv`, clear: true};
+    const whole = {file, locale, linesBefore: 0, withHeader: true, folder, name: "answer.csv"};
     if (!cut) return ask(prepare(1)[0], whole, onProgress);
     const {headerEnd, parts} = cut;
-    try {
-      const root = await navigator.storage.getDirectory();
-      await root.removeEntry("results", {recursive: true});
-    } catch {
-      // No earlier answer, or no storage of the page's own: the parts answer to Blobs.
-    }
     const workers = prepare(parts.length);
     const header = file.slice(0, headerEnd);
     const read = parts.map(() => 0);
@@ -140,16 +154,16 @@ const batchParts = (() => {
       locale,
       linesBefore,
       withHeader: k === 0,
+      folder,
       name,
-      clear: false,
     });
     const answers = await Promise.all(parts.map((part, k) =>
-      ask(workers[k], partMessage(part, k, 0, `answer-${stamp}-${k}.csv`), (done) => {
+      ask(workers[k], partMessage(part, k, 0, `answer-${k}.csv`), (done) => {
         read[k] = done;
         onProgress(read.reduce((sum, n) => sum + n, 0));
       })));
     if (answers.some((part) => part.quoted)) {
-      return ask(workers[0], {...whole, name: `answer-${stamp}-whole.csv`, clear: false}, onProgress);
+      return ask(workers[0], {...whole, name: "answer-whole.csv"}, onProgress);
     }
     const before = [0];
     for (const part of answers) before.push(before[before.length - 1] + part.lines);
@@ -158,7 +172,7 @@ const batchParts = (() => {
     const last = answers.findIndex((part) => part.error);
     if (last > 0) {
       answers[last] = await ask(workers[last], partMessage(parts[last], last, before[last],
-        `answer-${stamp}-${last}-numbered.csv`), () => {});
+        `answer-${last}-numbered.csv`), () => {});
     }
     const kept = last < 0 ? answers : answers.slice(0, last + 1);
     const melting = kept.findIndex((part) => part.meltingRows > 0);

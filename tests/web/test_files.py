@@ -145,6 +145,27 @@ def test_a_file_is_answered_as_the_cli_answers_it(browser, server, tmp_path, how
         assert int(browser.execute_script("return document.documentElement.dataset.lastBatchParts")) > 1
 
 
+def test_the_answer_before_leaves_the_page_storage(browser, server, tmp_path):
+    """Each answer lies in the page's own storage for its link; the one
+    before it goes once the next is written, and the next stays whole.
+    (WebKitGTK has no such storage: its answers are Blobs, nothing stays.)"""
+    open_page(browser, server, "locale=ru")
+    for name in ("parts.csv", "cases.csv"):
+        path = tmp_path / name
+        path.write_bytes(FILES[name]())
+        browser.execute_script("delete document.documentElement.dataset.lastBatchSeconds")
+        choose(browser, path)
+        wait(browser, lambda d: d.execute_script("return document.documentElement.dataset.lastBatchSeconds"))
+    stored = (
+        "const done = arguments[arguments.length - 1];"
+        "Promise.resolve().then(() => navigator.storage.getDirectory()).then(async (root) => {"
+        "  const names = []; for await (const name of (await root.getDirectoryHandle('results')).keys()) names.push(name);"
+        "  done(names); }).catch(() => done([]));"
+    )
+    wait(browser, lambda d: len(d.execute_async_script(stored)) <= 1)
+    assert download(browser, "cases-Tc.csv") == cli("--batch", str(tmp_path / "cases.csv"))
+
+
 # Chromium only: whether the page can be installed is asked of its DevTools,
 # which also set where it downloads.
 def test_offline_after_the_first_visit_and_installable(server, tmp_path):
