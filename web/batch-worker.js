@@ -52,9 +52,11 @@ async function openOutput(folder, name) {
 // `linesBefore` lines), its output past the header line unless `withHeader`,
 // into `name` in the run's `folder`, on `module` when the page compiled it.
 async function answer({file, locale, linesBefore, withHeader, folder, name, module: compiled}) {
-  const output = await openOutput(folder, name);
+  // The output opens while the module starts: both wait on the browser.
+  const opening = openOutput(folder, name);
+  let output = null;
   let header = !withHeader;
-  const module = await createRodtempBatch({
+  const starting = createRodtempBatch({
     // The module the page compiled once for every worker, if it could.
     ...(compiled && {
       instantiateWasm(imports, receive) {
@@ -72,6 +74,8 @@ async function answer({file, locale, linesBefore, withHeader, folder, name, modu
       output.write(bytes);
     },
   });
+  const module = await starting;
+  output = await opening;
   const {FS} = module;
   const workerFs = FS.filesystems.WORKERFS;
   // The batch reads 256 KiB at a time; each read of the file costs a round

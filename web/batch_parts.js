@@ -78,8 +78,10 @@ const batchParts = (() => {
     const headerEnd = head.indexOf(0x0a) + 1;
     if (headerEnd === 0 || head.subarray(0, headerEnd).includes(0x22)) return null;
     const cuts = [headerEnd];
-    for (let k = 1; k < count; ++k) {
-      const cut = await cutNear(file, headerEnd + Math.round((k * (file.size - headerEnd)) / count));
+    // The places are looked for at once: each look is a read of the file.
+    const near = await Promise.all(Array.from({length: count - 1}, (_, k) =>
+      cutNear(file, headerEnd + Math.round(((k + 1) * (file.size - headerEnd)) / count))));
+    for (const cut of near) {
       if (cut !== null && cut > cuts[cuts.length - 1] && cut < file.size) cuts.push(cut);
     }
     if (cuts.length < 2) return null;

@@ -48,3 +48,11 @@ add_library(dragonbox::dragonbox INTERFACE IMPORTED)
 add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/std_gaps.hpp")
 # The core asks for -fno-semantic-interposition, which means nothing here.
 add_compile_options(-Wno-unused-command-line-argument)
+
+# Each module is optimised whole at its link: the batch's reading, solving
+# and writing of a row lie in four libraries, and inlined across them the
+# page's batch ran about 7 % faster under node, and each module came out
+# smaller. Floating point is untouched: the same operations in the same
+# order (core_test.mjs compares the bits with the native build's).
+add_compile_options(-flto)
+add_link_options(-flto)

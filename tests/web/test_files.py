@@ -9,6 +9,7 @@ import random
 import time
 
 import pytest
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.by import By
 
 from conftest import chromium, cli, open_page, screenshot, wait
@@ -130,9 +131,18 @@ def test_a_file_is_answered_as_the_cli_answers_it(browser, server, tmp_path, how
     # The box's label is written once the core has loaded, which can move
     # the box: a click before that may land where it was.
     wait(browser, lambda d: "«" in d.find_element(By.ID, "inCultureText").text)
-    if checkbox.is_selected() != in_culture:
-        checkbox.click()
-    wait(browser, lambda d: checkbox.is_selected() == in_culture)
+    # Now and then (about a run in ten, the box standing still) a click of
+    # WebKitWebDriver's leaves the box as it was: the test clicks again
+    # rather than fail on the driver.
+    for _ in range(3):
+        if checkbox.is_selected() != in_culture:
+            checkbox.click()
+        try:
+            wait(browser, lambda d: checkbox.is_selected() == in_culture, 5)
+            break
+        except TimeoutException:
+            continue
+    assert checkbox.is_selected() == in_culture
     (drop if how == "drop" else choose)(browser, path)
     wait(browser, finished)
     screenshot(browser, f"file-{how}-{path.stem}")
