@@ -15,16 +15,15 @@ const kSliceBytes = 8 << 20;
 const kProgressEveryMs = 100;
 const kResults = "results";
 
-// Where the answer goes: a file in the origin's private file system, in
-// the run's own folder (the page removes the folders of earlier runs),
+// Where the answer goes: a file in the origin's private file system, named
+// by the page after its run (the page removes the files of earlier runs),
 // written synchronously as the batch hands its pieces over; or Blobs, which
-// the browser may keep on disk.
-async function openOutput(folder, name) {
+// the browser may keep on disk. The folder is found once a worker.
+let results = null;
+async function openOutput(name) {
   try {
-    const root = await navigator.storage.getDirectory();
-    const results = await root.getDirectoryHandle(kResults, {create: true});
-    const run = await results.getDirectoryHandle(folder, {create: true});
-    const file = await run.getFileHandle(name, {create: true});
+    results ??= navigator.storage.getDirectory().then((root) => root.getDirectoryHandle(kResults, {create: true}));
+    const file = await (await results).getFileHandle(name, {create: true});
     const access = await file.createSyncAccessHandle();
     let at = 0;
     return {
@@ -50,10 +49,10 @@ async function openOutput(folder, name) {
 
 // Answers `file` (the whole, or a part: the header and a run of rows after
 // `linesBefore` lines), its output past the header line unless `withHeader`,
-// into `name` in the run's `folder`, on `module` when the page compiled it.
-async function answer({file, locale, linesBefore, withHeader, folder, name, module: compiled}) {
+// into `name`, on `module` when the page compiled it.
+async function answer({file, locale, linesBefore, withHeader, name, module: compiled}) {
   // The output opens while the module starts: both wait on the browser.
-  const opening = openOutput(folder, name);
+  const opening = openOutput(name);
   let output = null;
   let header = !withHeader;
   const starting = createRodtempBatch({

@@ -73,14 +73,14 @@ const batchParts = (() => {
   async function partsOf(file) {
     const count = Math.min(workerCount(), Math.floor(file.size / kPartBytes));
     if (count < 2) return null;
-    const head = await bytesOf(file.slice(0, kCutWindow));
+    // The header and the places to cut are read at once: each is a read of
+    // the file, and the header's few bytes hardly move the places.
+    const [head, ...near] = await Promise.all([bytesOf(file.slice(0, kCutWindow)),
+      ...Array.from({length: count - 1}, (_, k) => cutNear(file, Math.round(((k + 1) * file.size) / count)))]);
     if ((head[0] === 0xff && head[1] === 0xfe) || (head[0] === 0xfe && head[1] === 0xff)) return null;
     const headerEnd = head.indexOf(0x0a) + 1;
     if (headerEnd === 0 || head.subarray(0, headerEnd).includes(0x22)) return null;
     const cuts = [headerEnd];
-    // The places are looked for at once: each look is a read of the file.
-    const near = await Promise.all(Array.from({length: count - 1}, (_, k) =>
-      cutNear(file, headerEnd + Math.round(((k + 1) * (file.size - headerEnd)) / count))));
     for (const cut of near) {
       if (cut !== null && cut > cuts[cuts.length - 1] && cut < file.size) cuts.push(cut);
     }
@@ -104,15 +104,14 @@ const batchParts = (() => {
 
   // Removes the answers of runs before `run` from the page's storage, once
   // `run` has its own: their download links have been replaced. Each run's
-  // files are in a folder named by its number, which grows from run to run
-  // (and across visits, as the clock does), so that a run started since
-  // keeps its own.
+  // files start with its number, which grows from run to run (and across
+  // visits, as the clock does), so that a run started since keeps its own.
   async function removeAnswersBefore(run) {
     try {
       const root = await navigator.storage.getDirectory();
       const results = await root.getDirectoryHandle("results", {create: true});
       const earlier = [];
-      for await (const name of results.keys()) if (!(Number(name) >= run)) earlier.push(name);
+      for await (const name of results.keys()) if (!(parseInt(name, 10) >= run)) earlier.push(name);
       for (const name of earlier) await results.removeEntry(name, {recursive: true}).catch(() => {});
     } catch {
       // No storage of the page's own: the answers were Blobs.
@@ -126,7 +125,7 @@ const batchParts = (() => {
     if (current) stop();
     lastRun = Math.max(Date.now(), lastRun + 1);
     const stamp = lastRun;
-    const run = answerAll(file, locale, onProgress, String(stamp));
+    const run = answerAll(file, locale, onProgress, stamp);
     current = run;
     const done = () => {
       if (current === run) current = null;
@@ -140,9 +139,9 @@ const batchParts = (() => {
     return run;
   }
 
-  async function answerAll(file, locale, onProgress, folder) {
+  async function answerAll(file, locale, onProgress, stamp) {
     const cut = await partsOf(file);
-    const whole = {file, locale, linesBefore: 0, withHeader: true, folder, name: "answer.csv"};
+    const whole = {file, locale, linesBefore: 0, withHeader: true, name: `${stamp}-answer.csv`};
     if (!cut) return ask(prepare(1)[0], whole, onProgress);
     const {headerEnd, parts} = cut;
     const workers = prepare(parts.length);
@@ -156,16 +155,15 @@ const batchParts = (() => {
       locale,
       linesBefore,
       withHeader: k === 0,
-      folder,
       name,
     });
     const answers = await Promise.all(parts.map((part, k) =>
-      ask(workers[k], partMessage(part, k, 0, `answer-${k}.csv`), (done) => {
+      ask(workers[k], partMessage(part, k, 0, `${stamp}-answer-${k}.csv`), (done) => {
         read[k] = done;
         onProgress(read.reduce((sum, n) => sum + n, 0));
       })));
     if (answers.some((part) => part.quoted)) {
-      return ask(workers[0], {...whole, name: "answer-whole.csv"}, onProgress);
+      return ask(workers[0], {...whole, name: `${stamp}-answer-whole.csv`}, onProgress);
     }
     const before = [0];
     for (const part of answers) before.push(before[before.length - 1] + part.lines);
@@ -174,7 +172,7 @@ const batchParts = (() => {
     const last = answers.findIndex((part) => part.error);
     if (last > 0) {
       answers[last] = await ask(workers[last], partMessage(parts[last], last, before[last],
-        `answer-${last}-numbered.csv`), () => {});
+        `${stamp}-answer-${last}-numbered.csv`), () => {});
     }
     const kept = last < 0 ? answers : answers.slice(0, last + 1);
     const melting = kept.findIndex((part) => part.meltingRows > 0);
