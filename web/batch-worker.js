@@ -1,8 +1,8 @@
 // The page's batch worker: answers one CSV file, or one part of it, with the
-// core's batch, reading a large slice at a time and writing the answer to a
-// file of the page's own storage (or, where the browser has none, to Blobs),
-// so that neither needs to fit in memory; reports how far it has read as it
-// goes. As a part is read, its lines are counted, for the parts after it to
+// core's batch (one module, kept for the next file), reading a large slice
+// at a time and writing the answer to a file of the page's own storage (or,
+// where the browser has none, to Blobs), so that neither needs to fit in
+// memory; reports how far it has read as it goes. As a part is read, its lines are counted, for the parts after it to
 // number theirs, and whether it holds a quote is noted, for a quoted field
 // could run across the parts' border.
 "use strict";
@@ -47,15 +47,16 @@ async function openOutput(name) {
   }
 }
 
-// Answers `file` (the whole, or a part: the header and a run of rows after
-// `linesBefore` lines), its output past the header line unless `withHeader`,
-// into `name`, on `module` when the page compiled it.
-async function answer({file, locale, linesBefore, withHeader, name, module: compiled}) {
-  // The output opens while the module starts: both wait on the browser.
-  const opening = openOutput(name);
-  let output = null;
-  let header = !withHeader;
-  const starting = createRodtempBatch({
+// The run under way: where its output goes, and how far its file is read.
+let run = null;
+
+// The module, started once a worker and kept from file to file: a new one
+// for each would map and fill fresh memory every time. Its file system
+// reads the run's file a slice at a time: the batch reads 256 KiB at a
+// time, and each read of the file costs a round trip to the browser.
+let started = null;
+function moduleFrom(compiled) {
+  started ??= createRodtempBatch({
     // The module the page compiled once for every worker, if it could.
     ...(compiled && {
       instantiateWasm(imports, receive) {
@@ -64,59 +65,83 @@ async function answer({file, locale, linesBefore, withHeader, name, module: comp
       },
     }),
     takeOutput(bytes) {
-      if (header) {
+      if (run.header) {
         const end = bytes.indexOf(0x0a);
         if (end < 0) return;
         bytes = bytes.subarray(end + 1);
-        header = false;
+        run.header = false;
       }
-      output.write(bytes);
+      run.output.write(bytes);
     },
+  }).then((module) => {
+    const {FS} = module;
+    const reader = new FileReaderSync();
+    FS.filesystems.WORKERFS.stream_ops.read = (stream, buffer, offset, length, position) => {
+      if (position >= stream.node.size) return 0;
+      let {slice} = run;
+      if (position < slice.start || position >= slice.start + slice.bytes.length) {
+        const blob = stream.node.contents.slice(position, position + kSliceBytes);
+        slice = run.slice = {start: position, bytes: new Uint8Array(reader.readAsArrayBuffer(blob))};
+        run.quoted = run.quoted || slice.bytes.indexOf(0x22) >= 0;
+      }
+      const from = position - slice.start;
+      const n = Math.min(length, slice.bytes.length - from);
+      buffer.set(slice.bytes.subarray(from, from + n), offset);
+      // Each byte is counted once, by the module, in its memory: the batch
+      // reads forward.
+      if (position + n > run.countedTo) {
+        const skip = Math.max(0, run.countedTo - position);
+        run.lines += module._rodtemp_line_ends(offset + skip, n - skip);
+        run.countedTo = position + n;
+      }
+      const now = performance.now();
+      if (now - run.reported >= kProgressEveryMs) {
+        run.reported = now;
+        postMessage({type: "progress", done: position + n});
+      }
+      return n;
+    };
+    FS.mkdir("/batch");
+    return module;
   });
-  const module = await starting;
-  output = await opening;
+  return started;
+}
+
+// Answers `file` (the whole, or a part: the header and a run of rows after
+// `linesBefore` lines), its output past the header line unless `withHeader`,
+// into `name`, on `module` when the page compiled it.
+async function answer({file, locale, linesBefore, withHeader, name, module: compiled}) {
+  // The output opens while the module starts (the first time): both wait on
+  // the browser.
+  const opening = openOutput(name);
+  const module = await moduleFrom(compiled);
   const {FS} = module;
-  const workerFs = FS.filesystems.WORKERFS;
-  // The batch reads 256 KiB at a time; each read of the file costs a round
-  // trip to the browser, so reads come from a slice read ahead.
-  const reader = new FileReaderSync();
-  let slice = {start: 0, bytes: new Uint8Array(0)};
-  let reported = 0;
-  let lines = 0;
-  let countedTo = 0;
-  let quoted = false;
-  workerFs.stream_ops.read = (stream, buffer, offset, length, position) => {
-    if (position >= stream.node.size) return 0;
-    if (position < slice.start || position >= slice.start + slice.bytes.length) {
-      const blob = stream.node.contents.slice(position, position + kSliceBytes);
-      slice = {start: position, bytes: new Uint8Array(reader.readAsArrayBuffer(blob))};
-      quoted = quoted || slice.bytes.indexOf(0x22) >= 0;
-    }
-    const from = position - slice.start;
-    const n = Math.min(length, slice.bytes.length - from);
-    buffer.set(slice.bytes.subarray(from, from + n), offset);
-    // Each byte is counted once, by the module, in its memory: the batch
-    // reads forward.
-    if (position + n > countedTo) {
-      const skip = Math.max(0, countedTo - position);
-      lines += module._rodtemp_line_ends(offset + skip, n - skip);
-      countedTo = position + n;
-    }
-    const now = performance.now();
-    if (now - reported >= kProgressEveryMs) {
-      reported = now;
-      postMessage({type: "progress", done: position + n});
-    }
-    return n;
+  run = {
+    output: await opening,
+    header: !withHeader,
+    slice: {start: 0, bytes: new Uint8Array(0)},
+    reported: 0,
+    lines: 0,
+    countedTo: 0,
+    quoted: false,
   };
-  FS.mkdir("/batch");
-  FS.mount(workerFs, {blobs: [{name: "input.csv", data: file}]}, "/batch");
-  if (locale !== null) module.ccall("rodtemp_use_culture", "string", ["string"], [locale]);
-  const complete = module.ccall("rodtemp_batch", "number", ["string", "number", "number"],
-    ["/batch/input.csv", locale !== null ? 1 : 0, linesBefore]);
+  FS.mount(FS.filesystems.WORKERFS, {blobs: [{name: "input.csv", data: file}]}, "/batch");
+  let complete;
+  try {
+    if (locale !== null) module.ccall("rodtemp_use_culture", "string", ["string"], [locale]);
+    complete = module.ccall("rodtemp_batch", "number", ["string", "number", "number"],
+      ["/batch/input.csv", locale !== null ? 1 : 0, linesBefore]);
+  } catch (error) {
+    // A module that failed is not trusted with the next file.
+    started = null;
+    throw error;
+  }
+  FS.unmount("/batch");
+  const {lines, quoted} = run;
+  run.slice = null;
   return {
     type: "done",
-    result: await output.finish(),
+    result: await run.output.finish(),
     error: complete ? "" : module.ccall("rodtemp_batch_error", "string", [], []),
     meltingRows: module._rodtemp_batch_melting(0),
     firstMeltingLine: module._rodtemp_batch_melting(1),
