@@ -22,10 +22,13 @@ const batchParts = (() => {
   let compiled = null;
   let current = null;  // the run whose workers are busy: another starts afresh
   let lastRun = 0;
+  let stops = 0;  // how often the workers were stopped: a run stopped takes none
 
   function stop() {
     for (const worker of pool) worker.terminate();
     pool = [];
+    current = null;
+    ++stops;
   }
 
   // Compiles the module and starts `count` workers ahead of a file, so that a
@@ -80,6 +83,10 @@ const batchParts = (() => {
     if ((head[0] === 0xff && head[1] === 0xfe) || (head[0] === 0xfe && head[1] === 0xff)) return null;
     const headerEnd = head.indexOf(0x0a) + 1;
     if (headerEnd === 0 || head.subarray(0, headerEnd).includes(0x22)) return null;
+    // Blank lines before the header (past a UTF-8 mark): the header is a
+    // later line, and each part would take its first row for one.
+    const textStart = head[0] === 0xef && head[1] === 0xbb && head[2] === 0xbf ? 3 : 0;
+    if (!holdsARecord(head, textStart, headerEnd - 1)) return null;
     const cuts = [headerEnd];
     for (const cut of near) {
       if (cut !== null && cut > cuts[cuts.length - 1] && cut < file.size) cuts.push(cut);
@@ -140,7 +147,11 @@ const batchParts = (() => {
   }
 
   async function answerAll(file, locale, onProgress, stamp) {
+    const stopsBefore = stops;
     const cut = await partsOf(file);
+    // Stopped while its file was looked at (another file dropped at once, or
+    // the stop button): the workers it would take are the next run's.
+    if (stops !== stopsBefore) throw new Error("stopped");
     const whole = {file, locale, linesBefore: 0, withHeader: true, name: `${stamp}-answer.csv`};
     if (!cut) return ask(prepare(1)[0], whole, onProgress);
     const {headerEnd, parts} = cut;
