@@ -15,14 +15,17 @@ const kSliceBytes = 8 << 20;
 const kProgressEveryMs = 100;
 const kResults = "results";
 
-// Where the answer goes: a file in the origin's private file system, named
-// by the page after its run (the page removes the files of earlier runs),
-// written synchronously as the batch hands its pieces over; or Blobs, which
-// the browser may keep on disk. The folder is found once a worker.
+// Where the answer goes: a file in the origin's private file system, in the
+// page's folder, named by the page after its run (the page removes the
+// files of earlier runs), written synchronously as the batch hands its
+// pieces over; or Blobs, which the browser may keep on disk. The page's
+// folder is found once a worker.
 let results = null;
-async function openOutput(name) {
+async function openOutput(folder, name) {
   try {
-    results ??= navigator.storage.getDirectory().then((root) => root.getDirectoryHandle(kResults, {create: true}));
+    results ??= navigator.storage.getDirectory()
+      .then((root) => root.getDirectoryHandle(kResults, {create: true}))
+      .then((all) => all.getDirectoryHandle(folder, {create: true}));
     const file = await (await results).getFileHandle(name, {create: true});
     const access = await file.createSyncAccessHandle();
     let at = 0;
@@ -109,11 +112,11 @@ function moduleFrom(compiled) {
 
 // Answers `file` (the whole, or a part: the header and a run of rows after
 // `linesBefore` lines), its output past the header line unless `withHeader`,
-// into `name`, on `module` when the page compiled it.
-async function answer({file, locale, linesBefore, withHeader, name, module: compiled}) {
+// into `name` of the page's `folder`, on `module` when the page compiled it.
+async function answer({file, locale, linesBefore, withHeader, folder, name, module: compiled}) {
   // The output opens while the module starts (the first time): both wait on
   // the browser.
-  const opening = openOutput(name);
+  const opening = openOutput(folder, name);
   const module = await moduleFrom(compiled);
   const {FS} = module;
   run = {
@@ -151,6 +154,12 @@ async function answer({file, locale, linesBefore, withHeader, name, module: comp
   };
 }
 
+// What failed is told: thrown here it would reach no handler of the page's,
+// which would wait for ever.
 onmessage = async ({data}) => {
-  postMessage(await answer(data));
+  try {
+    postMessage(await answer(data));
+  } catch (error) {
+    postMessage({type: "failed", message: String(error?.message ?? error)});
+  }
 };

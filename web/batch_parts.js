@@ -24,6 +24,13 @@ const batchParts = (() => {
   let lastRun = 0;
   let stops = 0;  // how often the workers were stopped: a run stopped takes none
 
+  // The page's own folder of answers, kept while the page is open, for a
+  // lock of its name is held as long: the same page in another tab leaves
+  // it, and removes the folders of pages gone.
+  const kLockPrefix = "rodtemp-answers-";
+  const folder = `${Date.now()}-${Math.random().toString(36).slice(2, 10)}`;
+  navigator.locks?.request(kLockPrefix + folder, () => new Promise(() => {}));
+
   function stop() {
     for (const worker of pool) worker.terminate();
     pool = [];
@@ -102,24 +109,39 @@ const batchParts = (() => {
     return new Promise((resolve, reject) => {
       worker.onmessage = ({data}) => {
         if (data.type === "progress") onProgress(data.done);
+        else if (data.type === "failed") reject(new Error(data.message));
         else resolve(data);
       };
       worker.onerror = (event) => reject(new Error(event.message));
-      worker.postMessage({...message, module});
+      worker.postMessage({...message, module, folder});
     });
   }
 
   // Removes the answers of runs before `run` from the page's storage, once
   // `run` has its own: their download links have been replaced. Each run's
-  // files start with its number, which grows from run to run (and across
-  // visits, as the clock does), so that a run started since keeps its own.
+  // files start with its number, which grows from run to run, so that a run
+  // started since keeps its own. The folders of pages no longer open go too
+  // (all other folders where the browser has no locks).
   async function removeAnswersBefore(run) {
     try {
       const root = await navigator.storage.getDirectory();
       const results = await root.getDirectoryHandle("results", {create: true});
+      const open = new Set();
+      if (navigator.locks) {
+        const {held = [], pending = []} = await navigator.locks.query();
+        for (const {name} of [...held, ...pending]) {
+          if (name?.startsWith(kLockPrefix)) open.add(name.slice(kLockPrefix.length));
+        }
+      }
       const earlier = [];
-      for await (const name of results.keys()) if (!(parseInt(name, 10) >= run)) earlier.push(name);
-      for (const name of earlier) await results.removeEntry(name, {recursive: true}).catch(() => {});
+      for await (const [name, entry] of results.entries()) {
+        if (name === folder) {
+          for await (const file of entry.keys()) if (!(parseInt(file, 10) >= run)) earlier.push([entry, file]);
+        } else if (!open.has(name)) {
+          earlier.push([results, name]);
+        }
+      }
+      for (const [where, name] of earlier) await where.removeEntry(name, {recursive: true}).catch(() => {});
     } catch {
       // No storage of the page's own: the answers were Blobs.
     }

@@ -86,6 +86,12 @@ class _SwitchTo:
     def active_element(self):
         return self.driver.wrap(self.driver.command("WebDriver:GetActiveElement")["value"])
 
+    def new_window(self, kind):
+        self.window(self.driver.command("WebDriver:NewWindow", type=kind)["handle"])
+
+    def window(self, handle):
+        self.driver.command("WebDriver:SwitchToWindow", handle=handle)
+
 
 class Firefox:
     """firefox-esr --marionette --headless with a profile of its own. It
@@ -199,6 +205,13 @@ class Firefox:
 
     def find_element(self, by, value):
         return self.wrap(self.command("WebDriver:FindElement", using=by, value=value)["value"])
+
+    @property
+    def current_window_handle(self):
+        return self.command("WebDriver:GetWindowHandle")["value"]
+
+    def close(self):
+        self.command("WebDriver:CloseWindow")
 
     def print_page(self, print_options=None):
         """The page printed to PDF, base64, as selenium's print_page gives it."""

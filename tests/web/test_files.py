@@ -4,6 +4,7 @@ offline and installable, and the figures the page is measured by (printed,
 never asserted), in Chromium."""
 
 import base64
+import hashlib
 import pathlib
 import random
 import time
@@ -90,6 +91,8 @@ FILES = {
     "utf16.txt": lambda: "\ufeffq\tR\tTs\tзаметка\r\n1e8\t0.005\t300\tстержень\r\n".encode("utf-16-le"),
     # Large enough for parts, one a worker: blank rows, CRLF, a bad row late.
     "parts.csv": lambda: parts_file(),
+    # The same with blank lines before the header, which is then no first line.
+    "blank-first.csv": lambda: b"\r\n,,\r\n" + parts_file(),
 }
 
 
@@ -115,6 +118,7 @@ def parts_file():
         ),
         ("choose", "utf16.txt", False, ""),
         ("choose", "parts.csv", False, "Топливо расплавится в"),
+        ("drop", "blank-first.csv", False, "Топливо расплавится в"),
         (
             "choose",
             "commas.csv",
@@ -155,6 +159,18 @@ def test_a_file_is_answered_as_the_cli_answers_it(browser, server, tmp_path, how
         assert int(browser.execute_script("return document.documentElement.dataset.lastBatchParts")) > 1
 
 
+# The files of the page's storage that hold answers, as "folder/file".
+STORED = (
+    "const done = arguments[arguments.length - 1];"
+    "Promise.resolve().then(() => navigator.storage.getDirectory()).then(async (root) => {"
+    "  const names = [];"
+    "  for await (const [folder, entry] of (await root.getDirectoryHandle('results')).entries()) {"
+    "    if (entry.kind === 'file') names.push(folder);"
+    "    else for await (const name of entry.keys()) names.push(`${folder}/${name}`); }"
+    "  done(names); }).catch(() => done([]));"
+)
+
+
 def test_the_answer_before_leaves_the_page_storage(browser, server, tmp_path):
     """Each answer lies in the page's own storage for its link; the one
     before it goes once the next is written, and the next stays whole.
@@ -166,14 +182,65 @@ def test_the_answer_before_leaves_the_page_storage(browser, server, tmp_path):
         browser.execute_script("delete document.documentElement.dataset.lastBatchSeconds")
         choose(browser, path)
         wait(browser, lambda d: d.execute_script("return document.documentElement.dataset.lastBatchSeconds"))
-    stored = (
-        "const done = arguments[arguments.length - 1];"
-        "Promise.resolve().then(() => navigator.storage.getDirectory()).then(async (root) => {"
-        "  const names = []; for await (const name of (await root.getDirectoryHandle('results')).keys()) names.push(name);"
-        "  done(names); }).catch(() => done([]));"
-    )
-    wait(browser, lambda d: len(d.execute_async_script(stored)) <= 1)
+    wait(browser, lambda d: len(d.execute_async_script(STORED)) <= 1)
     assert download(browser, "cases-Tc.csv") == cli("--batch", str(tmp_path / "cases.csv"))
+
+
+def test_a_file_dropped_at_once_after_a_large_one_is_answered(browser, server, tmp_path):
+    """The large file is still being looked at for its parts when the next
+    comes: the next takes the workers, and its answer is its own."""
+    paths = [tmp_path / name for name in ("parts.csv", "cases.csv")]
+    for path in paths:
+        path.write_bytes(FILES[path.name]())
+    open_page(browser, server, "locale=ru")
+    holders = browser.execute_script(
+        "return [0, 1].map((k) => { const input = document.createElement('input'); input.type = 'file';"
+        "  input.id = `dragged${k}`; document.body.append(input); return input; });"
+    )
+    for holder, path in zip(holders, paths):
+        holder.send_keys(str(path))
+    browser.execute_script(
+        "for (const k of [0, 1]) { const t = new DataTransfer(); t.items.add(document.getElementById(`dragged${k}`).files[0]);"
+        "  document.getElementById('drop').dispatchEvent(new DragEvent('drop', {dataTransfer: t, bubbles: true})); }"
+    )
+    wait(browser, finished)
+    assert download(browser, "cases-Tc.csv") == cli("--batch", str(paths[1]))
+
+
+def test_an_answer_stays_while_the_page_answers_in_another_tab(browser, server, tmp_path):
+    """Each open page keeps its own answer for its link; a page closed
+    leaves its answer to the next run of a page still open. (The answer in
+    the other tab is read by the page: Chromium saves no download there.)"""
+    paths = [tmp_path / name for name in ("parts.csv", "cases.csv")]
+    for path in paths:
+        path.write_bytes(FILES[path.name]())
+    open_page(browser, server, "locale=ru")
+    first = browser.current_window_handle
+    browser.switch_to.new_window("tab")
+    other = browser.current_window_handle
+    try:
+        open_page(browser, server, "locale=ru")
+        choose(browser, paths[0])
+        wait(browser, finished)
+        browser.switch_to.window(first)
+        choose(browser, paths[1])
+        wait(browser, finished)
+        time.sleep(1)  # the earlier answers are removed once it is done
+        browser.switch_to.window(other)
+        digest = browser.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "fetch(document.getElementById('download').href).then((r) => r.arrayBuffer())"
+            "  .then((bytes) => crypto.subtle.digest('SHA-256', bytes))"
+            "  .then((hash) => done(Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, '0')).join('')))"
+            "  .catch((error) => done(String(error)));"
+        )
+        assert digest == hashlib.sha256(cli("--batch", str(paths[0]))).hexdigest()
+    finally:
+        browser.switch_to.window(other)
+        browser.close()
+        browser.switch_to.window(first)
+    choose(browser, paths[1])
+    wait(browser, lambda d: len(d.execute_async_script(STORED)) <= 1)
 
 
 # Chromium only: whether the page can be installed is asked of its DevTools,
