@@ -1,9 +1,10 @@
 // A CSV file answered by one worker a processor core: cut after a line end
 // into parts that each end with a row, each part answered as the header and
 // its rows, and the parts' answers joined in order, their line numbers
-// moved past the lines before them: the same bytes, line numbers and melting rows as one run
-// over the whole (BatchOptions::linesBefore). A file that is small, UTF-16,
-// or holds a quote (a quoted field may hold a line end) is answered whole.
+// moved past the lines before them: the same bytes, line numbers and
+// melting rows as one run over the whole (BatchOptions::linesBefore). A
+// file that is small, UTF-16, holds a quote (a quoted field may hold a line
+// end) or has blank lines before its header is answered whole.
 "use strict";
 
 // eslint-disable-next-line no-unused-vars
