@@ -292,5 +292,45 @@ TEST(ChainBounds, NodesAndTheCentresEquationAgainstMpfr) {
     EXPECT_GT(equations, 1000);
 }
 
+// A sum's one Fast2Sum is exact where its result keeps g = kSumCancellationShare
+// of M = |x.hi| + |y.hi|: |s.hi| ≥ u(1 + u)²M/(1 − u(1 + u)²) suffices, and
+// |v.hi| ≥ g·RN(M) gives |s.hi|·(1 + u(1 + u)²)(1 + u) ≥ (g(1 − u) − u(1 + u)³)·M.
+TEST(ChainBounds, SumCancellationLedger) {
+    const mpq_class u = unit();
+    const mpq_class enough = u * grown(2) / (1 - u * grown(2));
+    const mpq_class needed = (enough * (1 + u * grown(2)) * grown(1) + u * grown(3)) / shrunk(1);
+    // Sums that keep 2^-44 of their operands, far closer than any chain's
+    // nodes come to 0, keep their bound.
+    EXPECT_TRUE(soundAndTight("kSumCancellationShare", bounds::kSumCancellationShare, needed, pow2(-44)));
+}
+
+// Sums that cancel, at and around the share they must keep: bounded,
+// normalised and holding the exact sum, or unbounded. 1.5 − d for d a
+// multiple of its ulp, low parts of both signs.
+TEST(ChainBounds, SumsThatCancel) {
+    const double g = bounds::kSumCancellationShare;
+    struct Case {
+        double kept;  // of M ≈ 3
+        bool bounded;
+    };
+    for (const Case c : {Case{0x1p-20, true}, Case{4 * g, true}, Case{2 * g, true}, Case{g / 2, false},
+                         Case{g / 8, false}, Case{0, false}}) {
+        for (const double xlo : {0.0, 0x1p-54, -0x1.8p-54}) {
+            for (const double ylo : {0.0, -0x1p-55, 0x1p-54}) {
+                const Enclosed x{{1.5, xlo}, 0x1p-90}, y{{-(1.5 - 3 * c.kept), ylo}, 0x1p-90};
+                SCOPED_TRACE(::testing::Message() << "kept " << c.kept << " lows " << xlo << " " << ylo);
+                const Enclosed sum = plus(x, y);
+                ASSERT_EQ(sum.error < std::numeric_limits<double>::infinity(), c.bounded);
+                if (!c.bounded) continue;
+                const mpq_class value = valueOf(sum), expected = valueOf(x) + valueOf(y);
+                EXPECT_LE(abs(value - expected), exact(sum.error) - exact(x.error) - exact(y.error));
+                EXPECT_EQ(exact(sum.value.hi), exact(detail::twoSum(sum.value.hi, sum.value.lo).hi)) << "normalised";
+                EXPECT_LE(abs(exact(sum.value.lo)),
+                          exact(detail::nextUp(std::fabs(sum.value.hi)) - std::fabs(sum.value.hi)) / 2);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rodtemp

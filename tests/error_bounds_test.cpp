@@ -411,11 +411,11 @@ TEST(ErrorBounds, StepsOfTheAnswers) {
     // −d²/(2r·(√(r² + d) + r)²), below δ²/(2(2 − δ)²) of r; and r is within
     // (1 + u)³ of |v.hi|.
     // x/π: the same product with 1/π's error. x + y for enclosed x and y,
-    // of |x.hi| + |y.hi|: the low parts' sum (u of u·(|x.hi| + |y.hi|)),
-    // its sum with TwoSum's low part (u of twice that), and where the high
-    // parts cancel below that, Fast2Sum's (u of the last, twice).
+    // of |x.hi| + |y.hi|: the low parts' sum (u of u·(|x.hi| + |y.hi|)) and
+    // its sum with TwoSum's low part (u of twice that); the Fast2Sum after
+    // them exact (ChainBounds.SumCancellationLedger).
     const mpq_class perPi = (8 * u * u + exact(bounds::kInversePiRelativeError)) * grown(4);
-    const mpq_class sum = 5 * u * u * grown(4);
+    const mpq_class sum = 3 * u * u * grown(4);
     // x/y for an exact double-double y: the rest ρ = remainder + x.lo −
     // h·y.lo is below 3u·|x.hi|, its two roundings 5u², the quotient's
     // rounding and y.hi for y 3u² each, of |x.hi/y.hi|.

@@ -23,7 +23,8 @@ extern const double kSlopeRelativeError, kFastSumDomainLow, kFastSumDomainHigh, 
     kSeedFarScale, kSeedSplit, kFactorDivisionRelativeError, kFactorLow, kFactorHigh, kIntegralDifferenceError,
     kPiRelativeError, kAnswerStepRelativeError, kCarriedErrorGrowth, kAnswerRangeLow, kAnswerRangeHigh,
     kSlopeDoubleDoubleRelativeError, kIntegralDoubleDoubleRelativeError, kLogTableRelativeError,
-    kCladdingLogRelativeError, kMaxScaledSlope, kSurfaceSlopeShare, kSurfaceLowPartSlack, kSurfaceErrorCap;
+    kCladdingLogRelativeError, kMaxScaledSlope, kSurfaceSlopeShare, kSurfaceLowPartSlack, kSurfaceErrorCap,
+    kSumCancellationShare;
 extern const detail::DoubleDouble kInversePi, kPi;
 extern const int kSeedDegree, kSeedNearEntries, kSeedEntries, kLogTableSteps;
 // The cladding's table of ln(1 + j/kLogTableSteps).

@@ -124,6 +124,8 @@ kSurfaceLowPartSlack         0x1p-4       unsound
 kSurfaceLowPartSlack         0x1p4        loose
 kSurfaceErrorCap             0x1p-30      unsound
 kSurfaceErrorCap             0x1p-12      loose
+kSumCancellationShare        0x1p-4       unsound
+kSumCancellationShare        0x1p8        loose
 '
 
 work=${MUTATE_DIR:-build/mutate}

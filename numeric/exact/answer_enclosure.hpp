@@ -123,15 +123,15 @@ inline Enclosure timesInversePi(const Enclosure& x) {
 }
 
 // x + y: TwoSum of the high parts, the low parts added in double, within
-// 5u² of |x.hi| + |y.hi| (kAnswerStepRelativeError), cancel as they may,
-// and normalised once more, exactly. Sums of doubles lose nothing to
-// underflow, so only the result's range matters.
+// 3u² of M = |x.hi| + |y.hi| (kAnswerStepRelativeError), and normalised by
+// one Fast2Sum, exact wherever the sum keeps at least kSumCancellationShare
+// of M; a sum that cancels further gets no bound. Sums of doubles lose
+// nothing to underflow, so only the result's range matters.
 inline Enclosure plus(const Enclosure& x, const Enclosure& y) {
-    const DoubleDouble sum = add(x.value, y.value);
-    const DoubleDouble v = fastTwoSum(sum.hi, sum.lo);
-    const double error =
-        carried(x.error + y.error) + kAnswerStepRelativeError * (std::fabs(x.value.hi) + std::fabs(y.value.hi));
-    return {v, inRange(v.hi) ? error : kNoBound};
+    const DoubleDouble v = add(x.value, y.value);
+    const double magnitude = std::fabs(x.value.hi) + std::fabs(y.value.hi);
+    const double error = carried(x.error + y.error) + kAnswerStepRelativeError * magnitude;
+    return {v, inRange(v.hi) && std::fabs(v.hi) >= kSumCancellationShare * magnitude ? error : kNoBound};
 }
 
 // √x for x > 0: r = RN(√hi) leaves a remainder hi − r² that is a double,

@@ -169,12 +169,24 @@ inline constexpr double kPiRelativeError = 0x1p-108;
 // exact, d = rest + lo below 3u·r², the correction d/(2r) within 2u of
 // itself, below 1.5u·r: 3u²; and the second-order term, below
 // (3u)²/8·r: 1.2u²); a sum of two, of |x.hi| + |y.hi| rather than of its
-// result (the low parts' two roundings, 3u², and where the high parts
-// cancel, Fast2Sum's, 2u²: 5u²). Every operand, and each result, is normalised,
+// result (the low parts' two roundings, 3u²; its Fast2Sum exact by
+// kSumCancellationShare below). Every operand, and each result, is normalised,
 // |lo| ≤ u·|hi|. 2^-100 leaves room for hi against the exact result, for
 // the rounding of the bound, and for low parts lost to underflow (below
 // 2^-1075 each, 2^-115 of a result in range).
 inline constexpr double kAnswerStepRelativeError = 0x1p-100;
+// A sum x + y (plus) normalises its TwoSum (s.hi, s.lo) and low parts t =
+// RN(s.lo + RN(x.lo + y.lo)) by one Fast2Sum(s.hi, t), exact when |s.hi| ≥
+// |t|. With M = |x.hi| + |y.hi| and the operands normalised, |t| ≤ u·(|s.hi|
+// + M)·(1 + u)², so |s.hi| ≥ u·(1 + u)²·M/(1 − u·(1 + u)²), just over uM,
+// suffices. The sum is tested on its result v.hi = RN(s.hi + t), |v.hi| ≤
+// (|s.hi| + |t|)·(1 + u), against RN(M) ≥ (1 − u)·M: |v.hi| ≥ g·RN(M)
+// gives |s.hi|·(1 + u(1 + u)²)(1 + u) ≥ (g(1 − u) − u(1 + u)³)·M, which
+// holds the above for g ≥ 2.0000001u; g = 2^-50 = 8u leaves a factor of 4
+// (g·RN(M) is exact: M ≥ 2^-961 where v.hi is in range). Only sums that
+// cancel to below 2^-50 of their operands, far from any chain's nodes, go
+// the exact path.
+inline constexpr double kSumCancellationShare = 0x1p-50;
 // The error carried in from the step before, times |y|, 1/|y| or π.hi, is
 // rounded to nearest, as are its growth and the sum with the step's own
 // error: three roundings that may take 3u of it, and π exceeds π.hi by
