@@ -3,7 +3,8 @@
 // error_bounds_test.cpp does for the pellet's), the cladding's table of
 // logarithms against MPFR, and its evaluations against MPFR at 600 bits:
 // the cladding's logarithm, T_co, T_ci and T_s of chains across their
-// ranges, and H for the centre from T_s's enclosure. At 600 bits MPFR's own
+// ranges by the checked steps and, where a chain is screened, by the
+// unchecked ones, and H for the centre from T_s's enclosure. At 600 bits MPFR's own
 // error is 2^-590 of each value, far below the bounds' room.
 
 #include <gtest/gtest.h>
@@ -191,6 +192,7 @@ TEST(ChainBounds, CladdingLogAgainstMpfr) {
     for (int i = 0; i < 400; ++i) ratios.push_back(anywhere(random));
     Worst worst{"ln(R_co/R_ci)"};
     int bounded = 0;
+    double lowShare = 0;
     for (const double ratio : ratios) {
         for (const double Rci : {4.18e-3, 1.0, 0x1p-900, 0x1p900}) {
             const double Rco = ratio * Rci;
@@ -198,8 +200,15 @@ TEST(ChainBounds, CladdingLogAgainstMpfr) {
             const Enclosed L = claddingLog(Rco, Rci);
             bounded += L.error < std::numeric_limits<double>::infinity();
             EXPECT_TRUE(holds(L, logOf(exact(Rco) / exact(Rci)), worst));
+            // As the screened steps take it: the same value, its low part
+            // within its share.
+            const Enclosed parts = claddingLogUnnormalised(Rco, Rci);
+            EXPECT_EQ(valueOf(parts), valueOf(L));
+            EXPECT_LE(abs(exact(parts.value.lo)), exact(bounds::kCladdingLogLowShare) * exact(parts.value.hi));
+            lowShare = std::max(lowShare, std::fabs(parts.value.lo) / parts.value.hi);
         }
     }
+    std::printf("  the low part reaches %.3g of the logarithm's high part\n", lowShare / bounds::kCladdingLogLowShare);
     EXPECT_EQ(bounded, static_cast<int>(ratios.size()) * 4) << "every ratio in [1, 2] must have a bound";
 }
 
@@ -262,8 +271,8 @@ TEST(ChainBounds, NodesAndTheCentresEquationAgainstMpfr) {
     const auto logBetween = [&](double low, double high) {
         return std::exp(std::log(low) + (std::log(high) - std::log(low)) * unit01(random));
     };
-    Worst nodeWorst{"T_co, T_ci, T_s"}, equationWorst{"H from T_s's enclosure"};
-    int equations = 0;
+    Worst nodeWorst{"T_co, T_ci, T_s"}, screenedWorst{"the same, screened"}, equationWorst{"H from T_s's enclosure"};
+    int equations = 0, screened = 0;
     for (int i = 0; i < 3000; ++i) {
         ChainInputs c{};
         c.linearPower = i % 2 == 0;
@@ -281,15 +290,32 @@ TEST(ChainBounds, NodesAndTheCentresEquationAgainstMpfr) {
         const std::array<Enclosed, 3> got = chainNodes(c);
         const std::array<mpq_class, 3> expected = exactNodes(c);
         for (int node = 0; node < 3; ++node) EXPECT_TRUE(holds(got[node], expected[node], nodeWorst)) << node;
-        // H where the fast path forms it: T_s inside the model, within the cap.
-        const Enclosed& Ts = got[2];
-        if (!(Ts.error < 0x1p-30) || !(Ts.value.hi > -273 && Ts.value.hi < 5004)) continue;
-        const Bounded eq = surfaceEquation(c, Ts);
-        const mpq_class H = integral(expected[2]) + exactSource(c);
-        EXPECT_TRUE(holds({eq.value, eq.error}, H, equationWorst));
-        ++equations;
+        // The screened steps, where they are taken: each node normalised and
+        // within its bound, T_s for the centre the same value.
+        std::vector<Enclosed> surfaces{got[2]};
+        if (const std::optional<ScreenedNodes> fast = screenedChainNodes(c)) {
+            ++screened;
+            for (int node = 0; node < 3; ++node) {
+                const Enclosed& n = fast->nodes[node];
+                EXPECT_TRUE(holds(n, expected[node], screenedWorst)) << node;
+                EXPECT_EQ(n.value.hi, detail::twoSum(n.value.hi, n.value.lo).hi) << "normalised " << node;
+            }
+            EXPECT_EQ(valueOf(fast->surface), valueOf(fast->nodes[2]));
+            EXPECT_EQ(fast->surface.error, fast->nodes[2].error);
+            surfaces.push_back(fast->surface);
+        }
+        // H where the fast path forms it: T_s inside the model, the checked
+        // steps' within the cap.
+        for (const Enclosed& Ts : surfaces) {
+            if (!(Ts.error <= 0x1p-30) || !(Ts.value.hi > -273 && Ts.value.hi < 5004)) continue;
+            const Bounded eq = surfaceEquation(c, Ts);
+            const mpq_class H = integral(expected[2]) + exactSource(c);
+            EXPECT_TRUE(holds({eq.value, eq.error}, H, equationWorst));
+            ++equations;
+        }
     }
-    EXPECT_GT(equations, 1000);
+    EXPECT_GT(equations, 2000);
+    EXPECT_GT(screened, 1000);
 }
 
 // A sum's one Fast2Sum is exact where its result keeps g = kSumCancellationShare

@@ -61,6 +61,10 @@ RODTEMP_PROBE(double, kSurfaceSlopeShare)
 RODTEMP_PROBE(double, kSurfaceLowPartSlack)
 RODTEMP_PROBE(double, kSurfaceErrorCap)
 RODTEMP_PROBE(double, kSumCancellationShare)
+RODTEMP_PROBE(double, kScreenLow)
+RODTEMP_PROBE(double, kScreenHigh)
+RODTEMP_PROBE(double, kCladdingLogLowShare)
+RODTEMP_PROBE(double, kScreenedChainRelativeError)
 RODTEMP_PROBE(int, kLogTableSteps)
 RODTEMP_PROBE(detail::DoubleDouble, kInversePi)
 RODTEMP_PROBE(detail::DoubleDouble, kPi)
@@ -150,6 +154,7 @@ Enclosed dividedBy(const Enclosed& x, detail::DoubleDouble exactDivisor) {
     return view(detail::dividedBy(enclosure(x), exactDivisor));
 }
 Enclosed claddingLog(double Rco, double Rci) { return view(detail::claddingLog(Rco, Rci)); }
+Enclosed claddingLogUnnormalised(double Rco, double Rci) { return view(detail::claddingLogUnnormalised(Rco, Rci)); }
 
 namespace {
 ChainRod rodOf(const ChainInputs& c) {
@@ -161,6 +166,13 @@ ChainRod rodOf(const ChainInputs& c) {
 std::array<Enclosed, 3> chainNodes(const ChainInputs& chain) {
     const std::array<detail::Enclosure, 3> T = detail::chainNodes(rodOf(chain));
     return {view(T[0]), view(T[1]), view(T[2])};
+}
+
+std::optional<ScreenedNodes> screenedChainNodes(const ChainInputs& chain) {
+    const ChainRod rod = rodOf(chain);
+    if (!detail::screenedChain(rod)) return std::nullopt;
+    const detail::NodeEnclosures T = detail::screenedNodeEnclosures(rod);
+    return ScreenedNodes{{view(T.nodes[0]), view(T.nodes[1]), view(T.nodes[2])}, view(T.surface)};
 }
 
 Bounded surfaceEquation(const ChainInputs& c, const Enclosed& Ts) {

@@ -24,7 +24,7 @@ extern const double kSlopeRelativeError, kFastSumDomainLow, kFastSumDomainHigh, 
     kPiRelativeError, kAnswerStepRelativeError, kCarriedErrorGrowth, kAnswerRangeLow, kAnswerRangeHigh,
     kSlopeDoubleDoubleRelativeError, kIntegralDoubleDoubleRelativeError, kLogTableRelativeError,
     kCladdingLogRelativeError, kMaxScaledSlope, kSurfaceSlopeShare, kSurfaceLowPartSlack, kSurfaceErrorCap,
-    kSumCancellationShare;
+    kSumCancellationShare, kScreenLow, kScreenHigh, kCladdingLogLowShare, kScreenedChainRelativeError;
 extern const detail::DoubleDouble kInversePi, kPi;
 extern const int kSeedDegree, kSeedNearEntries, kSeedEntries, kLogTableSteps;
 // The cladding's table of ln(1 + j/kLogTableSteps).
@@ -99,6 +99,7 @@ Enclosed timesInversePi(const Enclosed& x);
 Enclosed plus(const Enclosed& x, const Enclosed& y);
 Enclosed dividedBy(const Enclosed& x, detail::DoubleDouble exactDivisor);
 Enclosed claddingLog(double Rco, double Rci);
+Enclosed claddingLogUnnormalised(double Rco, double Rci);  // sum.hi + low as its last sum leaves them
 struct ChainInputs {
     double q, R;
     bool linearPower;
@@ -107,6 +108,14 @@ struct ChainInputs {
     double T, hfilm, Rco, Rci, kclad, hgap;
 };
 std::array<Enclosed, 3> chainNodes(const ChainInputs& chain);
+// A chain that screened_chain.hpp screens in: its nodes as the fast path
+// bounds them, each normalised, and T_s again as the centre takes it, its
+// low part as the unnormalised steps leave it; none for other chains.
+struct ScreenedNodes {
+    std::array<Enclosed, 3> nodes;
+    Enclosed surface;
+};
+std::optional<ScreenedNodes> screenedChainNodes(const ChainInputs& chain);
 Bounded surfaceEquation(const ChainInputs& chain, const Enclosed& Ts);
 
 }  // namespace rodtemp::testing::proofs

@@ -126,6 +126,14 @@ kSurfaceErrorCap             0x1p-30      unsound
 kSurfaceErrorCap             0x1p-12      loose
 kSumCancellationShare        0x1p-4       unsound
 kSumCancellationShare        0x1p8        loose
+kScreenLow                   0x1p-400     unsound
+kScreenLow                   0x1p100      loose
+kScreenHigh                  0x1p400      unsound
+kScreenHigh                  0x1p-100     loose
+kCladdingLogLowShare         0x1p-4       unsound
+kCladdingLogLowShare         0x1p4        loose
+kScreenedChainRelativeError  0x1p-8       unsound
+kScreenedChainRelativeError  0x1p10       loose
 '
 
 work=${MUTATE_DIR:-build/mutate}

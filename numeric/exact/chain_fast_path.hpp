@@ -1,12 +1,14 @@
 #pragma once
 // The chain's fast path: T_co, T_ci and T_s in double-double, each within a
-// proven bound (the steps of answer_enclosure.hpp, the cladding's logarithm
-// of cladding_log.hpp), each rounded when its enclosure holds no midpoint;
-// the surface's side of the model read from T_s's enclosure; and the centre
-// by the pellet's fast path (proven_fast_path.hpp) from F(T_s) in
-// double-double, H's bound widened by what T_s's error and low part can move
-// it. What it cannot prove it leaves to the exact path (chain_bracket.hpp),
-// which then decides the whole answer. Inline, as the pellet's fast path is.
+// proven bound (for the usual chains the unchecked steps of
+// screened_chain.hpp, for the rest the checked steps of
+// answer_enclosure.hpp; the cladding's logarithm of cladding_log.hpp), each
+// rounded when its enclosure holds no midpoint; the surface's side of the
+// model read from T_s's enclosure; and the centre by the pellet's fast path
+// (proven_fast_path.hpp) from F(T_s) in double-double, H's bound widened by
+// what T_s's error and low part can move it. What it cannot prove it leaves
+// to the exact path (chain_bracket.hpp), which then decides the whole
+// answer. Inline, as the pellet's fast path is.
 
 #include <array>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "numeric/exact/chain_rod.hpp"
 #include "numeric/exact/cladding_log.hpp"
 #include "numeric/exact/proven_fast_path.hpp"
+#include "numeric/exact/screened_chain.hpp"
 #include "numeric/exact/seed_table.hpp"
 
 namespace rodtemp::detail {
@@ -56,6 +59,36 @@ inline std::array<Enclosure, 3> chainNodes(const ChainRod& rod) {
         T[2] = plus(outsideAndGap, cladding);
     }
     return T;
+}
+
+// The nodes as the rest of the fast path takes them: `nodes` normalised, to
+// be rounded and to decide the surface's side, and T_s again as `surface`
+// for the centre's equation, as the screened steps leave it, so that the
+// centre need not wait for its normalisation. Its low part, below
+// 2·kCladdingLogLowShare of its high part, keeps that high part inside the
+// fast sum's domain wherever the side is 0, and the equation's bound holds
+// for any low part. Screened chains take their unchecked steps, the rest
+// chainNodes.
+struct NodeEnclosures {
+    std::array<Enclosure, 3> nodes;  // T_co, T_ci, T_s
+    Enclosure surface;
+};
+inline NodeEnclosures screenedNodeEnclosures(const ChainRod& rod) {
+    const std::array<DoubleDouble, 3> T = screenedChainNodes(rod);
+    NodeEnclosures out;
+    // |lo| < hi: each Fast2Sum is exact.
+    for (int node = 0; node < 3; ++node) {
+        out.nodes[node] = {fastTwoSum(T[node].hi, T[node].lo), kScreenedChainRelativeError * T[node].hi};
+    }
+    out.surface = {T[2], out.nodes[2].error};
+    return out;
+}
+inline NodeEnclosures checkedNodeEnclosures(const ChainRod& rod) {
+    const std::array<Enclosure, 3> T = chainNodes(rod);
+    return {T, T[2]};
+}
+inline NodeEnclosures nodeEnclosures(const ChainRod& rod) {
+    return screenedChain(rod) ? screenedNodeEnclosures(rod) : checkedNodeEnclosures(rod);
 }
 
 // The surface's side of the model as sideOfModel gives it (−1 below
@@ -99,27 +132,35 @@ struct FastChain {
     std::optional<double> Tc;
 };
 
-inline FastChain fastChainCentre(const Model& m, const ChainRod& rod, bool surfaceOnly = false) {
+inline FastChain fastChainCentreFrom(const Model& m, const ChainRod& rod, const NodeEnclosures& T, bool surfaceOnly) {
     FastChain out;
-    const std::array<Enclosure, 3> T = chainNodes(rod);
     const int entry = static_cast<int>(rod.layers.entry);
     // The entry's own node is its temperature (+0 for −0, as the exact
     // path rounds a zero).
     if (entry > 0 && !surfaceOnly) out.nodes[entry - 1] = rod.layers.T + 0.0;
     for (int node = surfaceOnly ? 2 : entry; node < 3; ++node) {
-        out.nodes[node] = provenNearest(T[node]);
+        out.nodes[node] = provenNearest(T.nodes[node]);
         if (!out.nodes[node]) return out;
     }
-    out.side = surfaceSide(m, T[2]);
+    out.side = surfaceSide(m, T.nodes[2]);
     if (out.side == kSideUnknown) return out;
     if (out.side == 0) {
-        const RodPoint p{rod.q, rod.R, T[2].value.hi, 0, rod.linearPower, rod.conductivityFactor};
-        const FastAnswer fast = fastRoot(m, p, surfaceEquation(p, T[2]), std::nullopt);
+        const RodPoint p{rod.q, rod.R, T.surface.value.hi, 0, rod.linearPower, rod.conductivityFactor};
+        const FastAnswer fast = fastRoot(m, p, surfaceEquation(p, T.surface), std::nullopt);
         if (fast.verdict != Verdict::outside && !fast.proven) return out;
         if (fast.proven) out.Tc = fast.t;
     }
     out.proven = true;
     return out;
+}
+
+// The screened chains and the rest each in a copy of their own, so that
+// the usual one carries nothing of the other's.
+inline FastChain fastChainCentre(const Model& m, const ChainRod& rod, bool surfaceOnly = false) {
+    if (screenedChain(rod)) [[likely]] {
+        return fastChainCentreFrom(m, rod, screenedNodeEnclosures(rod), surfaceOnly);
+    }
+    return fastChainCentreFrom(m, rod, checkedNodeEnclosures(rod), surfaceOnly);
 }
 
 }  // namespace rodtemp::detail

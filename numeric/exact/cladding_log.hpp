@@ -18,12 +18,13 @@ namespace rodtemp::detail {
 // nearest it (cladding_log_table.cpp; a test checks each against MPFR).
 extern const std::array<DoubleDouble, kLogTableSteps + 1> kLogTable;
 
-// ln(R_co/R_ci) for R_co/R_ci in [1, 2] (any cladding no thicker than its
-// bore); no bound elsewhere, where the exact path answers. Written for a
-// short chain of dependent operations: it lies on the path to T_s.
-inline Enclosure claddingLog(double Rco, double Rci) {
+// ln(R_co/R_ci) as its last sum leaves it, sum.hi + low, not normalised
+// (|low| ≤ kCladdingLogLowShare·sum.hi), with the bound of its error; for
+// R_co and R_ci in range and R_co/R_ci in [1, 2], which the callers check.
+// Written for a short chain of dependent operations: it lies on the path
+// to T_s.
+inline Enclosure claddingLogUnnormalised(double Rco, double Rci) {
     const double y = Rco / Rci;
-    if (!(y >= 1 && y <= 2) || !inRange(Rco) || !inRange(Rci)) return {{0, 0}, kNoBound};
     // j, the integer nearest 128·(y − 1) (exact: Sterbenz, then a power of
     // two), from the bits of one addition as seedFor takes its entry, and
     // c = 1 + j/128 exactly.
@@ -66,7 +67,16 @@ inline Enclosure claddingLog(double Rco, double Rci) {
     const DoubleDouble head = twoSum(2 * q, cubicHi);
     const DoubleDouble sum = twoSum(lnC.hi, head.hi);
     const double low = ((sum.lo + (lnC.lo + head.lo)) + (2 * zlo + cubicLo)) + tail;
-    return {fastTwoSum(sum.hi, low), kCladdingLogRelativeError * (std::fabs(lnC.hi) + 2 * std::fabs(q))};
+    return {{sum.hi, low}, kCladdingLogRelativeError * (std::fabs(lnC.hi) + 2 * std::fabs(q))};
+}
+
+// ln(R_co/R_ci) for R_co/R_ci in [1, 2] (any cladding no thicker than its
+// bore), normalised; no bound elsewhere, where the exact path answers.
+inline Enclosure claddingLog(double Rco, double Rci) {
+    const double y = Rco / Rci;
+    if (!(y >= 1 && y <= 2) || !inRange(Rco) || !inRange(Rci)) return {{0, 0}, kNoBound};
+    const Enclosure L = claddingLogUnnormalised(Rco, Rci);
+    return {fastTwoSum(L.value.hi, L.value.lo), L.error};
 }
 
 }  // namespace rodtemp::detail

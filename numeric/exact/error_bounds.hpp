@@ -255,6 +255,45 @@ inline constexpr double kLogTableRelativeError = 0x1p-106;
 // the rounding of the bound; 2^-85 leaves a factor of 10.
 inline constexpr double kCladdingLogRelativeError = 0x1p-85;
 
+// ---- The chain in the usual ranges (screened_chain.hpp) ------------------------------
+// Inputs screened to [2^-150, 2^150]: a rise is q·R² (or q′ times 1/π's
+// pair) over 2·R_co·h_film or 2·R·h_gap, or over 2·k_clad times ln(R_co/R_ci),
+// which is at least 2^-54 where R_co > R_ci (by an ulp at least) and at most
+// ln 2. So every operand and result of a step lies within [2^-760, 2^760],
+// every product's error and remainder is a normal double, and the low parts,
+// at least u² of a result or zero, never come near underflow; sums of
+// doubles lose nothing to it. Inside [kAnswerRangeLow, kAnswerRangeHigh].
+inline constexpr double kScreenLow = 0x1p-150;
+inline constexpr double kScreenHigh = 0x1p150;
+// The logarithm's last sum left unnormalised, sum.hi + low: |low| is at most
+// u·sum.hi + u·|ln c.hi| + u·|head.hi| + |2·zlo| + |the cubic's low part| +
+// |tail|, five roundings grown; the tail, up to 0.4ζ⁴·|q|, leads. With
+// |q| ≤ 0.51·ln y (ln y ≥ 2z for j = 0; ln y ≥ ln(1 + 1/128) − 2·atanh ζ for
+// j ≥ 1) that is 2^-38.3 of sum.hi; 2^-38 leaves a factor of 1.24 (the
+// worst ratio a test meets reaches 0.79 of it).
+inline constexpr double kCladdingLogLowShare = 0x1p-38;
+// Each node of screenedChainNodes within this share of its high part. The
+// ledger follows every pair hi + lo of the nodes' steps by λ, |lo| ≤ λ·hi,
+// and ε, its error at most ε·hi, all positive:
+//  • a product by a double, l = RN(x.lo·y + p.lo) after twoProd: λ ≤
+//    (λx + u)(1 + u)², ε ≤ εx(1 + u) + u·λ;
+//  • a product of pairs, x.lo·y.lo dropped and three low products and sums
+//    rounded: λ ≤ (u + λx + λy)·(1 + u)³, ε ≤ λx·λy + 3u·λ + εx(1 + λy + εy)
+//    + εy(1 + λx), grown by (1 + u);
+//  • a quotient, the remainder exact, two roundings of the low part's
+//    numerator and one of its quotient, the divisor's low part left out of
+//    that quotient: λ ≤ (u + λx + λy)·(1 + u)³, ε ≤ 3u·λ + λy·λ + εx(1 +
+//    2λy), grown by (1 + u);
+//  • a sum of nonnegative pairs, the TwoSum exact and the low parts rounded
+//    twice: λ ≤ (u + max λ)(1 + u)³, ε ≤ (max ε + 2u·max λ + u²)(1 + u)²;
+//  • the logarithm: λ = kCladdingLogLowShare and ε = kCladdingLogRelativeError
+//    times (|ln c.hi| + 2|q|)/ln y, at most 3.02 (at j = 1; 1 for j = 0).
+// The logarithm's 3.02·2^-85 = 2^-83.4 leads, then its low part's share of
+// the cladding's product (λx·λy and 3u·λ, 2^-88.4): 2^-83.3 in all for
+// T_s; 2^-82 leaves a factor of 2.5 (the bound K·hi is exact: K is a power
+// of two and hi, a sum with a rise in it, normal).
+inline constexpr double kScreenedChainRelativeError = 0x1p-82;
+
 // ---- The chain: the pellet's surface as a double-double T_s = hi + lo ± e -----------
 // 10¹⁰·F(T_s) = 10¹⁰·F(hi) + F′(hi)·lo + [F′(hi)·ε + F″(ξ)·(lo + ε)²/2],
 // |ε| ≤ e: the fast path adds c = RN(scaledSlopeDouble(hi)·lo) to F(hi)'s

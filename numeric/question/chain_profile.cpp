@@ -10,7 +10,7 @@ namespace rodtemp {
 ChainProfileWalk::ChainProfileWalk(const ChainRod& rod, const ChainAnswer& centre, int n)
     : rod_(rod), centre_(centre), n_(n) {
     if (chainFault(rod) != ChainFault::none) return;
-    const detail::Enclosure surface = detail::chainNodes(rod)[2];
+    const detail::Enclosure surface = detail::nodeEnclosures(rod).surface;
     fastSurface_ = detail::surfaceSide(detail::model(), surface) == 0;
     surfaceHigh_ = surface.value.hi;
     surfaceLow_ = surface.value.lo;
