@@ -8,7 +8,9 @@
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -160,5 +162,27 @@ inline ::testing::AssertionResult soundAndTight(const char* name, double constan
                                                 const mpq_class& ceiling) {
     return soundAndTight(name, exact(constant), needed, ceiling);
 }
+
+// π at `bits` bits, rounded to nearest, down or up.
+inline mpq_class piAt(long bits, mpfr_rnd_t rounding) {
+    mpfr_t pi;
+    mpfr_init2(pi, bits);
+    mpfr_const_pi(pi, rounding);
+    mpq_class q;
+    mpfr_get_q(q.get_mpq_t(), pi);
+    mpfr_clear(pi);
+    return q;
+}
+
+// The largest error/bound an evaluation test sees, printed when it goes out
+// of scope.
+struct BoundShare {
+    const char* what;
+    double worst = 0;
+    ~BoundShare() { std::printf("  %-34s reaches %.3g of its bound\n", what, worst); }
+    void see(const mpq_class& error, const mpq_class& bound) {
+        if (sgn(bound) > 0) worst = std::max(worst, mpq_class(error / bound).get_d());
+    }
+};
 
 }  // namespace rodtemp::testing::proofs
