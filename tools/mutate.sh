@@ -5,9 +5,10 @@
 # caught each change. Fails when a change in the unsound direction survives.
 # A tuning change that no test catches is expected, and is said so; only an
 # unsound or loose change that no test catches is marked SURVIVED.
-# 664 s (87 mutations, the copy built afresh) with the default two build
-# jobs on a 15-core AMD EPYC virtual machine (family 26, AVX-512) shared with
-# other builds, 2027-01-01; tools/test.sh runs it after the sanitizers.
+# 739 s (95 mutations, the copy built afresh) with the default two build
+# jobs on a 15-core AMD EPYC virtual machine (family 26, AVX-512), 2027-01-01,
+# in the test command from a clean clone; tools/test.sh runs it after the
+# sanitizers.
 #   MUTATE_DIR=dir    the copy and its build (default build/mutate)
 #   MUTATE_ONLY=re    only the mutations whose constant matches re
 #   MUTATE_JOBS=n     build jobs (default 2)
