@@ -14,11 +14,16 @@ namespace {
 using namespace testing::proofs;
 namespace bounds = testing::proofs::constants;
 
-// ln(1 + 1/128) from below and atanh ζ from above, as rationals: the
-// series' alternating partial sums for the first, ζ/(1 − ζ²) for the second.
+// ln(1 + 1/128) from below and from above, by partial sums of its
+// alternating series that end on a negative and on a positive term; atanh ζ
+// from above by ζ/(1 − ζ²).
 mpq_class lnFirstEntryBelow() {
     const mpq_class x = fraction(1, bounds::kLogTableSteps);
     return x - x * x / 2 + x * x * x / 3 - x * x * x * x / 4;
+}
+mpq_class lnFirstEntryAbove() {
+    const mpq_class x = fraction(1, bounds::kLogTableSteps);
+    return lnFirstEntryBelow() + x * x * x * x * x / 5;
 }
 mpq_class atanhAbove(const mpq_class& z) { return z / (1 - z * z); }
 
@@ -50,27 +55,28 @@ Pair sumOfNonnegative(const Pair& x, const Pair& y) {
     return {(u + lambda) * grown(3), (max(x.epsilon, y.epsilon) + 2 * u * lambda + u * u) * grown(2)};
 }
 
-// The logarithm's z within ζ, |q| ≤ ζ(1 + 4u), and its smallest value for
-// j ≥ 1: ln(1 + 1/128) − 2·atanh ζ.
+// The logarithm's z within ζ, |q| ≤ ζ(1 + 4u), and ln y at least
+// ln(1 + 1/128) − 2·atanh ζ for j ≥ 1. Then |q|/ln y: for j = 0, where
+// ln y = 2·atanh z ≥ 2z and |q| ≤ z/(1 − 4u), at most 1/(2(1 − 4u)); for
+// j ≥ 1 at most ζ(1 + 4u) over the smallest ln y. And (|ln c.hi| +
+// 2|q|)/ln y: 1/(1 − 4u) for j = 0; for j ≥ 1 it falls as ln c grows, so
+// at most its value at j = 1.
 struct LogReach {
-    mpq_class zeta, q, smallest;
+    mpq_class zeta, qShare, logShare;
 };
 LogReach logReach() {
     const mpq_class u = unit();
-    const mpq_class zeta = pow2(-9) * (1 + pow2(-40));
-    return {zeta, zeta * (1 + 4 * u), lnFirstEntryBelow() - 2 * atanhAbove(zeta)};
+    const mpq_class zeta = pow2(-9) * (1 + pow2(-40)), q = zeta * (1 + 4 * u);
+    const mpq_class smallest = lnFirstEntryBelow() - 2 * atanhAbove(zeta);
+    return {zeta, max(1 / (2 * (1 - 4 * u)), q / smallest),
+            max(1 / (1 - 4 * u), (lnFirstEntryAbove() * (1 + u) + 2 * q) / smallest)};
 }
 
 TEST(ScreenedChainBounds, LogarithmsLowPartShare) {
     const mpq_class u = unit();
     const LogReach r = logReach();
-    // |q| per ln y: for j = 0 ln y = 2·atanh z ≥ 2z and |q| ≤ z/(1 − 4u);
-    // for j ≥ 1, |q| ≤ ζ(1 + 4u) over the smallest ln y. (|ln c.hi| +
-    // 2|q|)/ln y likewise: 1/(1 − 4u), or at most its value at j = 1.
-    const mpq_class qShare = max(1 / (2 * (1 - 4 * u)), r.q / r.smallest);
-    const mpq_class lnC1 = lnFirstEntryBelow() + pow2(-60);  // ln(1 + 1/128) from above, loosely
-    const mpq_class logShare = max(1 / (1 - 4 * u), (lnC1 * (1 + u) + 2 * r.q) / r.smallest);
-    EXPECT_LT(logShare, fraction(302, 100));
+    EXPECT_LT(r.logShare, fraction(302, 100));
+    EXPECT_LT(r.qShare, fraction(51, 100));
     // |low|: u·sum.hi, u·|ln c.hi| and u·|head.hi| (|head.hi| ≤ 2|q|(1 + ζ²)
     // grown), 2|zlo| ≤ 8u|q|, the cubic's low part within 3.5u of (2/3)|q|³,
     // and the tail, (2/5)ζ⁴/(1 − ζ²)·|q| and zlo's share 2ζ²·4u·|q|, through
@@ -79,7 +85,7 @@ TEST(ScreenedChainBounds, LogarithmsLowPartShare) {
     const mpq_class perQ = 2 * u * (1 + z2) * grown(1) + 8 * u * grown(1) +
                            fraction(7, 2) * u * fraction(2, 3) * z2 * grown(1) +
                            (fraction(2, 5) * z2 * z2 / (1 - z2) + 8 * u * z2) * grown(8);
-    const mpq_class perLog = u + u * logShare + perQ * qShare;
+    const mpq_class perLog = u + u * r.logShare + perQ * r.qShare;
     const mpq_class needed = perLog * grown(5) / (1 - pow2(-37));
     EXPECT_TRUE(soundAndTight("kCladdingLogLowShare", bounds::kCladdingLogLowShare, needed, 2 * needed));
 }
@@ -97,10 +103,8 @@ TEST(ScreenedChainBounds, NodesLedger) {
     const Pair perConductivity = quotient(source, exactPair);
     // The logarithm: its bound per |ln c.hi| + 2|q|, at most 3.02 of ln y,
     // as a share of sum.hi.
-    const mpq_class lnC1 = lnFirstEntryBelow() + pow2(-60);
-    const mpq_class logShare = max(1 / (1 - 4 * u), (lnC1 * (1 + u) + 2 * r.q) / r.smallest);
-    const Pair log{exact(bounds::kCladdingLogLowShare),
-                   exact(bounds::kCladdingLogRelativeError) * logShare * (1 + 2 * exact(bounds::kCladdingLogLowShare))};
+    const Pair log{exact(bounds::kCladdingLogLowShare), exact(bounds::kCladdingLogRelativeError) * r.logShare *
+                                                            (1 + 2 * exact(bounds::kCladdingLogLowShare))};
     const Pair cladding = productOfPairs(perConductivity, log);
     // T_co, T_ci and T_s from each entry; the entry's temperature exact.
     const Pair Tco = sumOfNonnegative(exactPair, film);
