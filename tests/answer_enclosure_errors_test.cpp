@@ -21,8 +21,6 @@
 #include <vector>
 
 #include "numeric/equation/center_temperature.hpp"
-#include "numeric/exact/conductivity_integral.hpp"
-#include "numeric/exact/exact_temperature.hpp"
 #include "numeric/exact/nearest_double.hpp"
 #include "numeric/exact/ordered_grid.hpp"
 #include "proof_arithmetic.hpp"

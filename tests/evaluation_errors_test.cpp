@@ -15,8 +15,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
-#include <limits>
 #include <optional>
 #include <random>
 #include <utility>
@@ -25,7 +23,6 @@
 #include "numeric/equation/center_temperature.hpp"
 #include "numeric/exact/conductivity_integral.hpp"
 #include "numeric/exact/exact_temperature.hpp"
-#include "numeric/exact/nearest_double.hpp"
 #include "numeric/exact/ordered_grid.hpp"
 #include "proof_arithmetic.hpp"
 
