@@ -153,18 +153,11 @@ constexpr long kBits = 600;
 
 mpq_class valueOf(const Enclosed& x) { return exact(x.value.hi) + exact(x.value.lo); }
 
-// The largest error/bound seen, printed at the end.
-struct Worst {
-    const char* what;
-    double share = 0;
-    ~Worst() { std::printf("  %-30s reaches %.3g of its bound\n", what, share); }
-};
-
 // Whether x, when bounded, holds `value` (MPFR's, at 600 bits).
-::testing::AssertionResult holds(const Enclosed& x, const mpq_class& value, Worst& worst) {
+::testing::AssertionResult holds(const Enclosed& x, const mpq_class& value, BoundShare& worst) {
     if (!(x.error < std::numeric_limits<double>::infinity())) return ::testing::AssertionSuccess();
     const mpq_class reach = abs(value - valueOf(x));
-    if (x.error > 0) worst.share = std::max(worst.share, mpq_class(reach / exact(x.error)).get_d());
+    worst.see(reach, exact(x.error));
     if (reach <= exact(x.error)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << x.value.hi << " + " << x.value.lo << " is off by 2^" << log2Of(reach)
                                          << ", beyond its error 2^" << log2Of(exact(x.error));
@@ -190,7 +183,7 @@ TEST(ChainBounds, CladdingLogAgainstMpfr) {
     std::mt19937_64 random(11);
     std::uniform_real_distribution<double> anywhere(1, 2);
     for (int i = 0; i < 400; ++i) ratios.push_back(anywhere(random));
-    Worst worst{"ln(R_co/R_ci)"};
+    BoundShare worst{"ln(R_co/R_ci)"};
     int bounded = 0;
     double lowShare = 0;
     for (const double ratio : ratios) {
@@ -271,7 +264,8 @@ TEST(ChainBounds, NodesAndTheCentresEquationAgainstMpfr) {
     const auto logBetween = [&](double low, double high) {
         return std::exp(std::log(low) + (std::log(high) - std::log(low)) * unit01(random));
     };
-    Worst nodeWorst{"T_co, T_ci, T_s"}, screenedWorst{"the same, screened"}, equationWorst{"H from T_s's enclosure"};
+    BoundShare nodeWorst{"T_co, T_ci, T_s"}, screenedWorst{"the same, screened"},
+        equationWorst{"H from T_s's enclosure"};
     int equations = 0, screened = 0;
     for (int i = 0; i < 3000; ++i) {
         ChainInputs c{};

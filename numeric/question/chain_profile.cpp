@@ -10,11 +10,13 @@ namespace rodtemp {
 ChainProfileWalk::ChainProfileWalk(const ChainRod& rod, const ChainAnswer& centre, int n)
     : rod_(rod), centre_(centre), n_(n) {
     if (chainFault(rod) != ChainFault::none) return;
-    const detail::Enclosure surface = detail::nodeEnclosures(rod).surface;
-    fastSurface_ = detail::surfaceSide(detail::model(), surface) == 0;
-    surfaceHigh_ = surface.value.hi;
-    surfaceLow_ = surface.value.lo;
-    surfaceError_ = surface.error;
+    // The side from the normalised T_s, the points' equations from T_s as
+    // the centre's takes it.
+    const detail::NodeEnclosures T = detail::nodeEnclosures(rod);
+    fastSurface_ = detail::surfaceSide(detail::model(), T.nodes[2]) == 0;
+    surfaceHigh_ = T.surface.value.hi;
+    surfaceLow_ = T.surface.value.lo;
+    surfaceError_ = T.surface.error;
 }
 
 std::optional<ProfilePoint> ChainProfileWalk::at(int i) {
